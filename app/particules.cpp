@@ -1,0 +1,20 @@
+// The program's entry: the application, its main window, and the message
+// loop until the window closes. Leaving main destroys the window, which
+// releases the particles.
+#include "application.h"
+#include "main.h"
+
+#include <exception>
+
+int main()
+{
+    try {
+        Application->Initialize();
+        Application->CreateForm(Form1);
+        Application->Run();
+    } catch (const std::exception& error) {
+        Application->ShowException(error);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,18 @@
+# Arithmetic that gives the same bits on every machine: IEEE doubles with
+# no fused multiply-add and no fast-math, and SSE2 rather than the x87 unit
+# on 32-bit x86, whose 80-bit registers would round differently.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
+  add_compile_options(-msse2 -mfpmath=sse)
+endif()
+
+if(PARTICULES_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Our own targets build with every useful warning, as errors.
+function(particules_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
+                                           -Wold-style-cast -Wnon-virtual-dtor -Werror)
+endfunction()

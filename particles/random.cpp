@@ -1,0 +1,3 @@
+#include "random.h"
+
+std::uint32_t RandSeed = 0;

@@ -1,0 +1,52 @@
+// The application object: owns the forms, runs the message loop, and
+// reports what the program leaves unhandled.
+#pragma once
+
+#include "component.h"
+#include "form.h"
+
+#include <exception>
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    // Frees every form, last created first, then lets go of the window
+    // system.
+    ~TApplication() override;
+
+    // Connects to the window system. Throws platform::EPlatformError.
+    void Initialize();
+
+    // Creates a form owned by the application; the first becomes the main
+    // form. `Reference` is set before the form's OnCreate runs, so that its
+    // handlers can reach the form through it.
+    template <class TFormClass>
+    void CreateForm(TFormClass*& Reference)
+    {
+        auto* form = new TFormClass(this);
+        Reference = form;
+        if (mainForm_ == nullptr) {
+            mainForm_ = form;
+        }
+        form->AfterConstruction();
+    }
+
+    // Shows the main form and handles messages until it closes.
+    void Run();
+    void Terminate();
+
+    // Tells the user of an error: on standard error, or in a message box
+    // where the window system has one.
+    void ShowException(const std::exception& error);
+
+    TForm* MainForm() const { return mainForm_; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    TForm* mainForm_ = nullptr;
+    bool initialized_ = false;
+};
+
+extern TApplication* const Application;

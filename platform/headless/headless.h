@@ -1,0 +1,25 @@
+// The headless backend: forms on in-memory pixel surfaces, with a clock
+// that the caller steps and a size that the caller sets.
+//
+// A form's client area is its whole outer size: there is no frame. Tests
+// and tools run a program's own handlers through it without a display.
+#pragma once
+
+#include "../form.h"
+#include "../pixel_surface.h"
+
+#include <cstdint>
+
+namespace platform::headless {
+
+// One tick of every running timer, in the order they were started.
+void Tick();
+
+// The outer size becomes width x height, and the client area is erased to
+// black, as a window system does on a resize. Sizes below 0 count as 0.
+void Resize(TForm& form, std::int32_t width, std::int32_t height);
+
+// What the form's client area holds.
+PixelSurface& Surface(TForm& form);
+
+} // namespace platform::headless

@@ -1,0 +1,11 @@
+#include "canvas.h"
+#include "pixel_canvas.h"
+
+void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { PenPos = TPoint{X, Y}; }
+
+void TCanvas::LineTo(std::int32_t X, std::int32_t Y)
+{
+    const TPoint to{X, Y};
+    target_.surface.Line(PenPos, to, pen_.Width, pen_.Color);
+    PenPos = to;
+}

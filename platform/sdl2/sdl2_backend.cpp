@@ -1,0 +1,365 @@
+// The SDL2 backend: each form is a real window of the desktop, its canvas a
+// pixel surface in memory that is shown after every tick, only where it
+// changed.
+//
+// A form's Width and Height are its outer size: the client area plus the
+// frame that the window manager reports, or the client area alone where
+// there is no frame. The client area is sized to make the outer size what
+// was asked.
+//
+// SDL2 falls back to a video driver that shows nothing when no display can
+// be opened; this backend refuses that, so that a missing display is an
+// error the user sees instead of a program that runs unseen.
+
+#include "../application.h"
+#include "../backend.h"
+#include "../pixel_canvas.h"
+#include "../timer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct Window {
+    TForm* form = nullptr;
+    SDL_Window* sdl = nullptr;
+    CanvasTarget target;
+    // The canvas's pixels as SDL sees them, for blitting to the window.
+    SDL_Surface* source = nullptr;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool shown = false;
+    bool closed = false;
+};
+
+namespace {
+
+struct ArmedTimer {
+    TTimer* timer;
+    Uint64 due;
+};
+
+struct State {
+    bool initialized = false;
+    bool terminated = false;
+    std::vector<Window*> windows;
+    std::vector<ArmedTimer> timers;
+    // Scratch space kept between ticks, so that a tick allocates nothing.
+    std::vector<SDL_Rect> rects;
+    std::vector<TTimer*> due;
+};
+
+// Never destroyed: forms and timers may be released by static destructors
+// after everything else has gone.
+State& TheState()
+{
+    static State* const state = new State;
+    return *state;
+}
+
+std::string SdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+void RecreateSource(Window& window)
+{
+    if (window.source != nullptr) {
+        SDL_FreeSurface(window.source);
+        window.source = nullptr;
+    }
+    PixelSurface& surface = window.target.surface;
+    if (surface.Width() == 0 || surface.Height() == 0) {
+        return;
+    }
+    // TColor keeps red in the low byte: SDL calls that layout XBGR8888.
+    window.source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()), surface.Width(),
+                                                       surface.Height(), 32, surface.Width() * 4,
+                                                       SDL_PIXELFORMAT_XBGR8888);
+    if (window.source == nullptr) {
+        throw EPlatformError(SdlFailure("cannot make the window's canvas"));
+    }
+}
+
+// A new client size: a black canvas of that size.
+void ResizeCanvas(Window& window)
+{
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.sdl, &width, &height);
+    PixelSurface& surface = window.target.surface;
+    if (width != surface.Width() || height != surface.Height()) {
+        surface.Resize(width, height);
+        RecreateSource(window);
+    } else {
+        surface.Clear();
+    }
+}
+
+void ReadBorders(Window& window)
+{
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (SDL_GetWindowBordersSize(window.sdl, &top, &left, &bottom, &right) == 0) {
+        window.left = left;
+        window.top = top;
+        window.right = right;
+        window.bottom = bottom;
+    }
+}
+
+// Sends the changed parts of the canvas to the screen.
+void Present(Window& window)
+{
+    PixelSurface& surface = window.target.surface;
+    if (!surface.Changed()) {
+        return;
+    }
+    State& state = TheState();
+    state.rects.clear();
+    surface.TakeChanges([&](const PixelRect& r) { state.rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h}); });
+    if (!window.shown || window.source == nullptr) {
+        return;
+    }
+    // A minimised window may have no surface: what it misses is erased by
+    // the exposure that comes when it is shown again.
+    SDL_Surface* screen = SDL_GetWindowSurface(window.sdl);
+    if (screen == nullptr) {
+        return;
+    }
+    for (SDL_Rect& rect : state.rects) {
+        SDL_Rect target = rect;
+        SDL_BlitSurface(window.source, &rect, screen, &target);
+    }
+    SDL_UpdateWindowSurfaceRects(window.sdl, state.rects.data(), static_cast<int>(state.rects.size()));
+}
+
+Window* FindWindow(Uint32 id)
+{
+    for (Window* window : TheState().windows) {
+        if (SDL_GetWindowID(window->sdl) == id) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event)
+{
+    Window* window = FindWindow(event.windowID);
+    if (window == nullptr) {
+        return;
+    }
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        ReadBorders(*window);
+        ResizeCanvas(*window);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // No paint handler: what was exposed is erased in the background
+        // colour. SDL does not say which part, so all of it is.
+        window->target.surface.Clear();
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        ReadBorders(*window);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        window->closed = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void HandleEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_WINDOWEVENT) {
+        HandleWindowEvent(event.window);
+    } else if (event.type == SDL_QUIT) {
+        TheState().terminated = true;
+    }
+}
+
+// Waits for the window manager to frame a newly shown window, then places
+// and sizes it so that its outer frame is `frame`.
+void FrameWindow(Window& window, const TFrame& frame)
+{
+    const Uint64 deadline = SDL_GetTicks64() + 1000;
+    SDL_Event event;
+    while (window.left + window.top + window.right + window.bottom == 0 && SDL_GetTicks64() < deadline) {
+        if (SDL_WaitEventTimeout(&event, 20) != 0) {
+            HandleEvent(event);
+        }
+        ReadBorders(window);
+    }
+    SetFrame(&window, frame);
+}
+
+Uint64 Now() { return SDL_GetTicks64(); }
+
+} // namespace
+
+void Initialize()
+{
+    State& state = TheState();
+    if (state.initialized) {
+        return;
+    }
+    // The window's pixels go straight to the X server; an OpenGL renderer
+    // would cost a software rasteriser's time and memory for a copy.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        throw EPlatformError(SdlFailure("cannot open a window: no display could be opened"));
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+        std::strcmp(driver, "evdev") == 0) {
+        SDL_Quit();
+        throw EPlatformError(std::string("cannot open a window: no display (SDL's only video driver was '") +
+                             (driver != nullptr ? driver : "none") + "', which shows nothing)");
+    }
+    state.initialized = true;
+}
+
+void Finalize()
+{
+    State& state = TheState();
+    if (state.initialized) {
+        SDL_Quit();
+        state.initialized = false;
+    }
+}
+
+void Run(TForm& mainForm)
+{
+    State& state = TheState();
+    Window& main = *mainForm.WindowHandle();
+    SDL_ShowWindow(main.sdl);
+    main.shown = true;
+    FrameWindow(main, TFrame{mainForm.Left, mainForm.Top, mainForm.Width, mainForm.Height});
+    ResizeCanvas(main);
+
+    state.terminated = false;
+    SDL_Event event;
+    while (!state.terminated && !main.closed) {
+        int timeout = -1;
+        const Uint64 now = Now();
+        for (const ArmedTimer& armed : state.timers) {
+            const int wait = armed.due > now ? static_cast<int>(armed.due - now) : 0;
+            timeout = timeout < 0 ? wait : std::min(timeout, wait);
+        }
+        // Blocks until an event comes or the next tick is due.
+        if (SDL_WaitEventTimeout(&event, timeout) != 0) {
+            HandleEvent(event);
+            while (SDL_PollEvent(&event) != 0) {
+                HandleEvent(event);
+            }
+        }
+
+        const Uint64 after = Now();
+        state.due.clear();
+        for (ArmedTimer& armed : state.timers) {
+            if (armed.due <= after) {
+                // One tick however late; the next is due an interval after
+                // this one was, or after now if that is already past.
+                const Uint64 interval = static_cast<TTimer&>(*armed.timer).Interval;
+                armed.due = armed.due + interval > after ? armed.due + interval : after + interval;
+                state.due.push_back(armed.timer);
+            }
+        }
+        for (TTimer* timer : state.due) {
+            const bool stillArmed = std::any_of(state.timers.begin(), state.timers.end(),
+                                                [timer](const ArmedTimer& armed) { return armed.timer == timer; });
+            if (stillArmed) {
+                timer->Timer();
+            }
+        }
+        for (Window* window : state.windows) {
+            Present(*window);
+        }
+    }
+}
+
+void Terminate() { TheState().terminated = true; }
+
+void ShowError(const char* message)
+{
+#ifdef __GLIBC__
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message);
+#else
+    std::fprintf(stderr, "%s\n", message);
+#endif
+}
+
+Window* CreateWindow(TForm& form, const TFrame& frame)
+{
+    auto* window = new Window;
+    window->form = &form;
+    window->sdl = SDL_CreateWindow(form.Caption.c_str(), frame.Left, frame.Top, std::max(frame.Width, 1),
+                                   std::max(frame.Height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (window->sdl == nullptr) {
+        delete window;
+        throw EPlatformError(SdlFailure("cannot create the window"));
+    }
+    ResizeCanvas(*window);
+    TheState().windows.push_back(window);
+    return window;
+}
+
+void DestroyWindow(Window* window)
+{
+    auto& windows = TheState().windows;
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+    if (window->source != nullptr) {
+        SDL_FreeSurface(window->source);
+    }
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+}
+
+TFrame GetFrame(const Window* window)
+{
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(window->sdl, &x, &y);
+    SDL_GetWindowSize(window->sdl, &width, &height);
+    return TFrame{x - window->left, y - window->top, width + window->left + window->right,
+                  height + window->top + window->bottom};
+}
+
+void SetFrame(Window* window, const TFrame& frame)
+{
+    const int width = std::max(frame.Width - window->left - window->right, 1);
+    const int height = std::max(frame.Height - window->top - window->bottom, 1);
+    SDL_SetWindowSize(window->sdl, width, height);
+    SDL_SetWindowPosition(window->sdl, frame.Left + window->left, frame.Top + window->top);
+}
+
+void CloseWindow(Window* window) { window->closed = true; }
+
+CanvasTarget& GetCanvasTarget(Window* window) { return window->target; }
+
+void ArmTimer(TTimer& timer)
+{
+    TheState().timers.push_back(ArmedTimer{&timer, Now() + static_cast<std::uint32_t>(timer.Interval)});
+}
+
+void DisarmTimer(TTimer& timer)
+{
+    auto& timers = TheState().timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&timer](const ArmedTimer& armed) { return armed.timer == &timer; }),
+                 timers.end());
+}
+
+} // namespace platform

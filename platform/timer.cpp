@@ -1,0 +1,59 @@
+#include "timer.h"
+
+#include "application.h"
+#include "backend.h"
+
+#include <exception>
+#include <stdexcept>
+
+TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
+
+TTimer::~TTimer()
+{
+    if (armed_) {
+        platform::DisarmTimer(*this);
+    }
+}
+
+void TTimer::SetInterval(std::uint32_t value)
+{
+    interval_ = value;
+    Update();
+}
+
+void TTimer::SetEnabled(bool value)
+{
+    enabled_ = value;
+    Update();
+}
+
+void TTimer::SetOnTimer(TNotifyEvent value)
+{
+    onTimer_ = static_cast<TNotifyEvent&&>(value);
+    Update();
+}
+
+// Every change restarts the interval, as a system timer does when it is
+// set again.
+void TTimer::Update()
+{
+    if (armed_) {
+        platform::DisarmTimer(*this);
+        armed_ = false;
+    }
+    if (Running()) {
+        platform::ArmTimer(*this);
+        armed_ = true;
+    }
+}
+
+void TTimer::Timer()
+{
+    try {
+        onTimer_(this);
+    } catch (const std::exception& error) {
+        Application->ShowException(error);
+    } catch (...) {
+        Application->ShowException(std::runtime_error("unknown exception in a timer event"));
+    }
+}
