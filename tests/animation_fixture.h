@@ -1,0 +1,40 @@
+// The main window on the headless backend, created afresh for each test
+// from a random source back at its starting seed.
+#pragma once
+
+#include "Volcan.h"
+#include "application.h"
+#include "headless/headless.h"
+#include "jetdeau.h"
+#include "main.h"
+#include "random.h"
+
+#include <gtest/gtest.h>
+
+class Animation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RandSeed = 0;
+        Application->CreateForm(Form1);
+    }
+
+    void TearDown() override
+    {
+        if (Form1 != nullptr) {
+            Form1->Free();
+            Form1 = nullptr;
+        }
+    }
+
+    static void Tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            platform::headless::Tick();
+        }
+    }
+
+    static platform::PixelSurface& Canvas() { return platform::headless::Surface(*Form1); }
+
+    static std::uint32_t PixelAt(std::int32_t x, std::int32_t y) { return Canvas().Pixel(x, y); }
+};

@@ -1,0 +1,153 @@
+#include "pixel_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+using platform::PixelRect;
+using platform::PixelSurface;
+
+namespace {
+
+// The pixels of `surface` that hold `colour`, as a bounding box; w = 0 when
+// there are none. Fails when they do not fill the box.
+PixelRect Painted(const PixelSurface& surface, std::uint32_t colour)
+{
+    std::int32_t x0 = surface.Width(), y0 = surface.Height(), x1 = -1, y1 = -1, count = 0;
+    for (std::int32_t y = 0; y < surface.Height(); ++y) {
+        for (std::int32_t x = 0; x < surface.Width(); ++x) {
+            if (surface.Pixel(x, y) == colour) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                ++count;
+            }
+        }
+    }
+    if (count == 0) {
+        return PixelRect{};
+    }
+    const PixelRect box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    EXPECT_EQ(count, box.w * box.h) << "the painted pixels are not a filled rectangle";
+    return box;
+}
+
+} // namespace
+
+TEST(Dot, CoversTheSquareOfThePenWidth)
+{
+    struct Case {
+        std::int32_t width;
+        PixelRect square;
+    };
+    // x from px - (w - 1) / 2 to px + w / 2, y likewise, around (10, 20).
+    const Case cases[] = {
+        {1, {10, 20, 1, 1}}, {2, {10, 20, 2, 2}}, {3, {9, 19, 3, 3}}, {4, {9, 19, 4, 4}}, {5, {8, 18, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        PixelSurface surface(40, 40);
+        surface.Dot(10, 20, c.width, 0x00B40000);
+        const PixelRect box = Painted(surface, 0x00B40000u);
+        EXPECT_EQ(box.x, c.square.x) << "width " << c.width;
+        EXPECT_EQ(box.y, c.square.y) << "width " << c.width;
+        EXPECT_EQ(box.w, c.square.w) << "width " << c.width;
+        EXPECT_EQ(box.h, c.square.h) << "width " << c.width;
+    }
+}
+
+TEST(Dot, IsClippedToTheSurface)
+{
+    struct Case {
+        std::int32_t x, y, width;
+        PixelRect visible;  // w = 0: nothing
+    };
+    const Case cases[] = {
+        {0, 0, 5, {0, 0, 3, 3}},
+        {9, 9, 5, {7, 7, 3, 3}},
+        {-1, 5, 2, {0, 5, 1, 2}},
+        {-2, 5, 2, {}},
+        {10, 5, 3, {9, 4, 1, 3}},
+        {5, 11, 5, {3, 9, 5, 1}},
+        {5, 12, 5, {}},
+        {INT32_MAX, INT32_MAX, 5, {}},
+        {INT32_MIN, INT32_MIN, 5, {}},
+        {INT32_MIN, 3, 2, {}},
+        {4, 4, 0, {}},
+        {4, 4, -3, {}},
+    };
+    for (const Case& c : cases) {
+        PixelSurface surface(10, 10);
+        surface.Dot(c.x, c.y, c.width, 0x000000FF);
+        const PixelRect box = Painted(surface, 0x000000FFu);
+        EXPECT_EQ(box.w, c.visible.w) << "dot at " << c.x << "," << c.y << " width " << c.width;
+        if (box.w != 0) {
+            EXPECT_EQ(box.x, c.visible.x);
+            EXPECT_EQ(box.y, c.visible.y);
+            EXPECT_EQ(box.h, c.visible.h);
+        }
+    }
+}
+
+TEST(Dot, KeepsThePenColourAsThePixelValue)
+{
+    PixelSurface surface(4, 4);
+    surface.Dot(1, 1, 1, RGBToColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(surface.Pixel(1, 1), 0x00563412u);
+    EXPECT_EQ(RGBToColor(-1, 256, 0x1FF), 0x00FF00FF);
+}
+
+TEST(Line, DrawsEveryPointBetweenItsEnds)
+{
+    PixelSurface surface(20, 20);
+    surface.Line(TPoint{2, 3}, TPoint{12, 3}, 1, 0x0000FF00);
+    const PixelRect box = Painted(surface, 0x0000FF00u);
+    EXPECT_EQ(box.x, 2);
+    EXPECT_EQ(box.w, 11);
+    EXPECT_EQ(box.h, 1);
+
+    PixelSurface diagonal(20, 20);
+    diagonal.Line(TPoint{0, 0}, TPoint{5, 5}, 1, 0x0000FF00);
+    for (std::int32_t i = 0; i <= 5; ++i) {
+        EXPECT_EQ(diagonal.Pixel(i, i), 0x0000FF00u) << i;
+    }
+}
+
+TEST(Line, BetweenFarPointsOnlyWalksTheVisiblePart)
+{
+    PixelSurface surface(16, 16);
+    surface.Line(TPoint{INT32_MIN, 8}, TPoint{INT32_MAX, 8}, 3, 0x000000FF);
+    const PixelRect box = Painted(surface, 0x000000FFu);
+    EXPECT_EQ(box.x, 0);
+    EXPECT_EQ(box.w, 16);
+    EXPECT_EQ(box.y, 7);
+    EXPECT_EQ(box.h, 3);
+    PixelSurface away(16, 16);
+    away.Line(TPoint{INT32_MIN, INT32_MIN}, TPoint{-100, INT32_MAX}, 3, 0x000000FF);
+    EXPECT_EQ(Painted(away, 0x000000FFu).w, 0);
+}
+
+TEST(Changes, AreHandedOverAsRunsOfTilesAndThenForgotten)
+{
+    PixelSurface surface(200, 100);
+    std::vector<PixelRect> rects;
+    surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
+    ASSERT_EQ(rects.size(), 2u) << "a new surface is changed all over: one run per row of tiles";
+    EXPECT_EQ(rects[0].w, 200);
+    EXPECT_EQ(rects[1].h, 100 - 64);
+
+    rects.clear();
+    surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
+    EXPECT_TRUE(rects.empty());
+
+    surface.Dot(63, 10, 2, 0x00FFFFFF);  // spans tiles 0 and 1 of the first row
+    surface.Dot(199, 99, 1, 0x00FFFFFF); // the last tile, cut short by the edge
+    surface.Dot(500, 10, 3, 0x00FFFFFF); // off the surface: no change
+    surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[0].x, 0);
+    EXPECT_EQ(rects[0].w, 128);
+    EXPECT_EQ(rects[0].h, 64);
+    EXPECT_EQ(rects[1].x, 192);
+    EXPECT_EQ(rects[1].y, 64);
+    EXPECT_EQ(rects[1].w, 8);
+    EXPECT_EQ(rects[1].h, 36);
+}
