@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -216,6 +217,17 @@ void Initialize()
     // would cost a software rasteriser's time and memory for a copy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+#if defined(__linux__)
+    // Without either variable there is no display to find, and SDL's probes
+    // would only add their own complaints to the one line that says so.
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value != nullptr && *value != '\0';
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        throw EPlatformError("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
+#endif
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         throw EPlatformError(SdlFailure("cannot open a window: no display could be opened"));
     }

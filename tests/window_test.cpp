@@ -1,0 +1,170 @@
+// The real program in a real X server: its window, its dots, a resize,
+// and a close request through the window manager.
+#include "x11_session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool IsBlue(std::uint32_t rgb) { return rgb != 0 && (rgb & 0xFFFF00u) == 0; }
+bool IsRed(std::uint32_t rgb) { return rgb != 0 && (rgb & 0x00FFFFu) == 0; }
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The lowest and highest rows of blue pixels, and how many there are on
+// each side of the middle, in one capture of the client area.
+struct Census {
+    int blueLeft = 0;
+    int blueRight = 0;
+    int redLeft = 0;
+    int redRight = 0;
+    int lowestBlue = -1;
+    int width = 0;
+    int height = 0;
+};
+
+Census Count(x11test::Session& session, x11test::XWindow window)
+{
+    Census census;
+    const std::vector<std::uint32_t> pixels = session.Capture(window, census.width, census.height);
+    for (int y = 0; y < census.height; ++y) {
+        for (int x = 0; x < census.width; ++x) {
+            const std::uint32_t rgb = pixels[static_cast<std::size_t>(y * census.width + x)];
+            const bool left = x < census.width / 2;
+            if (IsBlue(rgb)) {
+                (left ? census.blueLeft : census.blueRight) += 1;
+                census.lowestBlue = std::max(census.lowestBlue, y);
+            } else if (IsRed(rgb)) {
+                (left ? census.redLeft : census.redRight) += 1;
+            }
+        }
+    }
+    return census;
+}
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        stderrPath_ = ::testing::TempDir() + "particules-window-test.err";
+        program_.emplace(std::vector<std::string>{PARTICULES_EXE}, session_.Name(), stderrPath_);
+        const auto found = session_.FindWindow("Form1", 20s);
+        ASSERT_TRUE(found) << "no window titled Form1 appeared; stderr: " << ReadFile(stderrPath_);
+        window_ = *found;
+    }
+
+    // Closes the window through the window manager; the program must end
+    // with status 0 and say nothing.
+    void CloseAndExpectCleanExit()
+    {
+        session_.RequestClose(window_);
+        const std::optional<int> status = program_->Wait(20s);
+        ASSERT_TRUE(status) << "the program did not end after the close request";
+        EXPECT_EQ(*status, 0) << ReadFile(stderrPath_);
+        EXPECT_EQ(ReadFile(stderrPath_), "");
+    }
+
+    x11test::Session session_;
+    std::string stderrPath_;
+    std::optional<x11test::Process> program_;
+    x11test::XWindow window_ = 0;
+};
+
+} // namespace
+
+TEST_F(Window, OpensItsOuterFrameAt261By252Sized696By480)
+{
+    // The window manager may still be settling the frame: give it a moment.
+    x11test::Geometry g;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        g = session_.GetGeometry(window_);
+        if (g.x - g.left == 261 && g.y - g.top == 252 && g.width + g.left + g.right == 696 &&
+            g.height + g.top + g.bottom == 480) {
+            break;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_GT(g.top, 0) << "openbox gives the window a caption";
+    EXPECT_EQ(g.x - g.left, 261);
+    EXPECT_EQ(g.y - g.top, 252);
+    EXPECT_EQ(g.width + g.left + g.right, 696);
+    EXPECT_EQ(g.height + g.top + g.bottom, 480);
+    CloseAndExpectCleanExit();
+}
+
+TEST_F(Window, DrawsBlueDotsLeftOfTheMiddleAndRedOnesRightOfIt)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Census census;
+    while (std::chrono::steady_clock::now() - start < 20s) {
+        census = Count(session_, window_);
+        if (census.blueLeft > 0 && census.redRight > 0) {
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GT(census.blueLeft, 0);
+    EXPECT_GT(census.redRight, 0);
+    EXPECT_EQ(census.blueRight, 0) << "the fountain stays left of the middle";
+    RecordProperty("first_dots_ms", static_cast<int>(waited.count()));
+    CloseAndExpectCleanExit();
+}
+
+TEST_F(Window, TheFountainLandsOnTheNewGroundLineAfterAResize)
+{
+    // At 480 high the fountain lands on 380; a landing overshoots the line
+    // by at most its last step, 28 pixels at the fastest, plus the dot.
+    constexpr int kOvershoot = 30;
+    // A flight thrown under the old size that falls on to the lower line
+    // comes down at up to 44 pixels a step.
+    constexpr int kOvershootAfter = 50;
+    std::this_thread::sleep_for(2s);
+    const Census before = Count(session_, window_);
+    ASSERT_GT(before.lowestBlue, 380 - 1) << "landed dots by now";
+    EXPECT_LE(before.lowestBlue, 380 + kOvershoot);
+
+    const x11test::Geometry g = session_.GetGeometry(window_);
+    const int outerHeight = 640;
+    session_.ResizeClient(window_, g.width, outerHeight - static_cast<int>(g.top + g.bottom));
+    const int ground = outerHeight - 100;
+
+    Census after;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < 20s) {
+        after = Count(session_, window_);
+        if (after.lowestBlue >= ground) {
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(after.height, outerHeight - static_cast<int>(g.top + g.bottom));
+    EXPECT_GE(after.lowestBlue, ground) << "new landings on the new ground line";
+    EXPECT_LE(after.lowestBlue, ground + kOvershootAfter) << "and none below it";
+    CloseAndExpectCleanExit();
+}
+
+TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
+{
+    const std::string errors = ::testing::TempDir() + "particules-no-display.err";
+    x11test::Process program(std::vector<std::string>{PARTICULES_EXE}, "", errors);
+    const std::optional<int> status = program.Wait(20s);
+    ASSERT_TRUE(status);
+    EXPECT_NE(*status, 0);
+    const std::string text = ReadFile(errors);
+    EXPECT_NE(text.find("cannot open a window"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}

@@ -1,0 +1,266 @@
+#include "x11_session.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace x11test {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+
+} // namespace
+
+Process::Process(const std::vector<std::string>& argv, const std::string& display, const std::string& stderrPath)
+{
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ < 0) {
+        Fail("fork failed");
+    }
+    if (pid_ == 0) {
+        if (display.empty()) {
+            unsetenv("DISPLAY");
+        } else {
+            setenv("DISPLAY", display.c_str(), 1);
+        }
+        unsetenv("WAYLAND_DISPLAY");
+        const int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, STDIN_FILENO);
+        dup2(devnull, STDOUT_FILENO);
+        if (!stderrPath.empty()) {
+            const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(err, STDERR_FILENO);
+        }
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+}
+
+Process::~Process()
+{
+    if (!status_) {
+        Signal(SIGTERM);
+        if (!Wait(std::chrono::milliseconds(3000))) {
+            Signal(SIGKILL);
+            Wait(std::chrono::milliseconds(3000));
+        }
+    }
+}
+
+std::optional<int> Process::Wait(std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!status_) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (Clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status_;
+}
+
+void Process::Signal(int signal) const
+{
+    if (!status_ && pid_ > 0) {
+        kill(pid_, signal);
+    }
+}
+
+Session::Session(bool windowManager)
+{
+    int fds[2];
+    if (pipe(fds) != 0) {
+        Fail("pipe failed");
+    }
+    // Xvfb picks a free display itself and writes its number to the pipe.
+    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                             "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                    "", "/dev/null");
+    close(fds[1]);
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    while (poll(&wait, 1, 20000) > 0) {
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') {
+            break;
+        }
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        Fail("Xvfb did not start");
+    }
+    name_ = ":" + number;
+    display_ = XOpenDisplay(name_.c_str());
+    if (display_ == nullptr) {
+        Fail("cannot open Xvfb's display " + name_);
+    }
+    if (windowManager) {
+        manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, name_, "/dev/null");
+        const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+        const auto deadline = Clock::now() + std::chrono::seconds(20);
+        for (;;) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &after, &data);
+            if (data != nullptr) {
+                XFree(data);
+            }
+            if (count == 1) {
+                break;
+            }
+            if (Clock::now() > deadline) {
+                Fail("openbox did not start");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+}
+
+Session::~Session()
+{
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+    }
+    manager_.reset();
+    server_.reset();
+}
+
+std::optional<XWindow> Session::FindWindow(const std::string& title, std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        // Every mapped window, at any depth: openbox reparents clients
+        // into frames.
+        std::vector<::Window> pending{DefaultRootWindow(display_)};
+        while (!pending.empty()) {
+            const ::Window window = pending.back();
+            pending.pop_back();
+            char* name = nullptr;
+            if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
+                const bool match = title == name;
+                XFree(name);
+                XWindowAttributes attributes;
+                if (match && XGetWindowAttributes(display_, window, &attributes) != 0 &&
+                    attributes.map_state == IsViewable) {
+                    return window;
+                }
+            }
+            ::Window root = 0, parent = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display_, window, &root, &parent, &children, &count) != 0) {
+                pending.insert(pending.end(), children, children + count);
+                if (children != nullptr) {
+                    XFree(children);
+                }
+            }
+        }
+        if (Clock::now() > deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+Geometry Session::GetGeometry(XWindow window)
+{
+    Geometry geometry;
+    ::Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &geometry.x, &geometry.y, &child);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, window, &attributes);
+    geometry.width = attributes.width;
+    geometry.height = attributes.height;
+    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr) {
+        if (count == 4) {
+            const long* values = reinterpret_cast<const long*>(data);
+            geometry.left = values[0];
+            geometry.right = values[1];
+            geometry.top = values[2];
+            geometry.bottom = values[3];
+        }
+        XFree(data);
+    }
+    return geometry;
+}
+
+std::vector<std::uint32_t> Session::Capture(XWindow window, int& width, int& height)
+{
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display_, window, &attributes);
+    width = attributes.width;
+    height = attributes.height;
+    std::vector<std::uint32_t> pixels;
+    XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        width = height = 0;
+        return pixels;
+    }
+    pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
+void Session::RequestClose(XWindow window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // a pager or tool asks, not the application
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display_);
+}
+
+void Session::ResizeClient(XWindow window, int width, int height)
+{
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display_);
+}
+
+} // namespace x11test

@@ -1,0 +1,84 @@
+// A private X display for tests of real windows: Xvfb with openbox on it,
+// started by the test and stopped with it, and the few Xlib look-ups that
+// the tests make of the windows on it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Xlib's own header stays out: its macros (None, Status, ...) collide with
+// other libraries'.
+struct _XDisplay;
+
+namespace x11test {
+
+// An X window id.
+using XWindow = unsigned long;
+
+// A child process, ended (SIGTERM, then SIGKILL) when the handle goes.
+class Process {
+public:
+    // Starts `argv` with DISPLAY set to `display` (unset when empty) and
+    // its standard error written to `stderrPath` (inherited when empty).
+    Process(const std::vector<std::string>& argv, const std::string& display, const std::string& stderrPath = {});
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // The exit status, once the process has ended within `timeout`; a
+    // signal that ended it counts as 128 + its number.
+    std::optional<int> Wait(std::chrono::milliseconds timeout);
+    void Signal(int signal) const;
+    int Pid() const { return pid_; }
+
+private:
+    int pid_ = -1;
+    std::optional<int> status_;
+};
+
+// The client area's position on the screen, its size, and the frame
+// extents that the window manager put around it.
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    long left = 0;
+    long right = 0;
+    long top = 0;
+    long bottom = 0;
+};
+
+class Session {
+public:
+    // Starts Xvfb on a free display, and openbox on it unless asked not to.
+    explicit Session(bool windowManager = true);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    const std::string& Name() const { return name_; }
+    _XDisplay* Display() const { return display_; }
+    Process& Server() { return *server_; }
+
+    // The top-level client window titled `title`, once one is mapped.
+    std::optional<XWindow> FindWindow(const std::string& title, std::chrono::milliseconds timeout);
+    Geometry GetGeometry(XWindow window);
+    // The client area's pixels as 0xRRGGBB, row by row.
+    std::vector<std::uint32_t> Capture(XWindow window, int& width, int& height);
+    // Asks the window manager to close `window`, as its close button does.
+    void RequestClose(XWindow window);
+    // Asks the window manager to give the client area this size.
+    void ResizeClient(XWindow window, int width, int height);
+
+private:
+    std::string name_;
+    std::optional<Process> server_;
+    std::optional<Process> manager_;
+    _XDisplay* display_ = nullptr;
+};
+
+} // namespace x11test
