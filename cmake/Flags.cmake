@@ -6,9 +6,15 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
 
+# Under the sanitizers every program fails on a leak or on undefined
+# behaviour; the options and the few third-party suppressions are built in
+# (sanitizer_options.cpp), so that a program started by a test, or by hand,
+# behaves the same.
 if(PARTICULES_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  add_library(sanitizer_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/sanitizer_options.cpp)
+  link_libraries(sanitizer_options)
 endif()
 
 # Our own targets build with every useful warning, as errors.
