@@ -79,7 +79,7 @@ protected:
 
     x11test::Session session_;
     std::string stderrPath_;
-    std::optional<x11test::Process> program_;
+    std::optional<testprocess::Process> program_;
     x11test::XWindow window_ = 0;
 };
 
@@ -160,7 +160,7 @@ TEST_F(Window, TheFountainLandsOnTheNewGroundLineAfterAResize)
 TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
 {
     const std::string errors = ::testing::TempDir() + "particules-no-display.err";
-    x11test::Process program(std::vector<std::string>{PARTICULES_EXE}, "", errors);
+    testprocess::Process program(std::vector<std::string>{PARTICULES_EXE}, "", errors);
     const std::optional<int> status = program.Wait(20s);
     ASSERT_TRUE(status);
     EXPECT_NE(*status, 0);

@@ -3,6 +3,8 @@
 // the tests make of the windows on it.
 #pragma once
 
+#include "process.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -18,27 +20,6 @@ namespace x11test {
 // An X window id.
 using XWindow = unsigned long;
 
-// A child process, ended (SIGTERM, then SIGKILL) when the handle goes.
-class Process {
-public:
-    // Starts `argv` with DISPLAY set to `display` (unset when empty) and
-    // its standard error written to `stderrPath` (inherited when empty).
-    Process(const std::vector<std::string>& argv, const std::string& display, const std::string& stderrPath = {});
-    ~Process();
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    // The exit status, once the process has ended within `timeout`; a
-    // signal that ended it counts as 128 + its number.
-    std::optional<int> Wait(std::chrono::milliseconds timeout);
-    void Signal(int signal) const;
-    int Pid() const { return pid_; }
-
-private:
-    int pid_ = -1;
-    std::optional<int> status_;
-};
-
 // The client area's position on the screen, its size, and the frame
 // extents that the window manager put around it.
 struct Geometry {
@@ -51,6 +32,8 @@ struct Geometry {
     long top = 0;
     long bottom = 0;
 };
+
+using testprocess::Process;
 
 class Session {
 public:

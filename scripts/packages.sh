@@ -1,0 +1,27 @@
+# Installs the Debian packages that the given lists name and that are not
+# installed yet, through sudo when not root. Sourced by ./run and ./test.
+
+# The packages that building and opening the window need.
+PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev)
+# And those that the tests need beside them.
+PACKAGES_TEST=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb openbox)
+
+install_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$package")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo=(sudo)
+    fi
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}

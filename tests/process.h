@@ -1,0 +1,35 @@
+// A child process for tests: started with a chosen environment and its
+// standard error in a file, waited for with a limit, ended with the test.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testprocess {
+
+// A child process, ended (SIGTERM, then SIGKILL) when the handle goes.
+class Process {
+public:
+    // Starts `argv` with DISPLAY set to `display` (unset when empty), its
+    // standard output and error written to the files named (discarded when
+    // empty), and no standard input.
+    Process(const std::vector<std::string>& argv, const std::string& display, const std::string& stderrPath = {},
+            const std::string& stdoutPath = {});
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // The exit status, once the process has ended within `timeout`; a
+    // signal that ended it counts as 128 + its number.
+    std::optional<int> Wait(std::chrono::milliseconds timeout);
+    void Signal(int signal) const;
+    int Pid() const { return pid_; }
+
+private:
+    int pid_ = -1;
+    std::optional<int> status_;
+};
+
+} // namespace testprocess
