@@ -1,0 +1,346 @@
+// particules-replay, run as a program: its outputs read back, its errors
+// and their exit statuses, and what it leaves on disk.
+#include "options.h"
+#include "process.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class Replay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory_ = fs::path(::testing::TempDir()) /
+                     ("replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(directory_);
+        fs::create_directories(directory_);
+    }
+    void TearDown() override { fs::remove_all(directory_); }
+
+    fs::path File(const std::string& name) const { return directory_ / name; }
+
+    // Runs the tool; its exit status, with what it printed in out_ / err_.
+    int Run(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), PARTICULES_REPLAY_EXE);
+        testprocess::Process tool(arguments, "", File("stderr").string(), File("stdout").string());
+        const std::optional<int> status = tool.Wait(300s);
+        out_ = ReadFile(File("stdout"));
+        err_ = ReadFile(File("stderr"));
+        fs::remove(File("stdout"));
+        fs::remove(File("stderr"));
+        return status.value_or(-1);
+    }
+
+    // The names in the scratch folder, temporary files included.
+    std::vector<std::string> Listing() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(directory_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The rows of a state table, by "pool,slot".
+    static std::map<std::string, std::vector<std::string>> Rows(const std::string& table)
+    {
+        std::map<std::string, std::vector<std::string>> rows;
+        std::istringstream lines(table);
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line)) {
+            std::vector<std::string> fields;
+            std::istringstream cells(line);
+            std::string cell;
+            while (std::getline(cells, cell, ',')) {
+                fields.push_back(cell);
+            }
+            rows[fields[0] + "," + fields[1]] = fields;
+        }
+        return rows;
+    }
+
+    fs::path directory_;
+    std::string out_;
+    std::string err_;
+};
+
+double Real(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+} // namespace
+
+TEST_F(Replay, AfterTwentyTwoTicksFountainParticleZeroHasLanded)
+{
+    ASSERT_EQ(Run({"--ticks", "22", "--state", File("state.csv").string()}), 0) << err_;
+    const std::string table = ReadFile(File("state.csv"));
+    EXPECT_EQ(table.substr(0, table.find('\n')), "pool,slot,etat,compteur,x,y,vx,vy,ax,ay,rouge,vert,bleu,epaisseur");
+    const auto rows = Rows(table);
+    EXPECT_EQ(rows.size(), 10500u);
+    const std::vector<std::string>& p = rows.at("tabEau,0");
+    ASSERT_EQ(p.size(), 14u);
+    EXPECT_EQ(p[2], "sechage");
+    EXPECT_EQ(Real(p[4]), 240.99470696784556);
+    EXPECT_EQ(Real(p[5]), 387.3118498915809);
+    EXPECT_EQ(Real(p[6]), 6.714033665135503);
+    EXPECT_EQ(p[12], "180");
+    EXPECT_EQ(p[13], "2");
+    EXPECT_EQ(rows.at("tabVolcan,499")[0], "tabVolcan");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"}) << "no temporary file is left";
+}
+
+TEST_F(Replay, TheVolcanoParticleOneLandsInTickFiftyOne)
+{
+    ASSERT_EQ(Run({"--ticks", "51", "--state", File("state.csv").string()}), 0) << err_;
+    const std::vector<std::string> p = Rows(ReadFile(File("state.csv"))).at("tabVolcan,1");
+    EXPECT_EQ(p[2], "refroidissement");
+    EXPECT_EQ(Real(p[4]), 374.8280922751874);
+    EXPECT_EQ(Real(p[5]), 387.3757992917672);
+    EXPECT_EQ(p[10], "253");
+    EXPECT_EQ(p[13], "5");
+}
+
+TEST_F(Replay, WithZeroTicksOnlyTheCreationRuns)
+{
+    ASSERT_EQ(Run({"--ticks", "0", "--state", File("state.csv").string()}), 0) << err_;
+    const auto rows = Rows(ReadFile(File("state.csv")));
+    EXPECT_EQ(rows.at("tabEau,2")[3], "430");
+    EXPECT_EQ(rows.at("tabVolcan,0")[3], "10");
+    EXPECT_EQ(rows.at("tabEau,0")[2], "attente");
+}
+
+TEST_F(Replay, TheStateTableIsTheSameByteForByteFromRunToRun)
+{
+    const std::vector<std::string> history{"--ticks", "400", "--size", "640x400", "--resize", "50:1000x700",
+                                           "--resize", "51:300x90", "--resize", "200:696x480"};
+    std::vector<std::string> first = history, second = history;
+    first.insert(first.end(), {"--state", File("a.csv").string()});
+    second.insert(second.end(), {"--state", File("b.csv").string()});
+    ASSERT_EQ(Run(first), 0) << err_;
+    ASSERT_EQ(Run(second), 0) << err_;
+    EXPECT_EQ(ReadFile(File("a.csv")), ReadFile(File("b.csv")));
+}
+
+TEST_F(Replay, AResizeMovesTheThrowPointAndTheGroundLine)
+{
+    // At 240 high the fountain throws from 160 and lands on 140 at once.
+    ASSERT_EQ(Run({"--ticks", "2", "--resize", "1:696x240", "--state", File("state.csv").string()}), 0) << err_;
+    const auto rows = Rows(ReadFile(File("state.csv")));
+    EXPECT_EQ(rows.at("tabEau,0")[2], "sechage");
+    ASSERT_EQ(Run({"--ticks", "1", "--size", "697x240", "--state", File("state.csv").string()}), 0) << err_;
+    const auto sized = Rows(ReadFile(File("state.csv")));
+    EXPECT_EQ(Real(sized.at("tabEau,0")[5]), 160.0);
+    EXPECT_EQ(Real(sized.at("tabVolcan,1")[4]), 465.0) << "the crater of a 697-wide window";
+}
+
+namespace {
+
+struct Image {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    std::vector<png_byte> rgb;
+};
+
+Image ReadPng(const fs::path& path)
+{
+    Image image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    EXPECT_NE(png_image_begin_read_from_file(&png, path.c_str()), 0);
+    png.format = PNG_FORMAT_RGB;
+    image.width = png.width;
+    image.height = png.height;
+    image.rgb.resize(PNG_IMAGE_SIZE(png));
+    EXPECT_NE(png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr), 0);
+    return image;
+}
+
+} // namespace
+
+TEST_F(Replay, ThePngHoldsTheCanvasPixelForPixel)
+{
+    ASSERT_EQ(Run({"--ticks", "22", "--png", File("canvas.png").string()}), 0) << err_;
+    const Image image = ReadPng(File("canvas.png"));
+    ASSERT_EQ(image.width, 696u);
+    ASSERT_EQ(image.height, 480u);
+    const auto at = [&](png_uint_32 x, png_uint_32 y, png_uint_32 c) { return image.rgb[(y * image.width + x) * 3 + c]; };
+    // Fountain particle 0's dot: 2 x 2 at pixel (241, 387), blue 180.
+    for (png_uint_32 y = 387; y <= 388; ++y) {
+        for (png_uint_32 x = 241; x <= 242; ++x) {
+            EXPECT_EQ(at(x, y, 0), 0);
+            EXPECT_EQ(at(x, y, 1), 0);
+            EXPECT_EQ(at(x, y, 2), 180);
+        }
+    }
+    EXPECT_EQ(at(0, 0, 2), 0);
+
+    ASSERT_EQ(Run({"--ticks", "3", "--size", "300x200", "--png", File("small.png").string()}), 0) << err_;
+    const Image small = ReadPng(File("small.png"));
+    EXPECT_EQ(small.width, 300u);
+    EXPECT_EQ(small.height, 200u);
+}
+
+TEST_F(Replay, TheGifHasAFrameEveryKTicksShownForKTimes50MsAndLoops)
+{
+    ASSERT_EQ(Run({"--ticks", "30", "--every", "3", "--resize", "10:800x500", "--gif", File("a.gif").string()}), 0)
+        << err_;
+    int error = 0;
+    GifFileType* gif = DGifOpenFileName(File("a.gif").c_str(), &error);
+    ASSERT_NE(gif, nullptr);
+    ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+    EXPECT_EQ(gif->SWidth, 800);
+    EXPECT_EQ(gif->SHeight, 500);
+    ASSERT_EQ(gif->ImageCount, 10);
+    EXPECT_EQ(gif->SavedImages[0].ImageDesc.Width, 696);
+    EXPECT_EQ(gif->SavedImages[9].ImageDesc.Width, 800);
+    GraphicsControlBlock control{};
+    ASSERT_EQ(DGifSavedExtensionToGCB(gif, 5, &control), GIF_OK);
+    EXPECT_EQ(control.DelayTime, 15);
+    const GifColorType black = gif->SColorMap->Colors[0];
+    EXPECT_EQ(black.Red + black.Green + black.Blue, 0);
+    bool loops = false;
+    // The loop extension comes before the first frame, which owns it.
+    const SavedImage& first = gif->SavedImages[0];
+    for (int i = 0; i < first.ExtensionBlockCount; ++i) {
+        const ExtensionBlock& block = first.ExtensionBlocks[i];
+        loops = loops || (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+                          std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0);
+    }
+    EXPECT_TRUE(loops);
+    DGifCloseFile(gif, &error);
+}
+
+TEST_F(Replay, HelpPrintsTheUsageWithALineForEachOption)
+{
+    ASSERT_EQ(Run({"--help"}), 0);
+    for (const char* option : {"--ticks", "--size", "--resize", "--state", "--png", "--gif", "--every", "--help"}) {
+        EXPECT_NE(out_.find(std::string("  ") + option), std::string::npos) << option;
+    }
+    EXPECT_EQ(out_.rfind("usage: particules-replay --ticks N", 0), 0u);
+}
+
+TEST_F(Replay, BadInputEndsTheRunWithOneLineNamingTheOptionAndStatusTwo)
+{
+    const std::string out = File("out.csv").string();
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--ticks", "5", "--state", out, "--fast"}, "--fast: unknown option"},
+        {{"--ticks", "5", "--state", out, "extra"}, "'extra': unexpected argument"},
+        {{"--state", out}, "--ticks: missing"},
+        {{"--ticks", "--state", out}, "--ticks: needs a value"},
+        {{"--ticks", "-3", "--state", out}, "--ticks: '-3' is not a whole number"},
+        {{"--ticks", "1e3", "--state", out}, "--ticks: '1e3' is not a whole number"},
+        {{"--ticks", "99999999999999999999", "--state", out}, "--ticks: '99999999999999999999'"},
+        {{"--ticks", "5", "--ticks", "6", "--state", out}, "--ticks: given more than once"},
+        {{"--ticks", "5"}, "no output"},
+        {{"--ticks", "5", "--size", "0x480", "--state", out}, "--size: '0x480' is out of range"},
+        {{"--ticks", "5", "--size", "8193x480", "--state", out}, "--size: '8193x480' is out of range"},
+        {{"--ticks", "5", "--size", "696*480", "--state", out}, "--size: '696*480' is not a size"},
+        {{"--ticks", "5", "--size", "x480", "--state", out}, "--size: 'x480' is not a size"},
+        {{"--ticks", "5", "--resize", "3:10x10", "--resize", "3:20x20", "--state", out}, "does not come after"},
+        {{"--ticks", "5", "--resize", "0:10x10", "--state", out}, "--resize: '0:10x10': the tick is from 1 up"},
+        {{"--ticks", "5", "--resize", "6:10x10", "--state", out}, "--resize: tick 6 comes after the last tick, 5"},
+        {{"--ticks", "5", "--resize", "10x10", "--state", out}, "--resize: '10x10' is not T:WxH"},
+        {{"--ticks", "5", "--resize", "2:10x0", "--state", out}, "--resize: '10x0' is out of range"},
+        {{"--ticks", "5", "--every", "2", "--state", out}, "--every: only goes with --gif"},
+        {{"--ticks", "5", "--every", "0", "--gif", out}, "--every: '0' is not a whole number from 1 to 13107"},
+        {{"--ticks", "2", "--every", "3", "--gif", out}, "--gif: no frame to write"},
+        {{"--ticks", "5", "--state", out, "--png", out}, "--png: '" + out + "' is also the --state file"},
+        {{"--ticks", "5", "--state", ""}, "--state: the file name is empty"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.arguments), 2) << c.message;
+        EXPECT_EQ(err_.rfind("particules-replay: ", 0), 0u) << err_;
+        EXPECT_NE(err_.find(c.message), std::string::npos) << "expected '" << c.message << "' in: " << err_;
+        EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+        EXPECT_TRUE(Listing().empty()) << c.message;
+    }
+}
+
+TEST_F(Replay, AFileThatCannotBeWrittenIsNamedWithTheReasonAndStatusOne)
+{
+    const std::string missing = (directory_ / "no-such-folder" / "state.csv").string();
+    EXPECT_EQ(Run({"--ticks", "5", "--png", File("ok.png").string(), "--state", missing}), 1);
+    EXPECT_EQ(err_, "particules-replay: cannot write " + missing + ": No such file or directory\n");
+    EXPECT_TRUE(Listing().empty()) << "nothing is written when one output cannot be";
+
+    fs::create_directories(File("folder"));
+    EXPECT_EQ(Run({"--ticks", "5", "--state", File("folder").string()}), 1);
+    EXPECT_NE(err_.find("cannot write " + File("folder").string() + ": "), std::string::npos) << err_;
+    EXPECT_EQ(Listing(), std::vector<std::string>{"folder"});
+}
+
+TEST_F(Replay, AnExistingFileIsReplacedOnlyByACompleteNewOne)
+{
+    std::ofstream(File("state.csv")) << "old contents\n";
+    EXPECT_EQ(Run({"--ticks", "x", "--state", File("state.csv").string()}), 2);
+    EXPECT_EQ(ReadFile(File("state.csv")), "old contents\n");
+
+    // Interrupted in the middle of a long run: the old file stays, and the
+    // temporary one goes.
+    testprocess::Process tool({PARTICULES_REPLAY_EXE, "--ticks", "100000000", "--state", File("state.csv").string()},
+                              "");
+    for (int i = 0; i < 200 && Listing().size() < 2; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(Listing().size(), 2u) << "the temporary file beside the target";
+    tool.Signal(SIGINT);
+    EXPECT_EQ(tool.Wait(10s), 128 + SIGINT);
+    EXPECT_EQ(ReadFile(File("state.csv")), "old contents\n");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"});
+
+    ASSERT_EQ(Run({"--ticks", "0", "--state", File("state.csv").string()}), 0);
+    EXPECT_EQ(ReadFile(File("state.csv")).rfind("pool,slot,", 0), 0u);
+}
+
+TEST(ReplayOptions, ParsesEveryOptionAndTheirDefaults)
+{
+    const replay::ParseResult defaults = replay::Parse({"--ticks", "7", "--state", "s"});
+    const auto& d = std::get<replay::Options>(defaults);
+    EXPECT_EQ(d.ticks, 7u);
+    EXPECT_EQ(d.size.width, 696);
+    EXPECT_EQ(d.size.height, 480);
+    EXPECT_EQ(d.every, 1u);
+
+    const replay::ParseResult full =
+        replay::Parse({"--ticks=9", "--size", "1x8192", "--resize", "1:5x6", "--resize=9:7x8", "--gif", "g",
+                       "--every", "3", "--png", "p"});
+    const auto& f = std::get<replay::Options>(full);
+    EXPECT_EQ(f.ticks, 9u);
+    EXPECT_EQ(f.size.width, 1);
+    EXPECT_EQ(f.size.height, 8192);
+    ASSERT_EQ(f.resizes.size(), 2u);
+    EXPECT_EQ(f.resizes[1].tick, 9u);
+    EXPECT_EQ(f.resizes[1].size.height, 8);
+    EXPECT_EQ(f.gifPath, "g");
+    EXPECT_EQ(f.pngPath, "p");
+    EXPECT_EQ(f.every, 3u);
+}

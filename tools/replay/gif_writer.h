@@ -1,0 +1,54 @@
+// An animated, looping GIF, written a frame at a time as the run goes.
+//
+// GIF holds 256 colours: the palette keeps black exact and spreads the
+// rest over the shades the particles are drawn in, pure blues and pure
+// reds, two steps of a component apart.
+#pragma once
+
+#include "atomic_file.h"
+#include "pixel_surface.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+struct GifFileType;
+
+namespace replay {
+
+struct PaletteColour {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+// Index 0 is black, 1 to 127 blues, 128 to 255 reds.
+const std::array<PaletteColour, 256>& Palette();
+// The palette entry for a pixel (TColor layout: red in the low byte).
+std::uint8_t PaletteIndex(std::uint32_t pixel);
+
+class GifWriter {
+public:
+    // A GIF of `width` x `height` (the largest frame) whose frames each
+    // show for `centiseconds`. Throws WriteError.
+    GifWriter(AtomicFile& file, std::int32_t width, std::int32_t height, std::uint16_t centiseconds);
+    ~GifWriter();
+    GifWriter(const GifWriter&) = delete;
+    GifWriter& operator=(const GifWriter&) = delete;
+
+    // The surface as the next frame, from the top-left corner; the rest of
+    // a larger screen shows black. Throws WriteError.
+    void AddFrame(const platform::PixelSurface& surface);
+    // Ends the GIF. Throws WriteError.
+    void Finish();
+
+private:
+    [[noreturn]] void Fail();
+
+    AtomicFile& file_;
+    GifFileType* gif_ = nullptr;
+    std::uint16_t centiseconds_;
+    std::vector<std::uint8_t> line_;
+};
+
+} // namespace replay
