@@ -2,6 +2,8 @@
 # no fused multiply-add and no fast-math, and SSE2 rather than the x87 unit
 # on 32-bit x86, whose 80-bit registers would round differently.
 add_compile_options(-ffp-contract=off -fno-fast-math)
+# Link-time optimisation compiles again at link: the same rules there.
+add_link_options(-ffp-contract=off -fno-fast-math)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
@@ -22,3 +24,15 @@ function(particules_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
                                            -Wold-style-cast -Wnon-virtual-dtor -Werror)
 endfunction()
+
+# The particles, the canvas and the backend are separate files; across them
+# a dot is a chain of small calls that only link-time optimisation inlines.
+if(PARTICULES_LTO AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT PARTICULES_SANITIZE)
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT particules_ipo OUTPUT particules_ipo_error LANGUAGES CXX)
+  if(particules_ipo)
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  else()
+    message(STATUS "No link-time optimisation: ${particules_ipo_error}")
+  endif()
+endif()

@@ -60,11 +60,11 @@ void CparticuleVolcan::Refroidir()
 
 void CparticuleVolcan::Evoluer()
 {
-    if (etat == etatAttente) {
+    if (EtatEst(etat, etatAttente)) {
         Attendre();
-    } else if (etat == etatVol) {
+    } else if (EtatEst(etat, etatVol)) {
         Voler();
-    } else if (etat == etatRefroidissement) {
+    } else if (EtatEst(etat, etatRefroidissement)) {
         Refroidir();
     }
 }

@@ -60,11 +60,11 @@ void CparticuleJetEau::Secher()
 
 void CparticuleJetEau::Evoluer()
 {
-    if (etat == etatAttente) {
+    if (EtatEst(etat, etatAttente)) {
         Attendre();
-    } else if (etat == etatVol) {
+    } else if (EtatEst(etat, etatVol)) {
         Voler();
-    } else if (etat == etatSechage) {
+    } else if (EtatEst(etat, etatSechage)) {
         Secher();
     }
 }

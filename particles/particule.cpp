@@ -10,10 +10,12 @@ namespace {
 void Point(std::int32_t epaisseur, TColor couleur, double x, double y)
 {
     TCanvas* const canvas = Form1->Canvas;
+    const std::int32_t px = RoundHalfEven(x);
+    const std::int32_t py = RoundHalfEven(y);
     canvas->Pen->Width = epaisseur;
     canvas->Pen->Color = couleur;
-    canvas->MoveTo(RoundHalfEven(x), RoundHalfEven(y));
-    canvas->LineTo(RoundHalfEven(x), RoundHalfEven(y));
+    canvas->MoveTo(px, py);
+    canvas->LineTo(px, py);
 }
 
 } // namespace

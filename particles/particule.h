@@ -7,7 +7,9 @@
 // particle frees it and its state text, and draws nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // The state names. Every choice of behaviour compares the state text with
@@ -16,6 +18,16 @@ inline constexpr char etatAttente[] = "attente";
 inline constexpr char etatVol[] = "vol";
 inline constexpr char etatSechage[] = "sechage";
 inline constexpr char etatRefroidissement[] = "refroidissement";
+
+// Whether the state text is exactly `nom`, case included. The same answer
+// as etat == nom, but the length is checked first and the characters are
+// compared with a length known here, which the compiler turns into a few
+// loads instead of a call into the C library.
+template <std::size_t N>
+inline bool EtatEst(const std::string& etat, const char (&nom)[N])
+{
+    return etat.size() == N - 1 && std::memcmp(etat.data(), nom, N - 1) == 0;
+}
 
 class Cparticule {
 public:

@@ -6,6 +6,10 @@ void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { PenPos = TPoint{X, Y}; }
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y)
 {
     const TPoint to{X, Y};
-    target_.surface.Line(PenPos, to, pen_.Width, pen_.Color);
+    if (to.X == PenPos.X && to.Y == PenPos.Y) {
+        target_.surface.Dot(X, Y, pen_.Width, pen_.Color);
+    } else {
+        target_.surface.Line(PenPos, to, pen_.Width, pen_.Color);
+    }
     PenPos = to;
 }

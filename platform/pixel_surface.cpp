@@ -25,24 +25,8 @@ void PixelSurface::Clear()
     anyChange_ = !changedTiles_.empty();
 }
 
-void PixelSurface::MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+void PixelSurface::DotClipped(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour)
 {
-    const std::int32_t tx0 = x0 >> kTileShift;
-    const std::int32_t tx1 = x1 >> kTileShift;
-    for (std::int32_t ty = y0 >> kTileShift; ty <= (y1 >> kTileShift); ++ty) {
-        std::uint8_t* row = &changedTiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_)];
-        for (std::int32_t tx = tx0; tx <= tx1; ++tx) {
-            row[tx] = 1;
-        }
-    }
-    anyChange_ = true;
-}
-
-void PixelSurface::Dot(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour)
-{
-    if (penWidth <= 0) {
-        return;
-    }
     // 64-bit bounds: a point near the ends of the 32-bit range must clip,
     // not wrap.
     const std::int64_t before = (static_cast<std::int64_t>(penWidth) - 1) / 2;
@@ -54,15 +38,25 @@ void PixelSurface::Dot(std::int32_t px, std::int32_t py, std::int32_t penWidth, 
     if (x0 > x1 || y0 > y1) {
         return;
     }
-    const auto value = static_cast<std::uint32_t>(colour);
-    const auto stride = static_cast<std::size_t>(width_);
-    std::uint32_t* row = &pixels_[static_cast<std::size_t>(y0) * stride + static_cast<std::size_t>(x0)];
-    const auto count = static_cast<std::size_t>(x1 - x0 + 1);
-    for (std::int64_t y = y0; y <= y1; ++y, row += stride) {
-        std::fill_n(row, count, value);
+    const auto x = static_cast<std::int32_t>(x0);
+    const auto y = static_cast<std::int32_t>(y0);
+    const auto right = static_cast<std::int32_t>(x1);
+    const auto bottom = static_cast<std::int32_t>(y1);
+    Fill(x, y, right - x + 1, bottom - y + 1, static_cast<std::uint32_t>(colour));
+    MarkChanged(x, y, right, bottom);
+}
+
+void PixelSurface::MarkChangedTiles(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+{
+    const std::int32_t tx0 = x0 >> kTileShift;
+    const std::int32_t tx1 = x1 >> kTileShift;
+    for (std::int32_t ty = y0 >> kTileShift; ty <= (y1 >> kTileShift); ++ty) {
+        std::uint8_t* row = &changedTiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_)];
+        for (std::int32_t tx = tx0; tx <= tx1; ++tx) {
+            row[tx] = 1;
+        }
     }
-    MarkChanged(static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
-                static_cast<std::int32_t>(y1));
+    anyChange_ = true;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "canvas.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -44,7 +45,7 @@ public:
     // The dot of a pen `penWidth` wide at (px, py): the square of pixels
     // with x from px - (penWidth - 1) / 2 to px + penWidth / 2, and y
     // likewise, clipped to the surface. A width of 0 or less draws nothing.
-    void Dot(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour);
+    inline void Dot(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour);
 
     // The dots of that pen at every point of the straight line from `from`
     // to `to`, both ends included.
@@ -59,7 +60,12 @@ public:
     bool Changed() const { return anyChange_; }
 
 private:
-    void MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+    // The part of a dot that lies on the surface, for dots across an edge.
+    void DotClipped(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour);
+    // Sets the pixels of a rectangle that lies on the surface.
+    inline void Fill(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::uint32_t value);
+    inline void MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+    void MarkChangedTiles(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
@@ -69,6 +75,73 @@ private:
     std::vector<std::uint32_t> pixels_;
     std::vector<std::uint8_t> changedTiles_;
 };
+
+// Inline: every particle's every step draws a dot, and most dots lie wholly
+// on the surface, in one tile, and are a few pixels wide.
+void PixelSurface::Dot(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour)
+{
+    if (penWidth <= 0) {
+        return;
+    }
+    // The square's top-left corner in unsigned arithmetic, which wraps
+    // instead of overflowing: a corner off the top or left edge becomes
+    // huge, so one comparison per axis tells a square that lies wholly on
+    // the surface.
+    const auto before = static_cast<std::uint32_t>(penWidth - 1) / 2;
+    const std::uint32_t left = static_cast<std::uint32_t>(px) - before;
+    const std::uint32_t top = static_cast<std::uint32_t>(py) - before;
+    if (penWidth <= width_ && penWidth <= height_ && left <= static_cast<std::uint32_t>(width_ - penWidth) &&
+        top <= static_cast<std::uint32_t>(height_ - penWidth)) {
+        const auto x = static_cast<std::int32_t>(left);
+        const auto y = static_cast<std::int32_t>(top);
+        Fill(x, y, penWidth, penWidth, static_cast<std::uint32_t>(colour));
+        MarkChanged(x, y, x + penWidth - 1, y + penWidth - 1);
+    } else {
+        DotClipped(px, py, penWidth, colour);
+    }
+}
+
+void PixelSurface::Fill(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::uint32_t value)
+{
+    const auto stride = static_cast<std::size_t>(width_);
+    std::uint32_t* row = &pixels_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+    for (std::int32_t line = 0; line < height; ++line, row += stride) {
+        // Straight stores for the widths in use, not a memset call per row.
+        switch (width) {
+        case 5:
+            row[4] = value;
+            [[fallthrough]];
+        case 4:
+            row[3] = value;
+            [[fallthrough]];
+        case 3:
+            row[2] = value;
+            [[fallthrough]];
+        case 2:
+            row[1] = value;
+            [[fallthrough]];
+        case 1:
+            row[0] = value;
+            break;
+        default:
+            std::fill_n(row, width, value);
+            break;
+        }
+    }
+}
+
+void PixelSurface::MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+{
+    const std::int32_t tx = x0 >> kTileShift;
+    const std::int32_t ty = y0 >> kTileShift;
+    if (tx == (x1 >> kTileShift) && ty == (y1 >> kTileShift)) {
+        changedTiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_) + static_cast<std::size_t>(tx)] =
+            1;
+        anyChange_ = true;
+    } else {
+        MarkChangedTiles(x0, y0, x1, y1);
+    }
+}
 
 template <class Show>
 void PixelSurface::TakeChanges(Show&& show)
