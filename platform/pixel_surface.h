@@ -24,7 +24,7 @@ struct PixelRect {
 class PixelSurface {
 public:
     // Side of the square tiles that changes are tracked in.
-    static constexpr std::int32_t kTileShift = 6;
+    static constexpr std::int32_t kTileShift = 4;
 
     PixelSurface() = default;
     PixelSurface(std::int32_t width, std::int32_t height) { Resize(width, height); }

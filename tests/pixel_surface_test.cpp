@@ -127,27 +127,32 @@ TEST(Line, BetweenFarPointsOnlyWalksTheVisiblePart)
 
 TEST(Changes, AreHandedOverAsRunsOfTilesAndThenForgotten)
 {
-    PixelSurface surface(200, 100);
+    constexpr std::int32_t tile = 1 << PixelSurface::kTileShift;
+    const std::int32_t width = 5 * tile + 3;
+    const std::int32_t height = 2 * tile + 5;
+    PixelSurface surface(width, height);
     std::vector<PixelRect> rects;
     surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
-    ASSERT_EQ(rects.size(), 2u) << "a new surface is changed all over: one run per row of tiles";
-    EXPECT_EQ(rects[0].w, 200);
-    EXPECT_EQ(rects[1].h, 100 - 64);
+    ASSERT_EQ(rects.size(), 3u) << "a new surface is changed all over: one run per row of tiles";
+    EXPECT_EQ(rects[0].w, width);
+    EXPECT_EQ(rects[2].y, 2 * tile);
+    EXPECT_EQ(rects[2].h, 5);
 
     rects.clear();
     surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
     EXPECT_TRUE(rects.empty());
 
-    surface.Dot(63, 10, 2, 0x00FFFFFF);  // spans tiles 0 and 1 of the first row
-    surface.Dot(199, 99, 1, 0x00FFFFFF); // the last tile, cut short by the edge
-    surface.Dot(500, 10, 3, 0x00FFFFFF); // off the surface: no change
+    surface.Dot(tile - 1, 1, 2, 0x00FFFFFF);           // spans tiles 0 and 1 of the first row
+    surface.Dot(width - 1, height - 1, 1, 0x00FFFFFF); // the last tile, cut short by both edges
+    surface.Dot(width + 10, 1, 3, 0x00FFFFFF);         // off the surface: no change
     surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0].x, 0);
-    EXPECT_EQ(rects[0].w, 128);
-    EXPECT_EQ(rects[0].h, 64);
-    EXPECT_EQ(rects[1].x, 192);
-    EXPECT_EQ(rects[1].y, 64);
-    EXPECT_EQ(rects[1].w, 8);
-    EXPECT_EQ(rects[1].h, 36);
+    EXPECT_EQ(rects[0].y, 0);
+    EXPECT_EQ(rects[0].w, 2 * tile);
+    EXPECT_EQ(rects[0].h, tile);
+    EXPECT_EQ(rects[1].x, 5 * tile);
+    EXPECT_EQ(rects[1].y, 2 * tile);
+    EXPECT_EQ(rects[1].w, 3);
+    EXPECT_EQ(rects[1].h, 5);
 }

@@ -19,6 +19,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,12 @@ struct Window {
     int top = 0;
     int right = 0;
     int bottom = 0;
+    // The client area's place and size as SDL last reported them; kept here
+    // because particles read the frame at every step.
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
     bool shown = false;
     bool closed = false;
 };
@@ -87,15 +95,19 @@ void RecreateSource(Window& window)
     }
 }
 
+void ReadGeometry(Window& window)
+{
+    SDL_GetWindowPosition(window.sdl, &window.x, &window.y);
+    SDL_GetWindowSize(window.sdl, &window.width, &window.height);
+}
+
 // A new client size: a black canvas of that size.
 void ResizeCanvas(Window& window)
 {
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window.sdl, &width, &height);
+    ReadGeometry(window);
     PixelSurface& surface = window.target.surface;
-    if (width != surface.Width() || height != surface.Height()) {
-        surface.Resize(width, height);
+    if (window.width != surface.Width() || window.height != surface.Height()) {
+        surface.Resize(window.width, window.height);
         RecreateSource(window);
     } else {
         surface.Clear();
@@ -135,9 +147,28 @@ void Present(Window& window)
     if (screen == nullptr) {
         return;
     }
-    for (SDL_Rect& rect : state.rects) {
-        SDL_Rect target = rect;
-        SDL_BlitSurface(window.source, &rect, screen, &target);
+    if (screen->format->format == SDL_PIXELFORMAT_RGB888 && screen->w >= surface.Width() &&
+        screen->h >= surface.Height()) {
+        // The usual X11 layout, red in the third byte: swapping red and blue
+        // is all the conversion there is, and far cheaper than SDL's
+        // general blitter.
+        for (const SDL_Rect& rect : state.rects) {
+            for (int row = rect.y; row < rect.y + rect.h; ++row) {
+                const std::uint32_t* from = surface.Pixels() + static_cast<std::ptrdiff_t>(row) * surface.Width() + rect.x;
+                auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen->pixels) +
+                                                            static_cast<std::ptrdiff_t>(row) * screen->pitch) +
+                           rect.x;
+                for (int i = 0; i < rect.w; ++i) {
+                    const std::uint32_t p = from[i];
+                    to[i] = ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
+                }
+            }
+        }
+    } else {
+        for (SDL_Rect& rect : state.rects) {
+            SDL_Rect target = rect;
+            SDL_BlitSurface(window.source, &rect, screen, &target);
+        }
     }
     SDL_UpdateWindowSurfaceRects(window.sdl, state.rects.data(), static_cast<int>(state.rects.size()));
 }
@@ -170,6 +201,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
         break;
     case SDL_WINDOWEVENT_MOVED:
         ReadBorders(*window);
+        ReadGeometry(*window);
         break;
     case SDL_WINDOWEVENT_CLOSE:
         window->closed = true;
@@ -339,14 +371,8 @@ void DestroyWindow(Window* window)
 
 TFrame GetFrame(const Window* window)
 {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowPosition(window->sdl, &x, &y);
-    SDL_GetWindowSize(window->sdl, &width, &height);
-    return TFrame{x - window->left, y - window->top, width + window->left + window->right,
-                  height + window->top + window->bottom};
+    return TFrame{window->x - window->left, window->y - window->top, window->width + window->left + window->right,
+                  window->height + window->top + window->bottom};
 }
 
 void SetFrame(Window* window, const TFrame& frame)
@@ -355,6 +381,7 @@ void SetFrame(Window* window, const TFrame& frame)
     const int height = std::max(frame.Height - window->top - window->bottom, 1);
     SDL_SetWindowSize(window->sdl, width, height);
     SDL_SetWindowPosition(window->sdl, frame.Left + window->left, frame.Top + window->top);
+    ReadGeometry(*window);
 }
 
 void CloseWindow(Window* window) { window->closed = true; }
