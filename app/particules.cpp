@@ -2,6 +2,7 @@
 // loop until the window closes. Leaving main destroys the window, which
 // releases the particles.
 #include "application.h"
+#include "icon.h"
 #include "main.h"
 
 #include <exception>
@@ -10,6 +11,7 @@ int main()
 {
     try {
         Application->Initialize();
+        Application->Icon = TIcon{48, RenderIcon(48)};
         Application->CreateForm(Form1);
         Application->Run();
     } catch (const std::exception& error) {

@@ -6,6 +6,10 @@ add_compile_options(-ffp-contract=off -fno-fast-math)
 add_link_options(-ffp-contract=off -fno-fast-math)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   add_compile_options(-msse2 -mfpmath=sse)
+  add_link_options(-msse2 -mfpmath=sse)
+endif()
+if(MINGW)
+  add_link_options(-static)
 endif()
 
 # Under the sanitizers every program fails on a leak or on undefined

@@ -5,7 +5,18 @@
 #include "component.h"
 #include "form.h"
 
+#include <cstdint>
 #include <exception>
+#include <vector>
+
+// A square picture for the application's windows: Size x Size pixels, row
+// by row from the top, each 0xAARRGGBB. Where the system keeps icons among
+// the program's resources (Windows: the icon named MAINICON), those are
+// used instead.
+struct TIcon {
+    int Size = 0;
+    std::vector<std::uint32_t> Pixels;
+};
 
 class TApplication : public TComponent {
 public:
@@ -40,6 +51,9 @@ public:
     void ShowException(const std::exception& error);
 
     TForm* MainForm() const { return mainForm_; }
+
+    // Shown by the windows created after it is set.
+    TIcon Icon;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;

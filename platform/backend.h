@@ -33,11 +33,11 @@ void ShowError(const char* message);
 
 // A window for `form` with the given frame, its caption and its colour,
 // not yet shown. Throws EPlatformError.
-Window* CreateWindow(TForm& form, const TFrame& frame);
-void DestroyWindow(Window* window);
+Window* CreateFormWindow(TForm& form, const TFrame& frame);
+void DestroyFormWindow(Window* window);
 TFrame GetFrame(const Window* window);
 void SetFrame(Window* window, const TFrame& frame);
-void CloseWindow(Window* window);
+void CloseFormWindow(Window* window);
 CanvasTarget& GetCanvasTarget(Window* window);
 
 // Starts delivering `timer`.Timer() every interval, until disarmed.

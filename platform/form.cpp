@@ -8,7 +8,7 @@ TForm::~TForm()
 {
     delete Canvas;
     if (window_ != nullptr) {
-        platform::DestroyWindow(window_);
+        platform::DestroyFormWindow(window_);
     }
 }
 
@@ -29,7 +29,7 @@ void TForm::BeforeDestruction()
 void TForm::Close()
 {
     if (window_ != nullptr) {
-        platform::CloseWindow(window_);
+        platform::CloseFormWindow(window_);
     }
 }
 
@@ -42,7 +42,7 @@ void TForm::Load(const TFormDescription& description)
     PixelsPerInch = description.PixelsPerInch;
     TextHeight = description.TextHeight;
     frame_ = TFrame{description.Left, description.Top, description.Width, description.Height};
-    window_ = platform::CreateWindow(*this, frame_);
+    window_ = platform::CreateFormWindow(*this, frame_);
     Canvas = new TCanvas(platform::GetCanvasTarget(window_));
 }
 

@@ -3,8 +3,10 @@
 
 # The packages that building and opening the window need.
 PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev)
-# And those that the tests need beside them.
-PACKAGES_TEST=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb openbox)
+# And those that the tests need beside them: the 32-bit Windows cross
+# build and Wine to run it (wine32 is an i386 package).
+PACKAGES_TEST=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb openbox valgrind
+               g++-mingw-w64-i686 wine wine32:i386)
 
 install_packages() {
     local missing=()
@@ -20,6 +22,9 @@ install_packages() {
     local sudo=()
     if [ "$(id -u)" -ne 0 ]; then
         sudo=(sudo)
+    fi
+    if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
+        "${sudo[@]}" dpkg --add-architecture i386
     fi
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -q

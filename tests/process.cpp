@@ -13,7 +13,7 @@ namespace testprocess {
 using Clock = std::chrono::steady_clock;
 
 Process::Process(const std::vector<std::string>& argv, const std::string& display, const std::string& stderrPath,
-                 const std::string& stdoutPath)
+                 const std::string& stdoutPath, const std::vector<std::pair<std::string, std::string>>& environment)
 {
     std::vector<char*> args;
     for (const std::string& arg : argv) {
@@ -31,6 +31,9 @@ Process::Process(const std::vector<std::string>& argv, const std::string& displa
             setenv("DISPLAY", display.c_str(), 1);
         }
         unsetenv("WAYLAND_DISPLAY");
+        for (const auto& [name, value] : environment) {
+            setenv(name.c_str(), value.c_str(), 1);
+        }
         const int devnull = open("/dev/null", O_RDWR);
         dup2(devnull, STDIN_FILENO);
         const auto redirect = [devnull](const std::string& path, int fd) {

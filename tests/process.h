@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testprocess {
@@ -16,7 +17,8 @@ public:
     // standard output and error written to the files named (discarded when
     // empty), and no standard input.
     Process(const std::vector<std::string>& argv, const std::string& display, const std::string& stderrPath = {},
-            const std::string& stdoutPath = {});
+            const std::string& stdoutPath = {},
+            const std::vector<std::pair<std::string, std::string>>& environment = {});
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -168,3 +170,46 @@ TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
     EXPECT_NE(text.find("cannot open a window"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
+
+#ifdef PARTICULES_WIN32_EXE
+
+// The native 32-bit Windows program under Wine, in a Wine prefix of its own.
+TEST(WindowsProgram, UnderWineShowsBothEffectsAndEndsWithStatusZeroOnAClose)
+{
+    x11test::Session session;
+    char prefixTemplate[] = "/tmp/particules-wine-XXXXXX";
+    ASSERT_NE(mkdtemp(prefixTemplate), nullptr);
+    const std::string prefix = prefixTemplate;
+    const std::vector<std::pair<std::string, std::string>> wine{
+        {"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+    const std::string errors = ::testing::TempDir() + "particules-wine.err";
+    {
+        testprocess::Process program({"wine", PARTICULES_WIN32_EXE}, session.Name(), errors, {}, wine);
+        // A new prefix is set up first, which takes a while.
+        const auto found = session.FindWindow("Form1", 180s);
+        ASSERT_TRUE(found) << ReadFile(errors);
+
+        Census census;
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - start < 30s) {
+            census = Count(session, *found);
+            if (census.blueLeft > 0 && census.redRight > 0) {
+                break;
+            }
+            std::this_thread::sleep_for(200ms);
+        }
+        EXPECT_GT(census.blueLeft, 0);
+        EXPECT_GT(census.redRight, 0);
+        EXPECT_EQ(census.blueRight, 0);
+
+        session.RequestClose(*found);
+        const std::optional<int> status = program.Wait(60s);
+        ASSERT_TRUE(status) << "the program did not end after the close request";
+        EXPECT_EQ(*status, 0);
+    }
+    testprocess::Process stop({"wineserver", "-k"}, "", {}, {}, wine);
+    stop.Wait(30s);
+    std::filesystem::remove_all(prefix);
+}
+
+#endif

@@ -61,7 +61,7 @@ void ShowError(const char* message)
     std::fputc('\n', stderr);
 }
 
-Window* CreateWindow(TForm& /*form*/, const TFrame& frame)
+Window* CreateFormWindow(TForm& /*form*/, const TFrame& frame)
 {
     auto* window = new Window;
     window->frame = frame;
@@ -69,7 +69,7 @@ Window* CreateWindow(TForm& /*form*/, const TFrame& frame)
     return window;
 }
 
-void DestroyWindow(Window* window) { delete window; }
+void DestroyFormWindow(Window* window) { delete window; }
 
 TFrame GetFrame(const Window* window) { return window->frame; }
 
@@ -82,7 +82,7 @@ void SetFrame(Window* window, const TFrame& frame)
     }
 }
 
-void CloseWindow(Window* window) { window->closed = true; }
+void CloseFormWindow(Window* window) { window->closed = true; }
 
 CanvasTarget& GetCanvasTarget(Window* window) { return window->target; }
 

@@ -343,7 +343,7 @@ void ShowError(const char* message)
 #endif
 }
 
-Window* CreateWindow(TForm& form, const TFrame& frame)
+Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
     auto* window = new Window;
     window->form = &form;
@@ -353,12 +353,22 @@ Window* CreateWindow(TForm& form, const TFrame& frame)
         delete window;
         throw EPlatformError(SdlFailure("cannot create the window"));
     }
+    const TIcon& icon = Application->Icon;
+    if (icon.Size > 0) {
+        SDL_Surface* picture =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.Pixels.data()), icon.Size, icon.Size, 32,
+                                               icon.Size * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (picture != nullptr) {
+            SDL_SetWindowIcon(window->sdl, picture);
+            SDL_FreeSurface(picture);
+        }
+    }
     ResizeCanvas(*window);
     TheState().windows.push_back(window);
     return window;
 }
 
-void DestroyWindow(Window* window)
+void DestroyFormWindow(Window* window)
 {
     auto& windows = TheState().windows;
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
@@ -384,7 +394,7 @@ void SetFrame(Window* window, const TFrame& frame)
     ReadGeometry(*window);
 }
 
-void CloseWindow(Window* window) { window->closed = true; }
+void CloseFormWindow(Window* window) { window->closed = true; }
 
 CanvasTarget& GetCanvasTarget(Window* window) { return window->target; }
 

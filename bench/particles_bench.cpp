@@ -1,0 +1,100 @@
+// Google Benchmark programs for the tick pass, the dot, and how the cost
+// per particle holds up as the pools grow. Not tests: nothing here is
+// asserted; docs/performance.md keeps the figures.
+#include "Volcan.h"
+#include "application.h"
+#include "headless/headless.h"
+#include "jetdeau.h"
+#include "main.h"
+#include "pixel_surface.h"
+#include "random.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+void StartAnimation()
+{
+    if (Form1 != nullptr) {
+        Form1->Free();
+        Form1 = nullptr;
+    }
+    RandSeed = 0;
+    Application->CreateForm(Form1);
+}
+
+// The real tick pass of both pools at steady state, headless canvas
+// included: ticks from 1,000 on.
+void BM_TickPass(benchmark::State& state)
+{
+    StartAnimation();
+    for (int tick = 1; tick < 1000; ++tick) {
+        platform::headless::Tick();
+    }
+    for (auto _ : state) {
+        platform::headless::Tick();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(NbEau + NbVolcan));
+    state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TickPass)->Unit(benchmark::kMicrosecond);
+
+// One dot of each pen width, at spread places of the designed client area.
+void BM_Dot(benchmark::State& state)
+{
+    platform::PixelSurface surface(696 - 2, 480 - 25);
+    const auto width = static_cast<std::int32_t>(state.range(0));
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    for (auto _ : state) {
+        surface.Dot(x, y, width, 0x00B40000);
+        x = (x + 37) % 694;
+        y = (y + 23) % 455;
+    }
+    benchmark::DoNotOptimize(surface.Pixels());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Dot)->DenseRange(1, 5);
+
+// Pools of the same classes, as large as asked, in the proportion of the
+// program's (20 fountain particles to a volcano one), stepped on the
+// designed window from the same seed: the time per particle should not
+// grow with the pool.
+void BM_Scale(benchmark::State& state)
+{
+    StartAnimation();
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<std::unique_ptr<CparticuleJetEau>> eau(count - count / 21);
+    std::vector<std::unique_ptr<CparticuleVolcan>> volcan(count / 21);
+    for (auto& p : eau) {
+        p = std::make_unique<CparticuleJetEau>();
+        p->PreparerAttente();
+    }
+    for (auto& p : volcan) {
+        p = std::make_unique<CparticuleVolcan>();
+        p->PreparerAttente();
+    }
+    const auto tick = [&] {
+        for (auto& p : eau) {
+            p->Evoluer();
+        }
+        for (auto& p : volcan) {
+            p->Evoluer();
+        }
+    };
+    for (int settle = 0; settle < 600; ++settle) {
+        tick();
+    }
+    for (auto _ : state) {
+        tick();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
+}
+BENCHMARK(BM_Scale)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
