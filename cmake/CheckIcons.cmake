@@ -1,0 +1,21 @@
+# Regenerates the icon files into a scratch folder and fails unless they
+# are byte for byte the committed ones in app/icons.
+# cmake -DTOOL=make-icons -DSOURCE=app/icons -DSCRATCH=folder -P CheckIcons.cmake
+file(REMOVE_RECURSE "${SCRATCH}")
+file(MAKE_DIRECTORY "${SCRATCH}")
+execute_process(COMMAND "${TOOL}" "${SCRATCH}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "make-icons failed: ${result}")
+endif()
+file(GLOB made RELATIVE "${SCRATCH}" "${SCRATCH}/*")
+file(GLOB kept RELATIVE "${SOURCE}" "${SOURCE}/*")
+if(NOT made STREQUAL kept)
+  message(FATAL_ERROR "app/icons holds ${kept}, make-icons makes ${made}")
+endif()
+foreach(name IN LISTS made)
+  file(SHA256 "${SCRATCH}/${name}" new)
+  file(SHA256 "${SOURCE}/${name}" old)
+  if(NOT new STREQUAL old)
+    message(FATAL_ERROR "app/icons/${name} is not what make-icons draws: run make-icons app/icons")
+  endif()
+endforeach()
