@@ -54,7 +54,7 @@ std::vector<Disc> Dots()
     return dots;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint32_t> RenderIcon(int size)
 {
@@ -63,7 +63,10 @@ std::vector<std::uint32_t> RenderIcon(int size)
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     for (int py = 0; py < size; ++py) {
         for (int px = 0; px < size; ++px) {
-            double r = 0, g = 0, b = 0, covered = 0;
+            double r = 0;
+            double g = 0;
+            double b = 0;
+            double covered = 0;
             for (int sy = 0; sy < samples; ++sy) {
                 for (int sx = 0; sx < samples; ++sx) {
                     const double x = (px + (sx + 0.5) / samples) / size;

@@ -1,8 +1,8 @@
 #include "main.h"
 
-#include "Volcan.h"
 #include "jetdeau.h"
 #include "main_form.h"
+#include "Volcan.h"
 
 CparticuleJetEau* tabEau[NbEau];
 CparticuleVolcan* tabVolcan[NbVolcan];

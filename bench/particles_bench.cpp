@@ -1,13 +1,13 @@
 // Google Benchmark programs for the tick pass, the dot, and how the cost
 // per particle holds up as the pools grow. Not tests: nothing here is
 // asserted; docs/performance.md keeps the figures.
-#include "Volcan.h"
 #include "application.h"
 #include "headless/headless.h"
 #include "jetdeau.h"
 #include "main.h"
 #include "pixel_surface.h"
 #include "random.h"
+#include "Volcan.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,11 +34,12 @@ void BM_TickPass(benchmark::State& state)
     for (int tick = 1; tick < 1000; ++tick) {
         platform::headless::Tick();
     }
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
         platform::headless::Tick();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(NbEau + NbVolcan));
-    state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["ticks/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TickPass)->Unit(benchmark::kMicrosecond);
 
@@ -49,7 +50,7 @@ void BM_Dot(benchmark::State& state)
     const auto width = static_cast<std::int32_t>(state.range(0));
     std::int32_t x = 0;
     std::int32_t y = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
         surface.Dot(x, y, width, 0x00B40000);
         x = (x + 37) % 694;
         y = (y + 23) % 455;
@@ -88,13 +89,13 @@ void BM_Scale(benchmark::State& state)
     for (int settle = 0; settle < 600; ++settle) {
         tick();
     }
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
         tick();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 BENCHMARK(BM_Scale)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -4,9 +4,15 @@
 #include "random.h"
 #include "rounding.h"
 
-CparticuleVolcan::CparticuleVolcan() { etat = etatAttente; }
+CparticuleVolcan::CparticuleVolcan()
+{
+    etat = etatAttente;
+}
 
-void CparticuleVolcan::PreparerAttente() { compteur = RandomInt(30) + 1; }
+void CparticuleVolcan::PreparerAttente()
+{
+    compteur = RandomInt(30) + 1;
+}
 
 void CparticuleVolcan::Lancer()
 {

@@ -3,9 +3,15 @@
 #include "main.h"
 #include "random.h"
 
-CparticuleJetEau::CparticuleJetEau() { etat = etatAttente; }
+CparticuleJetEau::CparticuleJetEau()
+{
+    etat = etatAttente;
+}
 
-void CparticuleJetEau::PreparerAttente() { compteur = RandomInt(500); }
+void CparticuleJetEau::PreparerAttente()
+{
+    compteur = RandomInt(500);
+}
 
 void CparticuleJetEau::Lancer()
 {

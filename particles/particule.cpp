@@ -18,8 +18,14 @@ void Point(std::int32_t epaisseur, TColor couleur, double x, double y)
     canvas->LineTo(px, py);
 }
 
-} // namespace
+}  // namespace
 
-void Cparticule::Afficher() { Point(epaisseur, RGBToColor(rouge, vert, bleu), x, y); }
+void Cparticule::Afficher() const
+{
+    Point(epaisseur, RGBToColor(rouge, vert, bleu), x, y);
+}
 
-void Cparticule::Effacer() { Point(epaisseur, clBlack, x, y); }
+void Cparticule::Effacer() const
+{
+    Point(epaisseur, clBlack, x, y);
+}

@@ -32,10 +32,10 @@ inline bool EtatEst(const std::string& etat, const char (&nom)[N])
 class Cparticule {
 public:
     // Puts the dot on the main window in the particle's colour.
-    void Afficher();
+    void Afficher() const;
     // Puts the dot on the main window in black, which takes it off the
     // black background and off any dot drawn there before.
-    void Effacer();
+    void Effacer() const;
 
     double x = 0.0;
     double y = 0.0;

@@ -33,9 +33,15 @@ void TApplication::Run()
     }
 }
 
-void TApplication::Terminate() { platform::Terminate(); }
+void TApplication::Terminate()
+{
+    platform::Terminate();
+}
 
-void TApplication::ShowException(const std::exception& error) { platform::ShowError(error.what()); }
+void TApplication::ShowException(const std::exception& error)
+{
+    platform::ShowError(error.what());
+}
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation)
 {

@@ -44,4 +44,4 @@ CanvasTarget& GetCanvasTarget(Window* window);
 void ArmTimer(TTimer& timer);
 void DisarmTimer(TTimer& timer);
 
-} // namespace platform
+}  // namespace platform

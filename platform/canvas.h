@@ -38,7 +38,7 @@ namespace platform {
 // The backend's drawing target behind a canvas: a pixel surface, or a
 // device context.
 struct CanvasTarget;
-}
+}  // namespace platform
 
 class TCanvas {
 public:

@@ -53,12 +53,24 @@ TFrame Frame(const platform::Window* window, const TFrame& pending)
     return window != nullptr ? platform::GetFrame(window) : pending;
 }
 
-} // namespace
+}  // namespace
 
-std::int32_t TForm::GetLeft() const { return Frame(window_, frame_).Left; }
-std::int32_t TForm::GetTop() const { return Frame(window_, frame_).Top; }
-std::int32_t TForm::GetWidth() const { return Frame(window_, frame_).Width; }
-std::int32_t TForm::GetHeight() const { return Frame(window_, frame_).Height; }
+std::int32_t TForm::GetLeft() const
+{
+    return Frame(window_, frame_).Left;
+}
+std::int32_t TForm::GetTop() const
+{
+    return Frame(window_, frame_).Top;
+}
+std::int32_t TForm::GetWidth() const
+{
+    return Frame(window_, frame_).Width;
+}
+std::int32_t TForm::GetHeight() const
+{
+    return Frame(window_, frame_).Height;
+}
 
 void TForm::SetFrameSide(std::int32_t TFrame::*side, std::int32_t value)
 {
@@ -70,7 +82,19 @@ void TForm::SetFrameSide(std::int32_t TFrame::*side, std::int32_t value)
     }
 }
 
-void TForm::SetLeft(std::int32_t value) { SetFrameSide(&TFrame::Left, value); }
-void TForm::SetTop(std::int32_t value) { SetFrameSide(&TFrame::Top, value); }
-void TForm::SetWidth(std::int32_t value) { SetFrameSide(&TFrame::Width, value); }
-void TForm::SetHeight(std::int32_t value) { SetFrameSide(&TFrame::Height, value); }
+void TForm::SetLeft(std::int32_t value)
+{
+    SetFrameSide(&TFrame::Left, value);
+}
+void TForm::SetTop(std::int32_t value)
+{
+    SetFrameSide(&TFrame::Top, value);
+}
+void TForm::SetWidth(std::int32_t value)
+{
+    SetFrameSide(&TFrame::Width, value);
+}
+void TForm::SetHeight(std::int32_t value)
+{
+    SetFrameSide(&TFrame::Height, value);
+}

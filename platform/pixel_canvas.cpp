@@ -1,7 +1,10 @@
-#include "canvas.h"
 #include "pixel_canvas.h"
+#include "canvas.h"
 
-void TCanvas::MoveTo(std::int32_t X, std::int32_t Y) { PenPos = TPoint{X, Y}; }
+void TCanvas::MoveTo(std::int32_t X, std::int32_t Y)
+{
+    PenPos = TPoint{X, Y};
+}
 
 void TCanvas::LineTo(std::int32_t X, std::int32_t Y)
 {

@@ -10,4 +10,4 @@ struct CanvasTarget {
     PixelSurface surface;
 };
 
-} // namespace platform
+}  // namespace platform

@@ -95,7 +95,7 @@ bool ClipSegment(double& ax, double& ay, double& bx, double& by, double lo, doub
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void PixelSurface::Line(TPoint from, TPoint to, std::int32_t penWidth, TColor colour)
 {
@@ -112,7 +112,7 @@ void PixelSurface::Line(TPoint from, TPoint to, std::int32_t penWidth, TColor co
     double ay = from.Y;
     double bx = to.X;
     double by = to.Y;
-    const double margin = static_cast<double>(penWidth);
+    const auto margin = static_cast<double>(penWidth);
     if (!ClipSegment(ax, ay, bx, by, -margin, width_ + margin, height_ + margin)) {
         return;
     }
@@ -142,4 +142,4 @@ void PixelSurface::Line(TPoint from, TPoint to, std::int32_t penWidth, TColor co
     }
 }
 
-} // namespace platform
+}  // namespace platform

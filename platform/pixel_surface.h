@@ -174,4 +174,4 @@ void PixelSurface::TakeChanges(Show&& show)
     anyChange_ = false;
 }
 
-} // namespace platform
+}  // namespace platform

@@ -24,7 +24,7 @@ void Record(const void* pointer)
     }
 }
 
-} // namespace
+}  // namespace
 
 void* operator new(std::size_t size)
 {
@@ -41,7 +41,7 @@ void operator delete(void* pointer) noexcept
     std::free(pointer);
 }
 
-void operator delete(void* pointer, std::size_t) noexcept
+void operator delete(void* pointer, std::size_t /*size*/) noexcept
 {
     Record(pointer);
     std::free(pointer);

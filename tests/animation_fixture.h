@@ -2,12 +2,12 @@
 // from a random source back at its starting seed.
 #pragma once
 
-#include "Volcan.h"
 #include "application.h"
 #include "headless/headless.h"
 #include "jetdeau.h"
 #include "main.h"
 #include "random.h"
+#include "Volcan.h"
 
 #include <gtest/gtest.h>
 

@@ -31,7 +31,7 @@ bool CanvasIsBlack()
     return true;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Animation, TheWindowHasItsDesignedFrame)
 {

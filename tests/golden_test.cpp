@@ -21,7 +21,7 @@ std::uint64_t Fingerprint(const void* data, std::size_t size)
     return hash;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Animation, ALongRunThroughManySizesIsTheSameToTheLastBit)
 {
@@ -41,5 +41,6 @@ TEST_F(Animation, ALongRunThroughManySizesIsTheSameToTheLastBit)
     const platform::PixelSurface& canvas = Canvas();
     EXPECT_EQ(table.size(), 1336914u);
     EXPECT_EQ(Fingerprint(table.data(), table.size()), 17120197473685967390ull);
-    EXPECT_EQ(Fingerprint(canvas.Pixels(), static_cast<std::size_t>(canvas.Width() * canvas.Height()) * 4u), 7057465014477518432ull);
+    EXPECT_EQ(Fingerprint(canvas.Pixels(), static_cast<std::size_t>(canvas.Width() * canvas.Height()) * 4u),
+              7057465014477518432ull);
 }

@@ -25,7 +25,7 @@ CparticuleJetEau FlyingJetEau(double y, double vx, double vy)
     return p;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Animation, ANewParticleWaitsWithEveryNumberAtZero)
 {

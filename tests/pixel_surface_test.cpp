@@ -14,11 +14,18 @@ namespace {
 // there are none. Fails when they do not fill the box.
 PixelRect Painted(const PixelSurface& surface, std::uint32_t colour)
 {
-    std::int32_t x0 = surface.Width(), y0 = surface.Height(), x1 = -1, y1 = -1, count = 0;
+    std::int32_t x0 = surface.Width();
+    std::int32_t y0 = surface.Height();
+    std::int32_t x1 = -1;
+    std::int32_t y1 = -1;
+    std::int32_t count = 0;
     for (std::int32_t y = 0; y < surface.Height(); ++y) {
         for (std::int32_t x = 0; x < surface.Width(); ++x) {
             if (surface.Pixel(x, y) == colour) {
-                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
                 ++count;
             }
         }
@@ -31,7 +38,7 @@ PixelRect Painted(const PixelSurface& surface, std::uint32_t colour)
     return box;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Dot, CoversTheSquareOfThePenWidth)
 {
@@ -142,9 +149,9 @@ TEST(Changes, AreHandedOverAsRunsOfTilesAndThenForgotten)
     surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
     EXPECT_TRUE(rects.empty());
 
-    surface.Dot(tile - 1, 1, 2, 0x00FFFFFF);           // spans tiles 0 and 1 of the first row
-    surface.Dot(width - 1, height - 1, 1, 0x00FFFFFF); // the last tile, cut short by both edges
-    surface.Dot(width + 10, 1, 3, 0x00FFFFFF);         // off the surface: no change
+    surface.Dot(tile - 1, 1, 2, 0x00FFFFFF);            // spans tiles 0 and 1 of the first row
+    surface.Dot(width - 1, height - 1, 1, 0x00FFFFFF);  // the last tile, cut short by both edges
+    surface.Dot(width + 10, 1, 3, 0x00FFFFFF);          // off the surface: no change
     surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
     ASSERT_EQ(rects.size(), 2u);
     EXPECT_EQ(rects[0].x, 0);

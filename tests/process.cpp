@@ -16,6 +16,7 @@ Process::Process(const std::vector<std::string>& argv, const std::string& displa
                  const std::string& stdoutPath, const std::vector<std::pair<std::string, std::string>>& environment)
 {
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }
@@ -83,4 +84,4 @@ void Process::Signal(int signal) const
     }
 }
 
-} // namespace testprocess
+}  // namespace testprocess

@@ -34,4 +34,4 @@ private:
     std::optional<int> status_;
 };
 
-} // namespace testprocess
+}  // namespace testprocess

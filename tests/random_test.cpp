@@ -25,7 +25,7 @@ std::uint32_t SeedBefore(std::uint32_t next)
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(next - 1u) * 3645876429ull);
 }
 
-} // namespace
+}  // namespace
 
 TEST(Random, DrawsStayInTheirRangesAtTheExtremeSeeds)
 {
@@ -48,11 +48,26 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour)
         std::int32_t out;
     };
     const Case cases[] = {
-        {2.5, 2},     {3.5, 4},     {-2.5, -2},   {-3.5, -4},        {0.5, 0},
-        {-0.5, 0},    {1.5, 2},     {2.4999, 2},  {2.5000001, 3},    {240.99470696784556, 241},
-        {387.3118498915809, 387},   {464.0, 464}, {-0.4, 0},         {4503599627370497.0, INT32_MAX},
-        {2147483647.4, 2147483647}, {2147483647.5, INT32_MAX},       {-2147483648.5, INT32_MIN},
-        {-2147483649.0, INT32_MIN}, {1e300, INT32_MAX},              {-1e300, INT32_MIN},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-3.5, -4},
+        {0.5, 0},
+        {-0.5, 0},
+        {1.5, 2},
+        {2.4999, 2},
+        {2.5000001, 3},
+        {240.99470696784556, 241},
+        {387.3118498915809, 387},
+        {464.0, 464},
+        {-0.4, 0},
+        {4503599627370497.0, INT32_MAX},
+        {2147483647.4, 2147483647},
+        {2147483647.5, INT32_MAX},
+        {-2147483648.5, INT32_MIN},
+        {-2147483649.0, INT32_MIN},
+        {1e300, INT32_MAX},
+        {-1e300, INT32_MIN},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoundHalfEven(c.in), c.out) << "RoundHalfEven(" << c.in << ")";

@@ -9,13 +9,13 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstring>
-#include <thread>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -91,9 +91,12 @@ protected:
     std::string err_;
 };
 
-double Real(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double Real(const std::string& text)
+{
+    return std::strtod(text.c_str(), nullptr);
+}
 
-} // namespace
+}  // namespace
 
 TEST_F(Replay, AfterTwentyTwoTicksFountainParticleZeroHasLanded)
 {
@@ -136,9 +139,10 @@ TEST_F(Replay, WithZeroTicksOnlyTheCreationRuns)
 
 TEST_F(Replay, TheStateTableIsTheSameByteForByteFromRunToRun)
 {
-    const std::vector<std::string> history{"--ticks", "400", "--size", "640x400", "--resize", "50:1000x700",
-                                           "--resize", "51:300x90", "--resize", "200:696x480"};
-    std::vector<std::string> first = history, second = history;
+    const std::vector<std::string> history{"--ticks",     "400",      "--size",    "640x400",  "--resize",
+                                           "50:1000x700", "--resize", "51:300x90", "--resize", "200:696x480"};
+    std::vector<std::string> first = history;
+    std::vector<std::string> second = history;
     first.insert(first.end(), {"--state", File("a.csv").string()});
     second.insert(second.end(), {"--state", File("b.csv").string()});
     ASSERT_EQ(Run(first), 0) << err_;
@@ -180,7 +184,7 @@ Image ReadPng(const fs::path& path)
     return image;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Replay, ThePngHoldsTheCanvasPixelForPixel)
 {
@@ -188,7 +192,9 @@ TEST_F(Replay, ThePngHoldsTheCanvasPixelForPixel)
     const Image image = ReadPng(File("canvas.png"));
     ASSERT_EQ(image.width, 696u);
     ASSERT_EQ(image.height, 480u);
-    const auto at = [&](png_uint_32 x, png_uint_32 y, png_uint_32 c) { return image.rgb[(y * image.width + x) * 3 + c]; };
+    const auto at = [&](png_uint_32 x, png_uint_32 y, png_uint_32 c) {
+        return image.rgb[(y * image.width + x) * 3 + c];
+    };
     // Fountain particle 0's dot: 2 x 2 at pixel (241, 387), blue 180.
     for (png_uint_32 y = 387; y <= 388; ++y) {
         for (png_uint_32 x = 241; x <= 242; ++x) {
@@ -330,9 +336,8 @@ TEST(ReplayOptions, ParsesEveryOptionAndTheirDefaults)
     EXPECT_EQ(d.size.height, 480);
     EXPECT_EQ(d.every, 1u);
 
-    const replay::ParseResult full =
-        replay::Parse({"--ticks=9", "--size", "1x8192", "--resize", "1:5x6", "--resize=9:7x8", "--gif", "g",
-                       "--every", "3", "--png", "p"});
+    const replay::ParseResult full = replay::Parse({"--ticks=9", "--size", "1x8192", "--resize", "1:5x6",
+                                                    "--resize=9:7x8", "--gif", "g", "--every", "3", "--png", "p"});
     const auto& f = std::get<replay::Options>(full);
     EXPECT_EQ(f.ticks, 9u);
     EXPECT_EQ(f.size.width, 1);

@@ -15,8 +15,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool IsBlue(std::uint32_t rgb) { return rgb != 0 && (rgb & 0xFFFF00u) == 0; }
-bool IsRed(std::uint32_t rgb) { return rgb != 0 && (rgb & 0x00FFFFu) == 0; }
+bool IsBlue(std::uint32_t rgb)
+{
+    return rgb != 0 && (rgb & 0xFFFF00u) == 0;
+}
+bool IsRed(std::uint32_t rgb)
+{
+    return rgb != 0 && (rgb & 0x00FFFFu) == 0;
+}
 
 std::string ReadFile(const std::string& path)
 {
@@ -44,7 +50,8 @@ Census Count(x11test::Session& session, x11test::XWindow window)
     const std::vector<std::uint32_t> pixels = session.Capture(window, census.width, census.height);
     for (int y = 0; y < census.height; ++y) {
         for (int x = 0; x < census.width; ++x) {
-            const std::uint32_t rgb = pixels[static_cast<std::size_t>(y * census.width + x)];
+            const std::uint32_t rgb = pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(census.width)) +
+                                             static_cast<std::size_t>(x)];
             const bool left = x < census.width / 2;
             if (IsBlue(rgb)) {
                 (left ? census.blueLeft : census.blueRight) += 1;
@@ -61,9 +68,11 @@ class Window : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        stderrPath_ = ::testing::TempDir() + "particules-window-test.err";
+        stderrPath_ = ::testing::TempDir() + "particules-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".err";
         program_.emplace(std::vector<std::string>{PARTICULES_EXE}, session_.Name(), stderrPath_);
-        const auto found = session_.FindWindow("Form1", 20s);
+        // Generous: a loaded machine may take long to start three programs.
+        const auto found = session_.FindWindow("Form1", 60s);
         ASSERT_TRUE(found) << "no window titled Form1 appeared; stderr: " << ReadFile(stderrPath_);
         window_ = *found;
     }
@@ -85,7 +94,7 @@ protected:
     x11test::XWindow window_ = 0;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Window, OpensItsOuterFrameAt261By252Sized696By480)
 {

@@ -21,9 +21,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-[[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
+[[noreturn]] void Fail(const std::string& what)
+{
+    throw std::runtime_error(what);
+}
 
-} // namespace
+}  // namespace
 
 Session::Session(bool windowManager)
 {
@@ -61,7 +64,8 @@ Session::Session(bool windowManager)
         for (;;) {
             Atom type = None;
             int format = 0;
-            unsigned long count = 0, after = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
             unsigned char* data = nullptr;
             XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type, &format,
                                &count, &after, &data);
@@ -108,7 +112,8 @@ std::optional<XWindow> Session::FindWindow(const std::string& title, std::chrono
                     return window;
                 }
             }
-            ::Window root = 0, parent = 0;
+            ::Window root = 0;
+            ::Window parent = 0;
             ::Window* children = nullptr;
             unsigned int count = 0;
             if (XQueryTree(display_, window, &root, &parent, &children, &count) != 0) {
@@ -137,7 +142,8 @@ Geometry Session::GetGeometry(XWindow window)
     const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
     Atom type = None;
     int format = 0;
-    unsigned long count = 0, after = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
     unsigned char* data = nullptr;
     if (XGetWindowProperty(display_, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
                            &data) == Success &&
@@ -186,8 +192,7 @@ void Session::RequestClose(XWindow window)
     event.xclient.format = 32;
     event.xclient.data.l[0] = CurrentTime;
     event.xclient.data.l[1] = 2;  // a pager or tool asks, not the application
-    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display_);
 }
 
@@ -197,4 +202,4 @@ void Session::ResizeClient(XWindow window, int width, int height)
     XFlush(display_);
 }
 
-} // namespace x11test
+}  // namespace x11test

@@ -13,7 +13,7 @@
 
 // Xlib's own header stays out: its macros (None, Status, ...) collide with
 // other libraries'.
-struct _XDisplay;
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own name for a display
 
 namespace x11test {
 
@@ -64,4 +64,4 @@ private:
     _XDisplay* display_ = nullptr;
 };
 
-} // namespace x11test
+}  // namespace x11test

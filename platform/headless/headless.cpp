@@ -30,13 +30,16 @@ struct State {
 // destructors after everything else has gone.
 State& TheState()
 {
-    static State* const state = new State;
+    static auto* const state = new State;
     return *state;
 }
 
-std::int32_t NotNegative(std::int32_t value) { return std::max<std::int32_t>(value, 0); }
+std::int32_t NotNegative(std::int32_t value)
+{
+    return std::max<std::int32_t>(value, 0);
+}
 
-} // namespace
+}  // namespace
 
 void Initialize() {}
 
@@ -53,7 +56,10 @@ void Run(TForm& mainForm)
     }
 }
 
-void Terminate() { TheState().terminated = true; }
+void Terminate()
+{
+    TheState().terminated = true;
+}
 
 void ShowError(const char* message)
 {
@@ -69,9 +75,15 @@ Window* CreateFormWindow(TForm& /*form*/, const TFrame& frame)
     return window;
 }
 
-void DestroyFormWindow(Window* window) { delete window; }
+void DestroyFormWindow(Window* window)
+{
+    delete window;
+}
 
-TFrame GetFrame(const Window* window) { return window->frame; }
+TFrame GetFrame(const Window* window)
+{
+    return window->frame;
+}
 
 void SetFrame(Window* window, const TFrame& frame)
 {
@@ -82,11 +94,20 @@ void SetFrame(Window* window, const TFrame& frame)
     }
 }
 
-void CloseFormWindow(Window* window) { window->closed = true; }
+void CloseFormWindow(Window* window)
+{
+    window->closed = true;
+}
 
-CanvasTarget& GetCanvasTarget(Window* window) { return window->target; }
+CanvasTarget& GetCanvasTarget(Window* window)
+{
+    return window->target;
+}
 
-void ArmTimer(TTimer& timer) { TheState().timers.push_back(&timer); }
+void ArmTimer(TTimer& timer)
+{
+    TheState().timers.push_back(&timer);
+}
 
 void DisarmTimer(TTimer& timer)
 {
@@ -119,7 +140,10 @@ void Resize(TForm& form, std::int32_t width, std::int32_t height)
     window->target.surface.Clear();
 }
 
-PixelSurface& Surface(TForm& form) { return form.WindowHandle()->target.surface; }
+PixelSurface& Surface(TForm& form)
+{
+    return form.WindowHandle()->target.surface;
+}
 
-} // namespace headless
-} // namespace platform
+}  // namespace headless
+}  // namespace platform

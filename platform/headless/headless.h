@@ -22,4 +22,4 @@ void Resize(TForm& form, std::int32_t width, std::int32_t height);
 // What the form's client area holds.
 PixelSurface& Surface(TForm& form);
 
-} // namespace platform::headless
+}  // namespace platform::headless

@@ -70,11 +70,14 @@ struct State {
 // after everything else has gone.
 State& TheState()
 {
-    static State* const state = new State;
+    static auto* const state = new State;
     return *state;
 }
 
-std::string SdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+std::string SdlFailure(const char* what)
+{
+    return std::string(what) + ": " + SDL_GetError();
+}
 
 void RecreateSource(Window& window)
 {
@@ -87,9 +90,9 @@ void RecreateSource(Window& window)
         return;
     }
     // TColor keeps red in the low byte: SDL calls that layout XBGR8888.
-    window.source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()), surface.Width(),
-                                                       surface.Height(), 32, surface.Width() * 4,
-                                                       SDL_PIXELFORMAT_XBGR8888);
+    window.source =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()), surface.Width(),
+                                           surface.Height(), 32, surface.Width() * 4, SDL_PIXELFORMAT_XBGR8888);
     if (window.source == nullptr) {
         throw EPlatformError(SdlFailure("cannot make the window's canvas"));
     }
@@ -154,7 +157,8 @@ void Present(Window& window)
         // general blitter.
         for (const SDL_Rect& rect : state.rects) {
             for (int row = rect.y; row < rect.y + rect.h; ++row) {
-                const std::uint32_t* from = surface.Pixels() + static_cast<std::ptrdiff_t>(row) * surface.Width() + rect.x;
+                const std::uint32_t* from =
+                    surface.Pixels() + static_cast<std::ptrdiff_t>(row) * surface.Width() + rect.x;
                 auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen->pixels) +
                                                             static_cast<std::ptrdiff_t>(row) * screen->pitch) +
                            rect.x;
@@ -235,9 +239,12 @@ void FrameWindow(Window& window, const TFrame& frame)
     SetFrame(&window, frame);
 }
 
-Uint64 Now() { return SDL_GetTicks64(); }
+Uint64 Now()
+{
+    return SDL_GetTicks64();
+}
 
-} // namespace
+}  // namespace
 
 void Initialize()
 {
@@ -332,7 +339,10 @@ void Run(TForm& mainForm)
     }
 }
 
-void Terminate() { TheState().terminated = true; }
+void Terminate()
+{
+    TheState().terminated = true;
+}
 
 void ShowError(const char* message)
 {
@@ -394,9 +404,15 @@ void SetFrame(Window* window, const TFrame& frame)
     ReadGeometry(*window);
 }
 
-void CloseFormWindow(Window* window) { window->closed = true; }
+void CloseFormWindow(Window* window)
+{
+    window->closed = true;
+}
 
-CanvasTarget& GetCanvasTarget(Window* window) { return window->target; }
+CanvasTarget& GetCanvasTarget(Window* window)
+{
+    return window->target;
+}
 
 void ArmTimer(TTimer& timer)
 {
@@ -411,4 +427,4 @@ void DisarmTimer(TTimer& timer)
                  timers.end());
 }
 
-} // namespace platform
+}  // namespace platform

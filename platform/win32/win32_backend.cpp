@@ -64,7 +64,7 @@ struct State {
 // after everything else has gone.
 State& TheState()
 {
-    static State* const state = new State;
+    static auto* const state = new State;
     return *state;
 }
 
@@ -82,7 +82,10 @@ std::string SystemMessage(DWORD error)
     return message;
 }
 
-[[noreturn]] void FailWith(const char* what) { throw EPlatformError(std::string(what) + ": " + SystemMessage(GetLastError())); }
+[[noreturn]] void FailWith(const char* what)
+{
+    throw EPlatformError(std::string(what) + ": " + SystemMessage(GetLastError()));
+}
 
 void ReleaseCanvas(CanvasTarget& target)
 {
@@ -166,7 +169,7 @@ void CALLBACK TimerProcedure(HWND, UINT, UINT_PTR id, DWORD)
     ReleaseAllCanvases();
 }
 
-} // namespace
+}  // namespace
 
 void Initialize()
 {
@@ -211,9 +214,15 @@ void Run(TForm& mainForm)
     }
 }
 
-void Terminate() { PostQuitMessage(0); }
+void Terminate()
+{
+    PostQuitMessage(0);
+}
 
-void ShowError(const char* message) { MessageBoxA(nullptr, message, "particules", MB_OK | MB_ICONERROR); }
+void ShowError(const char* message)
+{
+    MessageBoxA(nullptr, message, "particules", MB_OK | MB_ICONERROR);
+}
 
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
@@ -253,13 +262,20 @@ void SetFrame(Window* window, const TFrame& frame)
                  SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CloseFormWindow(Window* window) { PostMessageA(window->hwnd, WM_CLOSE, 0, 0); }
+void CloseFormWindow(Window* window)
+{
+    PostMessageA(window->hwnd, WM_CLOSE, 0, 0);
+}
 
-CanvasTarget& GetCanvasTarget(Window* window) { return window->target; }
+CanvasTarget& GetCanvasTarget(Window* window)
+{
+    return window->target;
+}
 
 void ArmTimer(TTimer& timer)
 {
-    const UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(static_cast<std::uint32_t>(timer.Interval)), TimerProcedure);
+    const UINT_PTR id =
+        SetTimer(nullptr, 0, static_cast<UINT>(static_cast<std::uint32_t>(timer.Interval)), TimerProcedure);
     if (id == 0) {
         FailWith("cannot start the timer");
     }
@@ -279,7 +295,7 @@ void DisarmTimer(TTimer& timer)
     }
 }
 
-} // namespace platform
+}  // namespace platform
 
 void TCanvas::MoveTo(std::int32_t X, std::int32_t Y)
 {

@@ -66,14 +66,16 @@ std::vector<std::uint8_t> Bitmap(int size)
     }
     for (int y = size - 1; y >= 0; --y) {
         for (int x = 0; x < size; ++x) {
-            Put32(out, argb[static_cast<std::size_t>(y * size + x)]);  // B, G, R, A in memory
+            Put32(out, argb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size)) +
+                            static_cast<std::size_t>(x)]);  // B, G, R, A in memory
         }
     }
     const int maskRow = ((size + 31) / 32) * 4;
     for (int y = size - 1; y >= 0; --y) {
         std::vector<std::uint8_t> row(static_cast<std::size_t>(maskRow), 0);
         for (int x = 0; x < size; ++x) {
-            if ((argb[static_cast<std::size_t>(y * size + x)] >> 24) == 0) {
+            if ((argb[(static_cast<std::size_t>(y) * static_cast<std::size_t>(size)) + static_cast<std::size_t>(x)] >>
+                 24) == 0) {
                 row[static_cast<std::size_t>(x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
             }
         }
@@ -121,7 +123,7 @@ bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

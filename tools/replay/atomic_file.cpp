@@ -59,7 +59,7 @@ void Unregister(int slot)
     }
 }
 
-} // namespace
+}  // namespace
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path))
 {
@@ -98,7 +98,10 @@ AtomicFile::~AtomicFile()
     Unregister(slot_);
 }
 
-int AtomicFile::Descriptor() const { return fileno(stream_); }
+int AtomicFile::Descriptor() const
+{
+    return fileno(stream_);
+}
 
 void AtomicFile::Commit()
 {
@@ -129,4 +132,4 @@ void AtomicFile::Fail(int errorNumber) const
     throw WriteError("cannot write " + path_ + ": " + std::strerror(errorNumber));
 }
 
-} // namespace replay
+}  // namespace replay

@@ -46,4 +46,4 @@ private:
     int slot_ = -1;
 };
 
-} // namespace replay
+}  // namespace replay

@@ -16,7 +16,7 @@ int WriteToStream(GifFileType* gif, const GifByteType* bytes, int length)
     return static_cast<int>(std::fwrite(bytes, 1, static_cast<std::size_t>(length), stream));
 }
 
-} // namespace
+}  // namespace
 
 const std::array<PaletteColour, 256>& Palette()
 {
@@ -124,4 +124,4 @@ void GifWriter::Fail()
     file_.Fail(std::ferror(file_.Stream()) != 0 && errno != 0 ? errno : EIO);
 }
 
-} // namespace replay
+}  // namespace replay

@@ -51,4 +51,4 @@ private:
     std::vector<std::uint8_t> line_;
 };
 
-} // namespace replay
+}  // namespace replay

@@ -43,7 +43,7 @@ std::optional<Size> ParseSize(std::string_view text, std::string& error)
     return Size{static_cast<std::int32_t>(*width), static_cast<std::int32_t>(*height)};
 }
 
-} // namespace
+}  // namespace
 
 const char* Usage()
 {
@@ -79,10 +79,10 @@ ParseResult Parse(const std::vector<std::string>& arguments)
         if (name == "--help" && !inlineValue) {
             return Help{};
         }
-        static const std::set<std::string> known{"--ticks", "--size",  "--resize", "--state",
-                                                 "--png",   "--gif",   "--every"};
-        if (known.count(name) == 0) {
-            if (name.rfind("-", 0) == 0) {
+        static const std::set<std::string> known{"--ticks", "--size", "--resize", "--state",
+                                                 "--png",   "--gif",  "--every"};
+        if (!known.contains(name)) {
+            if (name.rfind('-', 0) == 0) {
                 return Error{name + ": unknown option (see --help)"};
             }
             return Error{"'" + arguments[i] + "': unexpected argument; every value follows its option (see --help)"};
@@ -178,4 +178,4 @@ ParseResult Parse(const std::vector<std::string>& arguments)
     return options;
 }
 
-} // namespace replay
+}  // namespace replay

@@ -48,4 +48,4 @@ ParseResult Parse(const std::vector<std::string>& arguments);
 // The usage, with a line for each option.
 const char* Usage();
 
-} // namespace replay
+}  // namespace replay

@@ -87,7 +87,7 @@ int Replay(const replay::Options& options)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

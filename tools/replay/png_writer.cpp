@@ -36,7 +36,7 @@ bool Encode(std::FILE* stream, std::int32_t width, std::int32_t height, std::vec
     return true;
 }
 
-} // namespace
+}  // namespace
 
 void WritePng(AtomicFile& file, const platform::PixelSurface& surface)
 {
@@ -61,4 +61,4 @@ void WritePng(AtomicFile& file, const platform::PixelSurface& surface)
     }
 }
 
-} // namespace replay
+}  // namespace replay

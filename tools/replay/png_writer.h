@@ -9,4 +9,4 @@ namespace replay {
 // Throws WriteError.
 void WritePng(AtomicFile& file, const platform::PixelSurface& surface);
 
-} // namespace replay
+}  // namespace replay

@@ -1,8 +1,8 @@
 #include "state_table.h"
 
-#include "Volcan.h"
 #include "jetdeau.h"
 #include "main.h"
+#include "Volcan.h"
 
 #include <cstdio>
 
@@ -13,14 +13,13 @@ namespace {
 void AppendRow(std::string& table, const char* pool, std::size_t slot, const Cparticule& p)
 {
     char line[512];
-    const int length =
-        std::snprintf(line, sizeof line, "%s,%zu,%s,%d,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%d,%d,%d,%d\n", pool, slot,
-                      p.etat.c_str(), p.compteur, p.x, p.y, p.vx, p.vy, p.ax, p.ay, p.rouge, p.vert, p.bleu,
-                      p.epaisseur);
+    const int length = std::snprintf(
+        line, sizeof line, "%s,%zu,%s,%d,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%d,%d,%d,%d\n", pool, slot, p.etat.c_str(),
+        p.compteur, p.x, p.y, p.vx, p.vy, p.ax, p.ay, p.rouge, p.vert, p.bleu, p.epaisseur);
     table.append(line, static_cast<std::size_t>(length));
 }
 
-} // namespace
+}  // namespace
 
 std::string StateTable()
 {
@@ -37,4 +36,4 @@ std::string StateTable()
     return table;
 }
 
-} // namespace replay
+}  // namespace replay

@@ -12,4 +12,4 @@ inline constexpr char kStateHeader[] = "pool,slot,etat,compteur,x,y,vx,vy,ax,ay,
 // The header line and a line per particle of both pools.
 std::string StateTable();
 
-} // namespace replay
+}  // namespace replay
