@@ -8,6 +8,9 @@ namespace platform {
 
 struct CanvasTarget {
     PixelSurface surface;
+    // Every line the canvas was asked for, dots included, drawn or clipped:
+    // what checkers compare with the lines the particles owe.
+    std::uint64_t lines = 0;
 };
 
 }  // namespace platform
