@@ -168,6 +168,54 @@ TEST_F(Window, TheFountainLandsOnTheNewGroundLineAfterAResize)
     CloseAndExpectCleanExit();
 }
 
+TEST_F(Window, KeepsDrawingThroughAStormOfResizesMinimisingAndCovering)
+{
+    const x11test::Geometry g = session_.GetGeometry(window_);
+    const int sizes[][2] = {{300, 200}, {1000, 700}, {1, 1}, {640, 90}, {50, 900}, {800, 500}};
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& size : sizes) {
+            session_.ResizeClient(window_, size[0], size[1]);
+            std::this_thread::sleep_for(30ms);
+        }
+        session_.Iconify(window_);
+        std::this_thread::sleep_for(300ms);
+        session_.Restore(window_);
+        std::this_thread::sleep_for(100ms);
+    }
+    session_.ResizeClient(window_, g.width, g.height);
+    std::this_thread::sleep_for(500ms);
+
+    // A window over the fountain, then gone: the part it hid comes back
+    // black (no paint handler), and the fountain fills it again.
+    const x11test::XWindow cover = session_.Cover(g.x, g.y, g.width / 2, g.height);
+    std::this_thread::sleep_for(500ms);
+    session_.Uncover(cover);
+    Census census;
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < 20s) {
+        census = Count(session_, window_);
+        if (census.blueLeft > 100 && census.redRight > 0) {
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_GT(census.blueLeft, 100) << "the fountain is drawn again";
+    EXPECT_GT(census.redRight, 0);
+    ASSERT_FALSE(program_->Wait(0ms)) << "the program is still running";
+    CloseAndExpectCleanExit();
+}
+
+TEST_F(Window, EndsWithOneLineAndAFailureStatusWhenTheXServerDies)
+{
+    std::this_thread::sleep_for(500ms);
+    session_.KillServer();
+    const std::optional<int> status = program_->Wait(30s);
+    ASSERT_TRUE(status) << "the program hangs without its display";
+    EXPECT_EQ(*status, 1) << "an exit, not a signal";
+    const std::string text = ReadFile(stderrPath_);
+    EXPECT_EQ(text, "particules: lost the connection to the display\n");
+}
+
 TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
 {
     const std::string errors = ::testing::TempDir() + "particules-no-display.err";

@@ -203,3 +203,45 @@ void Session::ResizeClient(XWindow window, int width, int height)
 }
 
 }  // namespace x11test
+
+namespace x11test {
+
+void Session::Iconify(XWindow window)
+{
+    XIconifyWindow(display_, window, DefaultScreen(display_));
+    XFlush(display_);
+}
+
+void Session::Restore(XWindow window)
+{
+    XMapRaised(display_, window);
+    XFlush(display_);
+}
+
+XWindow Session::Cover(int x, int y, int width, int height)
+{
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = WhitePixel(display_, DefaultScreen(display_));
+    const XWindow cover = XCreateWindow(display_, DefaultRootWindow(display_), x, y, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, nullptr,
+                                        CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display_, cover);
+    XFlush(display_);
+    return cover;
+}
+
+void Session::Uncover(XWindow cover)
+{
+    XDestroyWindow(display_, cover);
+    XFlush(display_);
+}
+
+void Session::KillServer()
+{
+    server_->Signal(SIGKILL);
+    server_->Wait(std::chrono::seconds(10));
+    display_ = nullptr;
+}
+
+}  // namespace x11test

@@ -56,6 +56,16 @@ public:
     void RequestClose(XWindow window);
     // Asks the window manager to give the client area this size.
     void ResizeClient(XWindow window, int width, int height);
+    // Minimises `window`, or shows it again.
+    void Iconify(XWindow window);
+    void Restore(XWindow window);
+    // A plain window over the given part of the screen, and its removal.
+    XWindow Cover(int x, int y, int width, int height);
+    void Uncover(XWindow cover);
+
+    // Kills the X server, as a crash would. The session's own connection
+    // is abandoned, not closed.
+    void KillServer();
 
 private:
     std::string name_;

@@ -17,6 +17,8 @@
 #include "../timer.h"
 
 #include <SDL.h>
+#include <unistd.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -244,6 +246,15 @@ Uint64 Now()
     return SDL_GetTicks64();
 }
 
+// Xlib calls this when the display goes away under the program (the X
+// server ended or the connection broke); left to itself it prints two lines
+// and exits. There is nothing left to draw on: say so once and stop.
+int LostTheDisplay(Display* /*display*/)
+{
+    ShowError("lost the connection to the display");
+    _exit(1);
+}
+
 }  // namespace
 
 void Initialize()
@@ -276,6 +287,9 @@ void Initialize()
         SDL_Quit();
         throw EPlatformError(std::string("cannot open a window: no display (SDL's only video driver was '") +
                              (driver != nullptr ? driver : "none") + "', which shows nothing)");
+    }
+    if (std::strcmp(driver, "x11") == 0) {
+        XSetIOErrorHandler(LostTheDisplay);
     }
     state.initialized = true;
 }
