@@ -228,6 +228,29 @@ TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
+#ifdef PARTICULES_MEMCHECK_SUPPRESSIONS
+
+// A short run of the real program under valgrind's memcheck, closed by the
+// window manager: no invalid access, and no leak of its own at exit.
+TEST(WindowProgram, IsCleanUnderMemcheck)
+{
+    x11test::Session session;
+    const std::string errors = ::testing::TempDir() + "particules-memcheck.err";
+    testprocess::Process program({"valgrind", "--error-exitcode=99", "--leak-check=full",
+                                  "--errors-for-leak-kinds=definite,indirect",
+                                  "--suppressions=" PARTICULES_MEMCHECK_SUPPRESSIONS, PARTICULES_EXE},
+                                 session.Name(), errors);
+    const auto found = session.FindWindow("Form1", 120s);
+    ASSERT_TRUE(found) << ReadFile(errors);
+    std::this_thread::sleep_for(3s);
+    session.RequestClose(*found);
+    const std::optional<int> status = program.Wait(180s);
+    ASSERT_TRUE(status) << "the program did not end under valgrind";
+    EXPECT_EQ(*status, 0) << ReadFile(errors);
+}
+
+#endif
+
 #ifdef PARTICULES_WIN32_EXE
 
 // The native 32-bit Windows program under Wine, in a Wine prefix of its own.
