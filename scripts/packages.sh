@@ -5,7 +5,7 @@
 PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev)
 # And those that the tests need beside them: the 32-bit Windows cross
 # build and Wine to run it (wine32 is an i386 package).
-PACKAGES_TEST=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb openbox valgrind clang-format clang-tidy dpkg-dev desktop-file-utils
+PACKAGES_TEST=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy dpkg-dev desktop-file-utils
                g++-mingw-w64-i686 wine wine32:i386)
 
 install_packages() {

@@ -258,7 +258,8 @@ TEST_F(Replay, BadInputEndsTheRunWithOneLineNamingTheOptionAndStatusTwo)
         std::string message;
     };
     const Case cases[] = {
-        {{"--ticks", "5", "--state", out, "--fast"}, "--fast: unknown option"},
+        {{"--ticks", "5", "--state", out, "--fast"}, "'--fast': unknown option"},
+        {{"--ticks", "2\n", "--state", out}, "--ticks: '2\\x0a' is not a whole number"},
         {{"--ticks", "5", "--state", out, "extra"}, "'extra': unexpected argument"},
         {{"--state", out}, "--ticks: missing"},
         {{"--ticks", "--state", out}, "--ticks: needs a value"},

@@ -1,7 +1,9 @@
 // A long run of the animation on the headless backend, with the invariant
 // checker after every tick, and the process's resident memory compared
 // between tick 10,000 (or the middle of a shorter run) and the end.
-// Usage: soak [TICKS]   (default 1,000,000); exit status 0 when sound.
+// Usage: soak [TICKS [--any-memory]]   (default 1,000,000 ticks); exit
+// status 0 when sound. --any-memory leaves out the memory comparison, for
+// builds whose allocator keeps memory of its own (the sanitizers').
 #include "application.h"
 #include "headless/headless.h"
 #include "invariants.h"
@@ -31,9 +33,10 @@ int main(int argc, char** argv)
 {
     const long ticks = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
     if (ticks < 1) {
-        std::fprintf(stderr, "usage: soak [TICKS], TICKS from 1 up\n");
+        std::fprintf(stderr, "usage: soak [TICKS [--any-memory]], TICKS from 1 up\n");
         return 2;
     }
+    const bool checkMemory = !(argc > 2 && std::string(argv[2]) == "--any-memory");
     const long settled = ticks > 20000 ? 10000 : ticks / 2;
     RandSeed = 0;
     Application->CreateForm(Form1);
@@ -53,7 +56,7 @@ int main(int argc, char** argv)
     const long residentAtEnd = ResidentPages();
     std::printf("soak: %ld ticks sound; resident %ld pages at tick %ld, %ld at the end\n", ticks, residentAtSettled,
                 settled, residentAtEnd);
-    if (residentAtEnd != residentAtSettled) {
+    if (checkMemory && residentAtEnd != residentAtSettled) {
         std::fprintf(stderr, "soak: resident memory changed from %ld to %ld pages\n", residentAtSettled, residentAtEnd);
         return 1;
     }

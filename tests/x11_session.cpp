@@ -241,6 +241,10 @@ void Session::KillServer()
 {
     server_->Signal(SIGKILL);
     server_->Wait(std::chrono::seconds(10));
+    // Closing the connection would write to the dead server, and Xlib would
+    // end the test. It is kept where leak checkers see it still referenced.
+    static auto* const abandoned = new std::vector<_XDisplay*>;
+    abandoned->push_back(display_);
     display_ = nullptr;
 }
 
