@@ -6,12 +6,8 @@
 #include <X11/Xutil.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -20,6 +16,15 @@ namespace x11test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Windows come and go while a test looks at them (a program starting, a
+// prefix being set up): a request about one that has just gone fails with
+// BadWindow, which Xlib's default handler would turn into the end of the
+// test. The look-ups treat such a window as absent instead.
+int IgnoreErrors(Display* /*display*/, XErrorEvent* /*error*/)
+{
+    return 0;
+}
 
 [[noreturn]] void Fail(const std::string& what)
 {
@@ -53,6 +58,7 @@ Session::Session(bool windowManager)
         Fail("Xvfb did not start");
     }
     name_ = ":" + number;
+    XSetErrorHandler(IgnoreErrors);
     display_ = XOpenDisplay(name_.c_str());
     if (display_ == nullptr) {
         Fail("cannot open Xvfb's display " + name_);

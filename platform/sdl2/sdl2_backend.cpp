@@ -32,7 +32,6 @@
 namespace platform {
 
 struct Window {
-    TForm* form = nullptr;
     SDL_Window* sdl = nullptr;
     CanvasTarget target;
     // The canvas's pixels as SDL sees them, for blitting to the window.
@@ -335,7 +334,7 @@ void Run(TForm& mainForm)
             if (armed.due <= after) {
                 // One tick however late; the next is due an interval after
                 // this one was, or after now if that is already past.
-                const Uint64 interval = static_cast<TTimer&>(*armed.timer).Interval;
+                const Uint64 interval = static_cast<std::uint32_t>(armed.timer->Interval);
                 armed.due = armed.due + interval > after ? armed.due + interval : after + interval;
                 state.due.push_back(armed.timer);
             }
@@ -370,7 +369,6 @@ void ShowError(const char* message)
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
     auto* window = new Window;
-    window->form = &form;
     window->sdl = SDL_CreateWindow(form.Caption.c_str(), frame.Left, frame.Top, std::max(frame.Width, 1),
                                    std::max(frame.Height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window->sdl == nullptr) {
