@@ -9,15 +9,26 @@ CparticuleVolcan* tabVolcan[NbVolcan];
 
 TForm1* Form1 = nullptr;
 
+namespace {
+
+// The description names its handlers as members of TForm1: an event calls
+// one of them on this form.
+TNotifyEvent Bind(TForm1* form, void (TForm1::*handler)(TObject*))
+{
+    return [form, handler](TObject* Sender) { (form->*handler)(Sender); };
+}
+
+}  // namespace
+
 TForm1::TForm1(TComponent* Owner) : TForm(Owner)
 {
     const TForm1Description& description = Form1Description;
     Load(description.Form1);
-    OnCreate = [this, handler = description.OnCreate](TObject* Sender) { (this->*handler)(Sender); };
-    OnDestroy = [this, handler = description.OnDestroy](TObject* Sender) { (this->*handler)(Sender); };
+    OnCreate = Bind(this, description.OnCreate);
+    OnDestroy = Bind(this, description.OnDestroy);
     Timer1 = new TTimer(this);
     Timer1->Interval = description.Timer1.Interval;
-    Timer1->OnTimer = [this, handler = description.Timer1.OnTimer](TObject* Sender) { (this->*handler)(Sender); };
+    Timer1->OnTimer = Bind(this, description.Timer1.OnTimer);
 }
 
 void TForm1::FormCreate(TObject* /*Sender*/)
