@@ -17,9 +17,15 @@ xvfb=$(pgrep -n -x Xvfb)
 DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 sleep 1
-DISPLAY=$display "$program" &
+DISPLAY=$display "$program" 2>/dev/null &
 pid=$!
-cleanup() { kill "$pid" "$wm" "$xvfb" 2>/dev/null || true; }
+# The program first, then what it runs on, so that nothing reports a lost
+# display.
+cleanup() {
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    kill "$wm" "$xvfb" 2>/dev/null || true
+}
 trap cleanup EXIT
 sleep 5
 
