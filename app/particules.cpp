@@ -5,18 +5,13 @@
 #include "icon.h"
 #include "main.h"
 
-#include <exception>
-
 int main()
 {
-    try {
+    const bool ran = ShowingExceptions([] {
         Application->Initialize();
         Application->Icon = TIcon{48, RenderIcon(48)};
         Application->CreateForm(Form1);
         Application->Run();
-    } catch (const std::exception& error) {
-        Application->ShowException(error);
-        return 1;
-    }
-    return 0;
+    });
+    return ran ? 0 : 1;
 }

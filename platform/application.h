@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 // A square picture for the application's windows: Size x Size pixels, row
@@ -64,3 +65,25 @@ private:
 };
 
 extern TApplication* const Application;
+
+// Runs `body`, showing what it throws as ShowException does; true when it
+// threw nothing. A build without exceptions (WebAssembly) stops where an
+// error happens, so there it only runs `body`.
+template <class Body>
+bool ShowingExceptions(Body&& body)
+{
+#if defined(__cpp_exceptions)
+    try {
+        body();
+    } catch (const std::exception& error) {
+        Application->ShowException(error);
+        return false;
+    } catch (...) {
+        Application->ShowException(std::runtime_error("unknown exception"));
+        return false;
+    }
+#else
+    body();
+#endif
+    return true;
+}

@@ -3,9 +3,6 @@
 #include "application.h"
 #include "backend.h"
 
-#include <exception>
-#include <stdexcept>
-
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 
 TTimer::~TTimer()
@@ -49,11 +46,5 @@ void TTimer::Update()
 
 void TTimer::Timer()
 {
-    try {
-        onTimer_(this);
-    } catch (const std::exception& error) {
-        Application->ShowException(error);
-    } catch (...) {
-        Application->ShowException(std::runtime_error("unknown exception in a timer event"));
-    }
+    ShowingExceptions([this] { onTimer_(this); });
 }

@@ -6,7 +6,10 @@ PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev
 # And those that the tests need beside them: the 32-bit Windows cross
 # build and Wine to run it (wine32 is an i386 package).
 PACKAGES_TEST=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy dpkg-dev desktop-file-utils
-               g++-mingw-w64-i686 wine wine32:i386)
+               g++-mingw-w64-i686 wine wine32:i386 chromium)
+# The WebAssembly build: clang 14 for wasm32-wasi with its C and C++
+# libraries, and lld. Node.js runs its programs and serves the page.
+PACKAGES_WEB=(clang-14 lld-14 libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 wasi-libc libclang-rt-14-dev-wasm32)
 
 install_packages() {
     local missing=()
@@ -29,4 +32,15 @@ install_packages() {
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Node.js and npm, from Debian's archive unless the machine has them
+# already, whichever way they came.
+install_node() {
+    local missing=()
+    command -v node > /dev/null || missing+=(nodejs)
+    command -v npm > /dev/null || missing+=(npm)
+    if [ ${#missing[@]} -ne 0 ]; then
+        install_packages "${missing[@]}"
+    fi
 }

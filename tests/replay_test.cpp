@@ -43,10 +43,11 @@ protected:
 
     fs::path File(const std::string& name) const { return directory_ / name; }
 
-    // Runs the tool; its exit status, with what it printed in out_ / err_.
-    int Run(std::vector<std::string> arguments)
+    // Runs the tool (or `program`, its first words before the arguments);
+    // its exit status, with what it printed in out_ / err_.
+    int Run(std::vector<std::string> arguments, const std::vector<std::string>& program = {PARTICULES_REPLAY_EXE})
     {
-        arguments.insert(arguments.begin(), PARTICULES_REPLAY_EXE);
+        arguments.insert(arguments.begin(), program.begin(), program.end());
         testprocess::Process tool(arguments, "", File("stderr").string(), File("stdout").string());
         const std::optional<int> status = tool.Wait(300s);
         out_ = ReadFile(File("stdout"));
@@ -304,6 +305,41 @@ TEST_F(Replay, AFileThatCannotBeWrittenIsNamedWithTheReasonAndStatusOne)
     EXPECT_NE(err_.find("cannot write " + File("folder").string() + ": "), std::string::npos) << err_;
     EXPECT_EQ(Listing(), std::vector<std::string>{"folder"});
 }
+
+#ifdef PARTICULES_REPLAY_WASM
+// The WebAssembly build under Node.js's WASI: the same doubles to the last
+// bit, through a long run with a history of sizes.
+const std::vector<std::string> kWasmTool{PARTICULES_NODE, "--no-warnings", PARTICULES_NODE_WASI_RUN,
+                                         PARTICULES_REPLAY_WASM};
+
+TEST_F(Replay, TheWebAssemblyBuildWritesTheSameTableByteForByte)
+{
+    const std::vector<std::string> history{"--ticks",  "6000",          "--size",   "640x400",
+                                           "--resize", "700:1000x700",  "--resize", "701:300x90",
+                                           "--resize", "2500:1200x900", "--resize", "4000:696x480"};
+    std::vector<std::string> native = history;
+    std::vector<std::string> wasm = history;
+    native.insert(native.end(), {"--state", File("native.csv").string()});
+    wasm.insert(wasm.end(), {"--state", File("wasm.csv").string()});
+    ASSERT_EQ(Run(native), 0) << err_;
+    ASSERT_EQ(Run(wasm, kWasmTool), 0) << err_;
+    const std::string table = ReadFile(File("wasm.csv"));
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10501);
+    EXPECT_TRUE(table == ReadFile(File("native.csv"))) << "the tables differ";
+}
+
+TEST_F(Replay, TheWebAssemblyBuildReportsErrorsAsTheNativeOneDoes)
+{
+    const std::string missing = (directory_ / "no-such-folder" / "state.csv").string();
+    EXPECT_EQ(Run({"--ticks", "5", "--state", missing}, kWasmTool), 1);
+    EXPECT_EQ(err_, "particules-replay: cannot write " + missing + ": No such file or directory\n");
+    EXPECT_EQ(Run({"--ticks", "-1", "--state", File("state.csv").string()}, kWasmTool), 2);
+    EXPECT_EQ(err_, "particules-replay: --ticks: '-1' is not a whole number from 0 up\n");
+    EXPECT_EQ(Run({"--ticks", "5", "--png", File("a.png").string()}, kWasmTool), 2);
+    EXPECT_NE(err_.find("--png: this build writes no images"), std::string::npos) << err_;
+    EXPECT_TRUE(Listing().empty());
+}
+#endif
 
 TEST_F(Replay, AnExistingFileIsReplacedOnlyByACompleteNewOne)
 {

@@ -3,7 +3,8 @@
 // Everything is written to a temporary file beside the target, which is
 // renamed over it only once complete: a failed or interrupted run leaves an
 // existing file as it was and no half-written one. An interrupt (SIGINT,
-// SIGTERM, SIGHUP) removes the temporary files before the process ends.
+// SIGTERM, SIGHUP, where there are signals) removes the temporary files
+// before the process ends.
 #pragma once
 
 #include <cstdio>
@@ -37,6 +38,8 @@ public:
     void Commit();
 
     // A WriteError for this file with the system's reason for `errorNumber`.
+    // Built without exceptions, reports it as the program does and exits
+    // with status 1.
     [[noreturn]] void Fail(int errorNumber) const;
 
 private:

@@ -9,6 +9,8 @@
 
 namespace replay {
 
+inline constexpr char kProgram[] = "particules-replay";
+
 struct Size {
     std::int32_t width = 0;
     std::int32_t height = 0;

@@ -3,15 +3,21 @@
 // written out as a particle table, a PNG and an animated GIF.
 //
 // Exit status: 0 done, 1 a file could not be written, 2 bad command line.
+//
+// Built for WebAssembly there is no PNG or GIF library, and the tool writes
+// the particle table only.
 #include "application.h"
 #include "atomic_file.h"
-#include "gif_writer.h"
 #include "headless/headless.h"
 #include "main.h"
 #include "options.h"
-#include "png_writer.h"
 #include "random.h"
 #include "state_table.h"
+
+#if PARTICULES_REPLAY_IMAGES
+#include "gif_writer.h"
+#include "png_writer.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -24,8 +30,6 @@
 
 namespace {
 
-constexpr char kProgram[] = "particules-replay";
-
 int Replay(const replay::Options& options)
 {
     // Every output is opened first, so that a path that cannot be written
@@ -36,6 +40,7 @@ int Replay(const replay::Options& options)
     if (!options.statePath.empty()) {
         state.emplace(options.statePath);
     }
+#if PARTICULES_REPLAY_IMAGES
     if (!options.pngPath.empty()) {
         png.emplace(options.pngPath);
     }
@@ -50,6 +55,7 @@ int Replay(const replay::Options& options)
         frames = std::make_unique<replay::GifWriter>(*gif, screen.width, screen.height,
                                                      static_cast<std::uint16_t>(options.every * 5));
     }
+#endif
 
     RandSeed = 0;
     Application->CreateForm(Form1);
@@ -61,9 +67,11 @@ int Replay(const replay::Options& options)
             ++resize;
         }
         platform::headless::Tick();
+#if PARTICULES_REPLAY_IMAGES
         if (frames && tick % options.every == 0) {
             frames->AddFrame(platform::headless::Surface(*Form1));
         }
+#endif
     }
 
     if (state) {
@@ -73,12 +81,14 @@ int Replay(const replay::Options& options)
             state->Fail(errno != 0 ? errno : EIO);
         }
     }
+#if PARTICULES_REPLAY_IMAGES
     if (png) {
         replay::WritePng(*png, platform::headless::Surface(*Form1));
     }
     if (frames) {
         frames->Finish();
     }
+#endif
     for (std::optional<replay::AtomicFile>* file : {&state, &png, &gif}) {
         if (file->has_value()) {
             (*file)->Commit();
@@ -98,16 +108,25 @@ int main(int argc, char** argv)
         return 0;
     }
     if (const auto* error = std::get_if<replay::Error>(&parsed)) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, error->message.c_str());
+        std::fprintf(stderr, "%s: %s\n", replay::kProgram, error->message.c_str());
         return 2;
     }
+    // Neither help nor an error: the options.
+    const replay::Options& options = *std::get_if<replay::Options>(&parsed);
+    if (!PARTICULES_REPLAY_IMAGES && (!options.pngPath.empty() || !options.gifPath.empty())) {
+        std::fprintf(stderr, "%s: %s: this build writes no images, only --state (the native build writes them)\n",
+                     replay::kProgram, options.pngPath.empty() ? "--gif" : "--png");
+        return 2;
+    }
+#if defined(__cpp_exceptions)
     try {
-        return Replay(std::get<replay::Options>(parsed));
-    } catch (const replay::WriteError& error) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
-        return 1;
+        return Replay(options);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+        std::fprintf(stderr, "%s: %s\n", replay::kProgram, error.what());
         return 1;
     }
+#else
+    // A write error ends the program inside AtomicFile, with status 1.
+    return Replay(options);
+#endif
 }

@@ -1,0 +1,246 @@
+#include "web.h"
+
+#include "../application.h"
+#include "../backend.h"
+#include "../pixel_canvas.h"
+#include "../timer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The page's side; see web.h.
+#define PARTICULES_IMPORT(name) __attribute__((import_module("particules"), import_name(#name)))
+extern "C" {
+PARTICULES_IMPORT(run) void page_run();
+PARTICULES_IMPORT(close) void page_close();
+PARTICULES_IMPORT(arm_timer) void page_arm_timer(std::uint32_t id, std::uint32_t interval);
+PARTICULES_IMPORT(disarm_timer) void page_disarm_timer(std::uint32_t id);
+PARTICULES_IMPORT(set_caption) void page_set_caption(const char* text, std::size_t length);
+PARTICULES_IMPORT(set_size) void page_set_size(std::int32_t width, std::int32_t height);
+PARTICULES_IMPORT(set_icon) void page_set_icon(const std::uint32_t* pixels, std::int32_t size);
+PARTICULES_IMPORT(present)
+void page_present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
+                  const platform::PixelRect* rects, std::size_t count);
+PARTICULES_IMPORT(show_error) void page_show_error(const char* text, std::size_t length);
+}
+#undef PARTICULES_IMPORT
+
+}  // namespace
+
+namespace platform {
+
+struct Window {
+    TFrame frame;
+    CanvasTarget target;
+    // The client area as the canvas takes it: RGBA bytes, opaque.
+    std::vector<std::uint32_t> shown;
+};
+
+namespace {
+
+struct State {
+    std::vector<TTimer*> timers;
+    Window* canvas = nullptr;
+    // The changed rectangles of a frame, kept to spare an allocation.
+    std::vector<PixelRect> rects;
+    bool running = false;
+};
+
+// Never destroyed: the page may call in for as long as it is open.
+State& TheState()
+{
+    static auto* const state = new State;
+    return *state;
+}
+
+std::int32_t NotNegative(std::int32_t value)
+{
+    return std::max<std::int32_t>(value, 0);
+}
+
+std::uint32_t TimerId(const TTimer& timer)
+{
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&timer));
+}
+
+void ResizeSurface(Window& window, std::int32_t width, std::int32_t height)
+{
+    window.target.surface.Resize(NotNegative(width), NotNegative(height));
+    window.shown.assign(static_cast<std::size_t>(window.target.surface.Width()) *
+                            static_cast<std::size_t>(window.target.surface.Height()),
+                        0);
+}
+
+// Copies what changed since the last frame onto the canvas. The surface
+// keeps red in its low byte, as RGBA does; only alpha must be set.
+void Present()
+{
+    State& state = TheState();
+    Window* window = state.canvas;
+    if (window == nullptr || !state.running) {
+        return;
+    }
+    PixelSurface& surface = window->target.surface;
+    state.rects.clear();
+    surface.TakeChanges([&](const PixelRect& rect) { state.rects.push_back(rect); });
+    if (state.rects.empty()) {
+        return;
+    }
+    const auto width = static_cast<std::size_t>(surface.Width());
+    for (const PixelRect& rect : state.rects) {
+        for (std::int32_t row = rect.y; row < rect.y + rect.h; ++row) {
+            const std::size_t start = static_cast<std::size_t>(row) * width + static_cast<std::size_t>(rect.x);
+            const std::uint32_t* from = surface.Pixels() + start;
+            std::uint32_t* to = window->shown.data() + start;
+            for (std::int32_t i = 0; i < rect.w; ++i) {
+                to[i] = from[i] | 0xFF000000u;
+            }
+        }
+    }
+    page_present(window->shown.data(), surface.Width(), surface.Height(), state.rects.data(), state.rects.size());
+}
+
+void ShowIcon(const TIcon& icon)
+{
+    if (icon.Size <= 0) {
+        return;
+    }
+    // 0xAARRGGBB to RGBA bytes.
+    std::vector<std::uint32_t> rgba(icon.Pixels.size());
+    std::transform(icon.Pixels.begin(), icon.Pixels.end(), rgba.begin(),
+                   [](std::uint32_t p) { return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu); });
+    page_set_icon(rgba.data(), icon.Size);
+}
+
+}  // namespace
+
+void Initialize() {}
+
+void Finalize() {}
+
+void Run(TForm& mainForm)
+{
+    State& state = TheState();
+    state.canvas = mainForm.WindowHandle();
+    state.running = true;
+    Present();
+    page_run();
+}
+
+void Terminate()
+{
+    TheState().running = false;
+    page_close();
+}
+
+void ShowError(const char* message)
+{
+    page_show_error(message, std::strlen(message));
+}
+
+Window* CreateFormWindow(TForm& form, const TFrame& frame)
+{
+    auto* window = new Window;
+    window->frame = frame;
+    ResizeSurface(*window, frame.Width, frame.Height);
+    if (TheState().canvas == nullptr) {
+        const std::string& caption = form.Caption;
+        page_set_caption(caption.data(), caption.size());
+        ShowIcon(Application->Icon);
+        page_set_size(NotNegative(frame.Width), NotNegative(frame.Height));
+        TheState().canvas = window;
+    }
+    return window;
+}
+
+void DestroyFormWindow(Window* window)
+{
+    State& state = TheState();
+    if (state.canvas == window) {
+        state.canvas = nullptr;
+        state.running = false;
+    }
+    delete window;
+}
+
+TFrame GetFrame(const Window* window)
+{
+    return window->frame;
+}
+
+void SetFrame(Window* window, const TFrame& frame)
+{
+    const bool resized = frame.Width != window->frame.Width || frame.Height != window->frame.Height;
+    window->frame = frame;
+    if (resized) {
+        ResizeSurface(*window, frame.Width, frame.Height);
+        if (window == TheState().canvas) {
+            page_set_size(NotNegative(frame.Width), NotNegative(frame.Height));
+        }
+    }
+}
+
+void CloseFormWindow(Window* window)
+{
+    if (window == TheState().canvas) {
+        Terminate();
+    }
+}
+
+CanvasTarget& GetCanvasTarget(Window* window)
+{
+    return window->target;
+}
+
+void ArmTimer(TTimer& timer)
+{
+    TheState().timers.push_back(&timer);
+    page_arm_timer(TimerId(timer), timer.Interval);
+}
+
+void DisarmTimer(TTimer& timer)
+{
+    auto& timers = TheState().timers;
+    timers.erase(std::remove(timers.begin(), timers.end(), &timer), timers.end());
+    page_disarm_timer(TimerId(timer));
+}
+
+}  // namespace platform
+
+using platform::TheState;
+
+// The program's main, under the name that clang gives a main without
+// parameters on WASI.
+extern "C" int __main_void();
+
+int particules_start()
+{
+    return __main_void();
+}
+
+void particules_timer(std::uint32_t id)
+{
+    auto& timers = TheState().timers;
+    const auto timer =
+        std::find_if(timers.begin(), timers.end(), [id](const TTimer* t) { return platform::TimerId(*t) == id; });
+    if (timer == timers.end() || !TheState().running) {
+        return;
+    }
+    (*timer)->Timer();
+    platform::Present();
+}
+
+void particules_resize(std::int32_t width, std::int32_t height)
+{
+    platform::Window* window = TheState().canvas;
+    if (window == nullptr) {
+        return;
+    }
+    window->frame.Width = width;
+    window->frame.Height = height;
+    platform::ResizeSurface(*window, width, height);
+    platform::Present();
+}

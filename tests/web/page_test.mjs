@@ -1,0 +1,144 @@
+// The page in a real browser: Chromium, headless, driven by Playwright,
+// against the site served from this machine.
+//
+// node page_test.mjs SITE_FOLDER CHROMIUM SERVE_MJS
+import { spawn } from 'node:child_process';
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { chromium } from 'playwright-core';
+
+const [site, executablePath, serve] = process.argv.slice(2);
+
+let server;
+let address;
+let browser;
+
+before(async () => {
+    server = spawn(process.execPath, [serve, site, '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+    address = await new Promise((resolve, reject) => {
+        server.stdout.once('data', (line) => resolve(line.toString().trim()));
+        server.once('exit', (status) => reject(new Error(`the server ended with status ${status}`)));
+    });
+    browser = await chromium.launch({ executablePath, headless: true });
+});
+
+after(async () => {
+    await browser?.close();
+    server?.kill();
+});
+
+// Opens the page at a viewport size; what the console and the page report
+// as errors is kept in `errors`.
+async function open(width, height) {
+    const page = await browser.newPage({ viewport: { width, height } });
+    const errors = [];
+    page.on('console', (message) => {
+        if (message.type() === 'error') {
+            errors.push(message.text());
+        }
+    });
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('requestfailed', (request) => errors.push(`${request.url()}: ${request.failure()?.errorText}`));
+    await page.goto(address);
+    return { page, errors };
+}
+
+// The canvas's pixels, counted as the desktop tests count the window's:
+// pure blue or pure red dots, by half, and the lowest blue row.
+function census(page) {
+    return page.evaluate(() => {
+        const canvas = document.getElementById('form');
+        const { width, height } = canvas;
+        const result = { width, height, blueLeft: 0, blueRight: 0, redLeft: 0, redRight: 0, lowestBlue: -1 };
+        if (width === 0 || height === 0) {
+            return result;
+        }
+        const data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+        for (let y = 0; y < height; ++y) {
+            for (let x = 0; x < width; ++x) {
+                const i = (y * width + x) * 4;
+                const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
+                const left = x < width / 2;
+                if (b > 0 && r === 0 && g === 0) {
+                    if (left) {
+                        result.blueLeft += 1;
+                    } else {
+                        result.blueRight += 1;
+                    }
+                    result.lowestBlue = y;
+                } else if (r > 0 && g === 0 && b === 0) {
+                    if (left) {
+                        result.redLeft += 1;
+                    } else {
+                        result.redRight += 1;
+                    }
+                }
+            }
+        }
+        return result;
+    });
+}
+
+// Counts until `done` holds or `limit` ms have gone; the last count.
+async function countUntil(page, limit, done) {
+    const start = Date.now();
+    let last = await census(page);
+    while (!done(last) && Date.now() - start < limit) {
+        await page.waitForTimeout(50);
+        last = await census(page);
+    }
+    return last;
+}
+
+test('blue dots left of the middle and red ones right of it within two seconds', async () => {
+    const { page, errors } = await open(1000, 700);
+    const start = Date.now();
+    await page.waitForFunction(() => document.getElementById('form').width > 0, null, { timeout: 2000 });
+    const seen = await countUntil(page, 2000 - (Date.now() - start), (c) => c.blueLeft > 0 && c.redRight > 0);
+    assert.equal(await page.title(), 'Form1');
+    assert.equal(seen.width, 696);
+    assert.equal(seen.height, 480);
+    assert.ok(seen.blueLeft > 0, 'blue dots on the left');
+    assert.ok(seen.redRight > 0, 'red dots on the right');
+    assert.equal(seen.blueRight, 0, 'the fountain stays left of the middle');
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('after the reader resizes the canvas, the fountain lands on its height less 100', async () => {
+    const { page, errors } = await open(1000, 800);
+    // At 480 high it lands on 380; a landing overshoots the line by its last
+    // step, 28 pixels at most, plus the dot; a flight thrown under the old
+    // size that falls on to a lower line comes down at up to 44 a step.
+    const landed = await countUntil(page, 5000, (c) => c.lowestBlue >= 380);
+    assert.ok(landed.lowestBlue >= 380 && landed.lowestBlue <= 380 + 30, `lowest blue row ${landed.lowestBlue}`);
+
+    // Drag the corner of the canvas's box down by 160 pixels.
+    const box = await page.locator('#window').boundingBox();
+    await page.mouse.move(box.x + box.width - 3, box.y + box.height - 3);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width - 3, box.y + box.height - 3 + 160, { steps: 8 });
+    await page.mouse.up();
+    const ground = 640 - 100;
+    const after = await countUntil(page, 10000, (c) => c.height === 640 && c.lowestBlue >= ground);
+    assert.equal(after.width, 696);
+    assert.equal(after.height, 640);
+    assert.ok(after.lowestBlue >= ground, `new landings on the new ground line (lowest blue row ${after.lowestBlue})`);
+    assert.ok(after.lowestBlue <= ground + 50, `and none below it (lowest blue row ${after.lowestBlue})`);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('a browser window smaller than the canvas resizes it, erased, and the animation goes on', async () => {
+    const { page, errors } = await open(1000, 700);
+    await countUntil(page, 2000, (c) => c.blueLeft > 0 && c.redRight > 0);
+    await page.setViewportSize({ width: 600, height: 400 });
+    const resized = await countUntil(page, 2000, (c) => c.width === 600 && c.height === 400);
+    assert.equal(resized.width, 600);
+    assert.equal(resized.height, 400);
+    const drawing = await countUntil(page, 3000, (c) => c.blueLeft > 0 && c.redRight > 0);
+    assert.ok(drawing.blueLeft > 0 && drawing.redRight > 0, 'both effects are drawn again');
+    assert.equal(drawing.blueRight, 0, 'the fountain is left of the new middle');
+    assert.deepEqual(errors, []);
+    await page.close();
+});

@@ -1,0 +1,88 @@
+// Serves a folder over HTTP on this machine only, for the page:
+// node serve.mjs FOLDER [PORT]
+//
+// Prints the address once listening (PORT 0 or none: any free port). Only
+// files inside FOLDER are served; nothing is listed and nothing is written.
+import { createReadStream } from 'node:fs';
+import { stat } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import { extname, join, resolve, sep } from 'node:path';
+
+const types = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.mjs': 'text/javascript; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.png': 'image/png',
+    '.gif': 'image/gif',
+    '.css': 'text/css; charset=utf-8',
+};
+
+const [folderArgument, portArgument = '0'] = process.argv.slice(2);
+const port = Number(portArgument);
+if (!folderArgument || !Number.isInteger(port) || port < 0 || port > 65535) {
+    console.error('usage: node serve.mjs FOLDER [PORT]  (PORT from 0, any free one, to 65535)');
+    process.exit(2);
+}
+const root = resolve(folderArgument);
+try {
+    if (!(await stat(root)).isDirectory()) {
+        throw new Error('not a folder');
+    }
+} catch (error) {
+    console.error(`serve.mjs: ${folderArgument}: ${error.code === 'ENOENT' ? 'no such folder' : error.message}`);
+    process.exit(2);
+}
+
+function reply(response, status, message) {
+    response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' });
+    response.end(`${message}\n`);
+}
+
+const server = createServer(async (request, response) => {
+    if (request.method !== 'GET' && request.method !== 'HEAD') {
+        reply(response, 405, 'only GET and HEAD');
+        return;
+    }
+    let path;
+    try {
+        path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+        reply(response, 400, 'bad address');
+        return;
+    }
+    if (path.endsWith('/')) {
+        path += 'index.html';
+    }
+    const file = resolve(join(root, path));
+    if (file !== root && !file.startsWith(root + sep)) {
+        reply(response, 404, 'not found');
+        return;
+    }
+    try {
+        const info = await stat(file);
+        if (!info.isFile()) {
+            throw new Error('not a file');
+        }
+        response.writeHead(200, {
+            'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+            'Content-Length': info.size,
+            'Cache-Control': 'no-cache',
+        });
+        if (request.method === 'HEAD') {
+            response.end();
+        } else {
+            createReadStream(file).pipe(response);
+        }
+    } catch {
+        reply(response, 404, 'not found');
+    }
+});
+
+server.on('error', (error) => {
+    console.error(`serve.mjs: port ${port}: ${error.message}`);
+    process.exit(1);
+});
+server.listen(port, '127.0.0.1', () => {
+    console.log(`http://127.0.0.1:${server.address().port}/`);
+});

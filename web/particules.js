@@ -1,0 +1,220 @@
+// The window system of particules.wasm in a page: its canvas, its clock and
+// its size. The module's side of this is platform/web/web.h.
+
+const box = document.getElementById('window');
+const canvas = document.getElementById('form');
+const context = canvas.getContext('2d', { alpha: false });
+const errorLine = document.getElementById('error');
+
+let memory = null;
+let exports = null;
+
+function text(pointer, length) {
+    return new TextDecoder().decode(new Uint8Array(memory.buffer, pointer, length));
+}
+
+function showError(message) {
+    console.error(message);
+    errorLine.textContent = message;
+    errorLine.hidden = false;
+}
+
+// Thrown through the module to end particules_start once the program's
+// loop is the page's.
+class HandedOver {}
+class Exit {
+    constructor(status) {
+        this.status = status;
+    }
+}
+
+// Each timer is one pending setTimeout: the next tick is due a whole
+// interval after the last one was handled, so ticks never pile up, however
+// late the browser delivers them.
+const timers = new Map();
+
+function armTimer(id, interval) {
+    disarmTimer(id);
+    const timer = { handle: 0 };
+    const fire = () => {
+        exports.particules_timer(id);
+        if (timers.get(id) === timer) {
+            timer.handle = setTimeout(fire, interval);
+        }
+    };
+    timer.handle = setTimeout(fire, interval);
+    timers.set(id, timer);
+}
+
+function disarmTimer(id) {
+    const timer = timers.get(id);
+    if (timer) {
+        clearTimeout(timer.handle);
+        timers.delete(id);
+    }
+}
+
+// The client area as an image over the module's own memory: presenting
+// copies only the changed rectangles onto the canvas.
+let image = null;
+
+function present(pixels, width, height, rects, count) {
+    if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+    }
+    if (width === 0 || height === 0) {
+        return;
+    }
+    if (!image || image.data.buffer !== memory.buffer || image.data.byteOffset !== pixels || image.width !== width ||
+        image.height !== height) {
+        image = new ImageData(new Uint8ClampedArray(memory.buffer, pixels, width * height * 4), width, height);
+    }
+    const rect = new Int32Array(memory.buffer, rects, count * 4);
+    for (let i = 0; i < count * 4; i += 4) {
+        context.putImageData(image, 0, 0, rect[i], rect[i + 1], rect[i + 2], rect[i + 3]);
+    }
+}
+
+function setIcon(pixels, size) {
+    const picture = document.createElement('canvas');
+    picture.width = size;
+    picture.height = size;
+    const rgba = new Uint8ClampedArray(memory.buffer, pixels, size * size * 4).slice();
+    picture.getContext('2d').putImageData(new ImageData(rgba, size, size), 0, 0);
+    const link = document.createElement('link');
+    link.rel = 'icon';
+    link.href = picture.toDataURL('image/png');
+    document.head.append(link);
+}
+
+const page = {
+    run() {
+        throw new HandedOver();
+    },
+    close() {
+        for (const id of [...timers.keys()]) {
+            disarmTimer(id);
+        }
+    },
+    arm_timer: armTimer,
+    disarm_timer: disarmTimer,
+    set_caption(pointer, length) {
+        document.title = text(pointer, length);
+    },
+    set_size(width, height) {
+        box.style.width = `${width}px`;
+        box.style.height = `${height}px`;
+    },
+    set_icon: setIcon,
+    present,
+    show_error(pointer, length) {
+        showError(text(pointer, length));
+    },
+};
+
+// The little of WASI that the C and C++ libraries ask for: standard output
+// and error to the console, a line at a time; no files, no arguments.
+const ERRNO_SUCCESS = 0;
+const ERRNO_BADF = 8;
+const ERRNO_NOSYS = 52;
+const lines = { 1: '', 2: '' };
+
+const wasi = {
+    fd_write(fd, iovs, iovsLength, written) {
+        if (!(fd in lines)) {
+            return ERRNO_BADF;
+        }
+        const view = new DataView(memory.buffer);
+        let total = 0;
+        for (let i = 0; i < iovsLength; ++i) {
+            const base = view.getUint32(iovs + i * 8, true);
+            const length = view.getUint32(iovs + i * 8 + 4, true);
+            lines[fd] += text(base, length);
+            total += length;
+        }
+        const parts = lines[fd].split('\n');
+        lines[fd] = parts.pop();
+        for (const line of parts) {
+            (fd === 1 ? console.log : console.error)(line);
+        }
+        view.setUint32(written, total, true);
+        return ERRNO_SUCCESS;
+    },
+    fd_close: () => ERRNO_BADF,
+    fd_seek: () => ERRNO_BADF,
+    fd_fdstat_get: () => ERRNO_BADF,
+    args_sizes_get(count, size) {
+        const view = new DataView(memory.buffer);
+        view.setUint32(count, 0, true);
+        view.setUint32(size, 0, true);
+        return ERRNO_SUCCESS;
+    },
+    args_get: () => ERRNO_SUCCESS,
+    environ_sizes_get(count, size) {
+        return wasi.args_sizes_get(count, size);
+    },
+    environ_get: () => ERRNO_SUCCESS,
+    clock_time_get(clock, precision, time) {
+        const nanoseconds = BigInt(Math.round((performance.timeOrigin + performance.now()) * 1e6));
+        new DataView(memory.buffer).setBigUint64(time, nanoseconds, true);
+        return ERRNO_SUCCESS;
+    },
+    random_get(buffer, length) {
+        crypto.getRandomValues(new Uint8Array(memory.buffer, buffer, length));
+        return ERRNO_SUCCESS;
+    },
+    sched_yield: () => ERRNO_SUCCESS,
+    proc_exit(status) {
+        throw new Exit(status);
+    },
+    poll_oneoff: () => ERRNO_NOSYS,
+};
+
+// The canvas's box is the window: when it changes size, so does the form.
+function followTheBox() {
+    let width = canvas.width;
+    let height = canvas.height;
+    new ResizeObserver(() => {
+        const newWidth = box.clientWidth;
+        const newHeight = box.clientHeight;
+        if (newWidth !== width || newHeight !== height) {
+            width = newWidth;
+            height = newHeight;
+            exports.particules_resize(width, height);
+        }
+    }).observe(box);
+}
+
+async function start() {
+    const response = await fetch(new URL('particules.wasm', import.meta.url));
+    if (!response.ok) {
+        throw new Error(`particules.wasm: ${response.status} ${response.statusText}`);
+    }
+    const { instance } = await WebAssembly.instantiate(await response.arrayBuffer(), {
+        particules: page,
+        wasi_snapshot_preview1: wasi,
+    });
+    exports = instance.exports;
+    memory = exports.memory;
+    exports._initialize();
+    let status;
+    try {
+        status = exports.particules_start();
+    } catch (thrown) {
+        if (!(thrown instanceof HandedOver)) {
+            throw thrown;
+        }
+        followTheBox();
+        return;
+    }
+    throw new Exit(status);
+}
+
+start().catch((thrown) => {
+    if (thrown instanceof Exit) {
+        showError(`The animation ended (status ${thrown.status}).`);
+    } else {
+        showError(`The animation could not start: ${thrown.message ?? thrown}`);
+    }
+});
