@@ -42,7 +42,7 @@ void PixelSurface::DotClipped(std::int32_t px, std::int32_t py, std::int32_t pen
     const auto y = static_cast<std::int32_t>(y0);
     const auto right = static_cast<std::int32_t>(x1);
     const auto bottom = static_cast<std::int32_t>(y1);
-    Fill(x, y, right - x + 1, bottom - y + 1, static_cast<std::uint32_t>(colour));
+    Fill(x, y, right - x + 1, bottom - y + 1, Stored(colour));
     MarkChanged(x, y, right, bottom);
 }
 

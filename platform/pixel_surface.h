@@ -1,7 +1,9 @@
 // A client area held in memory, and the one rasteriser of the pixel backends.
 //
-// Every pixel is a 32-bit value in the layout of TColor: red in the low
-// byte, then green, then blue, the top byte 0. The surface remembers which
+// Every pixel is a 32-bit value with the top byte 0, in one of two layouts:
+// TColor's (red in the low byte, then green, then blue), or XRGB (red in the
+// third byte, blue in the low one), the layout of X11's and most screens'
+// memory, which a backend can then copy unconverted. The surface remembers which
 // parts changed since they were last taken, in tiles, so that a backend
 // shows only the region that the dots of a tick touched.
 #pragma once
@@ -21,6 +23,8 @@ struct PixelRect {
     std::int32_t h = 0;
 };
 
+enum class PixelLayout : std::uint8_t { Colour, Xrgb };
+
 class PixelSurface {
 public:
     // Side of the square tiles that changes are tracked in.
@@ -28,6 +32,18 @@ public:
 
     PixelSurface() = default;
     PixelSurface(std::int32_t width, std::int32_t height) { Resize(width, height); }
+
+    // Chooses how pixels are kept, from the next drawing on; Colour unless
+    // set.
+    void SetLayout(PixelLayout layout) { layout_ = layout; }
+    PixelLayout Layout() const { return layout_; }
+    // `colour` as this surface keeps it.
+    std::uint32_t Stored(TColor colour) const
+    {
+        const auto value = static_cast<std::uint32_t>(colour);
+        return layout_ == PixelLayout::Colour ? value
+                                              : ((value & 0xFFu) << 16) | (value & 0xFF00u) | ((value >> 16) & 0xFFu);
+    }
 
     // New dimensions, every pixel black, the whole surface changed.
     void Resize(std::int32_t width, std::int32_t height);
@@ -72,6 +88,7 @@ private:
     std::int32_t tilesX_ = 0;
     std::int32_t tilesY_ = 0;
     bool anyChange_ = false;
+    PixelLayout layout_ = PixelLayout::Colour;
     std::vector<std::uint32_t> pixels_;
     std::vector<std::uint8_t> changedTiles_;
 };
@@ -94,7 +111,7 @@ void PixelSurface::Dot(std::int32_t px, std::int32_t py, std::int32_t penWidth, 
         top <= static_cast<std::uint32_t>(height_ - penWidth)) {
         const auto x = static_cast<std::int32_t>(left);
         const auto y = static_cast<std::int32_t>(top);
-        Fill(x, y, penWidth, penWidth, static_cast<std::uint32_t>(colour));
+        Fill(x, y, penWidth, penWidth, Stored(colour));
         MarkChanged(x, y, x + penWidth - 1, y + penWidth - 1);
     } else {
         DotClipped(px, py, penWidth, colour);

@@ -90,10 +90,10 @@ void RecreateSource(Window& window)
     if (surface.Width() == 0 || surface.Height() == 0) {
         return;
     }
-    // TColor keeps red in the low byte: SDL calls that layout XBGR8888.
+    // The canvas is kept in XRGB, which SDL calls RGB888.
     window.source =
         SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()), surface.Width(),
-                                           surface.Height(), 32, surface.Width() * 4, SDL_PIXELFORMAT_XBGR8888);
+                                           surface.Height(), 32, surface.Width() * 4, SDL_PIXELFORMAT_RGB888);
     if (window.source == nullptr) {
         throw EPlatformError(SdlFailure("cannot make the window's canvas"));
     }
@@ -153,9 +153,8 @@ void Present(Window& window)
     }
     if (screen->format->format == SDL_PIXELFORMAT_RGB888 && screen->w >= surface.Width() &&
         screen->h >= surface.Height()) {
-        // The usual X11 layout, red in the third byte: swapping red and blue
-        // is all the conversion there is, and far cheaper than SDL's
-        // general blitter.
+        // The usual X11 layout, the canvas's own: rows are copied as they
+        // are, far faster than through SDL's general blitter.
         for (const SDL_Rect& rect : state.rects) {
             for (int row = rect.y; row < rect.y + rect.h; ++row) {
                 const std::uint32_t* from =
@@ -163,10 +162,7 @@ void Present(Window& window)
                 auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen->pixels) +
                                                             static_cast<std::ptrdiff_t>(row) * screen->pitch) +
                            rect.x;
-                for (int i = 0; i < rect.w; ++i) {
-                    const std::uint32_t p = from[i];
-                    to[i] = ((p & 0xFFu) << 16) | (p & 0xFF00u) | ((p >> 16) & 0xFFu);
-                }
+                std::memcpy(to, from, static_cast<std::size_t>(rect.w) * sizeof *from);
             }
         }
     } else {
@@ -369,6 +365,7 @@ void ShowError(const char* message)
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
     auto* window = new Window;
+    window->target.surface.SetLayout(PixelLayout::Xrgb);
     window->sdl = SDL_CreateWindow(form.Caption.c_str(), frame.Left, frame.Top, std::max(frame.Width, 1),
                                    std::max(frame.Height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window->sdl == nullptr) {
