@@ -6,21 +6,35 @@
 
 namespace platform {
 
-void PixelSurface::Resize(std::int32_t width, std::int32_t height)
+void PixelSurface::SetDimensions(std::int32_t width, std::int32_t height)
 {
     width_ = std::max<std::int32_t>(width, 0);
     height_ = std::max<std::int32_t>(height, 0);
     const std::int32_t tile = 1 << kTileShift;
     tilesX_ = (width_ + tile - 1) >> kTileShift;
     tilesY_ = (height_ + tile - 1) >> kTileShift;
-    pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
     changedTiles_.assign(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_), 0u);
+}
+
+void PixelSurface::Resize(std::int32_t width, std::int32_t height)
+{
+    SetDimensions(width, height);
+    own_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
+    pixels_ = own_.data();
+    Clear();
+}
+
+void PixelSurface::Attach(std::uint32_t* memory, std::int32_t width, std::int32_t height)
+{
+    SetDimensions(width, height);
+    std::vector<std::uint32_t>().swap(own_);
+    pixels_ = memory;
     Clear();
 }
 
 void PixelSurface::Clear()
 {
-    std::fill(pixels_.begin(), pixels_.end(), 0u);
+    std::fill_n(pixels_, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
     std::fill(changedTiles_.begin(), changedTiles_.end(), std::uint8_t{1});
     anyChange_ = !changedTiles_.empty();
 }

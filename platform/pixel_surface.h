@@ -32,6 +32,10 @@ public:
 
     PixelSurface() = default;
     PixelSurface(std::int32_t width, std::int32_t height) { Resize(width, height); }
+    // The pixels may be another's memory: a surface is neither copied nor
+    // moved.
+    PixelSurface(const PixelSurface&) = delete;
+    PixelSurface& operator=(const PixelSurface&) = delete;
 
     // Chooses how pixels are kept, from the next drawing on; Colour unless
     // set.
@@ -47,12 +51,16 @@ public:
 
     // New dimensions, every pixel black, the whole surface changed.
     void Resize(std::int32_t width, std::int32_t height);
+    // Like Resize, but the pixels are `memory`, width x height of them row
+    // after row, which the caller keeps until the next Resize or Attach or
+    // the surface's end: a backend draws straight into the screen's memory.
+    void Attach(std::uint32_t* memory, std::int32_t width, std::int32_t height);
     // Every pixel black, the whole surface changed.
     void Clear();
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
-    const std::uint32_t* Pixels() const { return pixels_.data(); }
+    const std::uint32_t* Pixels() const { return pixels_; }
     std::uint32_t Pixel(std::int32_t x, std::int32_t y) const
     {
         return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
@@ -82,6 +90,7 @@ private:
     inline void Fill(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::uint32_t value);
     inline void MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     void MarkChangedTiles(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+    void SetDimensions(std::int32_t width, std::int32_t height);
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
@@ -89,7 +98,8 @@ private:
     std::int32_t tilesY_ = 0;
     bool anyChange_ = false;
     PixelLayout layout_ = PixelLayout::Colour;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> own_;
+    std::uint32_t* pixels_ = own_.data();
     std::vector<std::uint8_t> changedTiles_;
 };
 

@@ -34,7 +34,10 @@ namespace platform {
 struct Window {
     SDL_Window* sdl = nullptr;
     CanvasTarget target;
-    // The canvas's pixels as SDL sees them, for blitting to the window.
+    // The window surface's pixels when the canvas draws straight into them.
+    void* screen = nullptr;
+    // Otherwise the canvas's own pixels as SDL sees them, for blitting to
+    // the window.
     SDL_Surface* source = nullptr;
     int left = 0;
     int top = 0;
@@ -80,22 +83,11 @@ std::string SdlFailure(const char* what)
     return std::string(what) + ": " + SDL_GetError();
 }
 
-void RecreateSource(Window& window)
+void FreeSource(Window& window)
 {
     if (window.source != nullptr) {
         SDL_FreeSurface(window.source);
         window.source = nullptr;
-    }
-    PixelSurface& surface = window.target.surface;
-    if (surface.Width() == 0 || surface.Height() == 0) {
-        return;
-    }
-    // The canvas is kept in XRGB, which SDL calls RGB888.
-    window.source =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()), surface.Width(),
-                                           surface.Height(), 32, surface.Width() * 4, SDL_PIXELFORMAT_RGB888);
-    if (window.source == nullptr) {
-        throw EPlatformError(SdlFailure("cannot make the window's canvas"));
     }
 }
 
@@ -105,14 +97,34 @@ void ReadGeometry(Window& window)
     SDL_GetWindowSize(window.sdl, &window.width, &window.height);
 }
 
-// A new client size: a black canvas of that size.
+// A black canvas the size of the client area. Where the window surface has
+// the canvas's layout and rows with no gap (X11's usual one), the canvas is
+// that surface's memory and showing a tick copies nothing; otherwise it is
+// memory of its own, blitted to the window.
 void ResizeCanvas(Window& window)
 {
     ReadGeometry(window);
     PixelSurface& surface = window.target.surface;
-    if (window.width != surface.Width() || window.height != surface.Height()) {
+    SDL_Surface* screen = SDL_GetWindowSurface(window.sdl);
+    if (screen != nullptr && screen->format->format == SDL_PIXELFORMAT_RGB888 && screen->pitch == screen->w * 4 &&
+        screen->w == window.width && screen->h == window.height) {
+        FreeSource(window);
+        window.screen = screen->pixels;
+        surface.Attach(static_cast<std::uint32_t*>(screen->pixels), screen->w, screen->h);
+        return;
+    }
+    if (window.screen != nullptr || window.width != surface.Width() || window.height != surface.Height()) {
+        window.screen = nullptr;
         surface.Resize(window.width, window.height);
-        RecreateSource(window);
+        FreeSource(window);
+        if (surface.Width() > 0 && surface.Height() > 0) {
+            window.source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()),
+                                                               surface.Width(), surface.Height(), 32,
+                                                               surface.Width() * 4, SDL_PIXELFORMAT_RGB888);
+            if (window.source == nullptr) {
+                throw EPlatformError(SdlFailure("cannot make the window's canvas"));
+            }
+        }
     } else {
         surface.Clear();
     }
@@ -136,36 +148,30 @@ void ReadBorders(Window& window)
 void Present(Window& window)
 {
     PixelSurface& surface = window.target.surface;
-    if (!surface.Changed()) {
+    if (!surface.Changed() || !window.shown) {
         return;
+    }
+    // SDL makes a new window surface when the window's size has changed,
+    // freeing the old one only here: a canvas drawn into the old one starts
+    // again, black, in the new one.
+    SDL_Surface* screen = SDL_GetWindowSurface(window.sdl);
+    if (window.screen != nullptr && (screen == nullptr || screen->pixels != window.screen ||
+                                     screen->w != surface.Width() || screen->h != surface.Height())) {
+        ResizeCanvas(window);
+        screen = SDL_GetWindowSurface(window.sdl);
     }
     State& state = TheState();
     state.rects.clear();
     surface.TakeChanges([&](const PixelRect& r) { state.rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h}); });
-    if (!window.shown || window.source == nullptr) {
-        return;
-    }
     // A minimised window may have no surface: what it misses is erased by
     // the exposure that comes when it is shown again.
-    SDL_Surface* screen = SDL_GetWindowSurface(window.sdl);
     if (screen == nullptr) {
         return;
     }
-    if (screen->format->format == SDL_PIXELFORMAT_RGB888 && screen->w >= surface.Width() &&
-        screen->h >= surface.Height()) {
-        // The usual X11 layout, the canvas's own: rows are copied as they
-        // are, far faster than through SDL's general blitter.
-        for (const SDL_Rect& rect : state.rects) {
-            for (int row = rect.y; row < rect.y + rect.h; ++row) {
-                const std::uint32_t* from =
-                    surface.Pixels() + static_cast<std::ptrdiff_t>(row) * surface.Width() + rect.x;
-                auto* to = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(screen->pixels) +
-                                                            static_cast<std::ptrdiff_t>(row) * screen->pitch) +
-                           rect.x;
-                std::memcpy(to, from, static_cast<std::size_t>(rect.w) * sizeof *from);
-            }
+    if (window.screen == nullptr) {
+        if (window.source == nullptr) {
+            return;
         }
-    } else {
         for (SDL_Rect& rect : state.rects) {
             SDL_Rect target = rect;
             SDL_BlitSurface(window.source, &rect, screen, &target);
@@ -391,9 +397,7 @@ void DestroyFormWindow(Window* window)
 {
     auto& windows = TheState().windows;
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
-    if (window->source != nullptr) {
-        SDL_FreeSurface(window->source);
-    }
+    FreeSource(*window);
     SDL_DestroyWindow(window->sdl);
     delete window;
 }
