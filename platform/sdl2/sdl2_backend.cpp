@@ -118,9 +118,9 @@ void ResizeCanvas(Window& window)
         surface.Resize(window.width, window.height);
         FreeSource(window);
         if (surface.Width() > 0 && surface.Height() > 0) {
-            window.source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()),
-                                                               surface.Width(), surface.Height(), 32,
-                                                               surface.Width() * 4, SDL_PIXELFORMAT_RGB888);
+            window.source =
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(surface.Pixels()), surface.Width(),
+                                                   surface.Height(), 32, surface.Width() * 4, SDL_PIXELFORMAT_RGB888);
             if (window.source == nullptr) {
                 throw EPlatformError(SdlFailure("cannot make the window's canvas"));
             }
