@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -100,6 +101,38 @@ TEST(Dot, KeepsThePenColourAsThePixelValue)
     surface.Dot(1, 1, 1, RGBToColor(0x12, 0x34, 0x56));
     EXPECT_EQ(surface.Pixel(1, 1), 0x00563412u);
     EXPECT_EQ(RGBToColor(-1, 256, 0x1FF), 0x00FF00FF);
+}
+
+TEST(Dot, InTheXrgbLayoutKeepsRedInTheThirdByte)
+{
+    PixelSurface surface(4, 4);
+    surface.SetLayout(platform::PixelLayout::Xrgb);
+    surface.Dot(1, 1, 2, RGBToColor(0x12, 0x34, 0x56));
+    surface.Dot(-1, 3, 3, RGBToColor(0xAB, 0, 0));  // clipped at the left and bottom edges
+    EXPECT_EQ(surface.Pixel(2, 2), 0x00123456u);
+    EXPECT_EQ(Painted(surface, 0x00AB0000u).w, 1);
+    EXPECT_EQ(surface.Stored(clBlack), 0u);
+}
+
+TEST(Attach, DrawsIntoTheCallersMemoryFromBlack)
+{
+    std::vector<std::uint32_t> screen(6 * 3, 0xDEADBEEFu);
+    PixelSurface surface(2, 2);
+    surface.Attach(screen.data(), 6, 3);
+    EXPECT_EQ(surface.Pixels(), screen.data());
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), 0u), 18) << "erased to black";
+    std::vector<PixelRect> rects;
+    surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
+    ASSERT_EQ(rects.size(), 1u) << "all of it changed";
+    EXPECT_EQ(rects[0].w, 6);
+    EXPECT_EQ(rects[0].h, 3);
+
+    surface.Dot(5, 2, 1, 0x00FFFFFF);
+    EXPECT_EQ(screen[2 * 6 + 5], 0x00FFFFFFu);
+    surface.Resize(3, 3);
+    surface.Dot(0, 0, 1, 0x00FFFFFF);
+    EXPECT_EQ(screen[0], 0u) << "after a resize the surface has its own pixels again";
+    EXPECT_EQ(surface.Pixel(0, 0), 0x00FFFFFFu);
 }
 
 TEST(Line, DrawsEveryPointBetweenItsEnds)
