@@ -86,6 +86,24 @@ Session::Session(bool windowManager)
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        // Openbox names itself before it has finished starting, and a
+        // window mapped in between may never be mapped (SDL then waits for
+        // it for ever). A window of the test's own, mapped again until
+        // openbox shows it, proves that openbox handles requests.
+        const ::Window probe = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        for (;;) {
+            XMapWindow(display_, probe);
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, probe, &attributes) != 0 && attributes.map_state == IsViewable) {
+                break;
+            }
+            if (Clock::now() > deadline) {
+                Fail("openbox does not map windows");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        XDestroyWindow(display_, probe);
+        XSync(display_, False);
     }
 }
 
