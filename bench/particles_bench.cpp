@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,31 @@ void BM_TickPass(benchmark::State& state)
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TickPass)->Unit(benchmark::kMicrosecond);
+
+// The same pass as the window program meets it: every tick after the
+// caches have been filled with other data, as 50 ms of other programs
+// leave them. Only the tick is timed.
+void BM_TickPassCold(benchmark::State& state)
+{
+    StartAnimation();
+    for (int tick = 1; tick < 1000; ++tick) {
+        platform::headless::Tick();
+    }
+    std::vector<std::uint64_t> other(64 * 1024 * 1024 / sizeof(std::uint64_t), 1);
+    std::uint64_t sum = 0;
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
+        state.PauseTiming();
+        for (std::uint64_t& word : other) {
+            word += sum;
+            sum += word;
+        }
+        state.ResumeTiming();
+        platform::headless::Tick();
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(NbEau + NbVolcan));
+}
+BENCHMARK(BM_TickPassCold)->Unit(benchmark::kMicrosecond);
 
 // One dot of each pen width, at spread places of the designed client area.
 void BM_Dot(benchmark::State& state)
