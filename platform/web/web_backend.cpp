@@ -68,7 +68,8 @@ std::uint32_t TimerId(const TTimer& timer)
 
 void ResizeSurface(Window& window, std::int32_t width, std::int32_t height)
 {
-    window.target.surface.Resize(NotNegative(width), NotNegative(height));
+    // The surface counts sizes below 0 as 0.
+    window.target.surface.Resize(width, height);
     window.shown.assign(static_cast<std::size_t>(window.target.surface.Width()) *
                             static_cast<std::size_t>(window.target.surface.Height()),
                         0);
