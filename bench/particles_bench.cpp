@@ -11,8 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -68,6 +70,25 @@ void BM_TickPassCold(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(NbEau + NbVolcan));
 }
 BENCHMARK(BM_TickPassCold)->Unit(benchmark::kMicrosecond);
+
+// The pass at the window program's pace: each tick after 50 ms asleep,
+// whatever the rest of the machine did to the caches meanwhile. Only the
+// tick is timed; 200 ticks take ten seconds.
+void BM_TickPassAfterSleep(benchmark::State& state)
+{
+    StartAnimation();
+    for (int tick = 1; tick < 1000; ++tick) {
+        platform::headless::Tick();
+    }
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        state.ResumeTiming();
+        platform::headless::Tick();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(NbEau + NbVolcan));
+}
+BENCHMARK(BM_TickPassAfterSleep)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // One dot of each pen width, at spread places of the designed client area.
 void BM_Dot(benchmark::State& state)

@@ -56,11 +56,16 @@ void PixelSurface::DotClipped(std::int32_t px, std::int32_t py, std::int32_t pen
     const auto y = static_cast<std::int32_t>(y0);
     const auto right = static_cast<std::int32_t>(x1);
     const auto bottom = static_cast<std::int32_t>(y1);
-    Fill(x, y, right - x + 1, bottom - y + 1, Stored(colour));
+    const std::uint32_t value = Stored(colour);
+    const auto stride = static_cast<std::size_t>(width_);
+    std::uint32_t* row = &pixels_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+    for (std::int32_t line = y; line <= bottom; ++line, row += stride) {
+        std::fill_n(row, right - x + 1, value);
+    }
     MarkChanged(x, y, right, bottom);
 }
 
-void PixelSurface::MarkChangedTiles(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+void PixelSurface::MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
 {
     const std::int32_t tx0 = x0 >> kTileShift;
     const std::int32_t tx1 = x1 >> kTileShift;

@@ -11,7 +11,9 @@
 #include "canvas.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -84,12 +86,15 @@ public:
     bool Changed() const { return anyChange_; }
 
 private:
-    // The part of a dot that lies on the surface, for dots across an edge.
+    // The dot of the pen widths in use, W known at compile time.
+    template <std::int32_t W>
+    inline void Square(std::int32_t px, std::int32_t py, TColor colour);
+    // The part of a dot that lies on the surface, for dots across an edge
+    // and pens wider than those in use.
     void DotClipped(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour);
-    // Sets the pixels of a rectangle that lies on the surface.
-    inline void Fill(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::uint32_t value);
-    inline void MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
-    void MarkChangedTiles(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+    template <std::int32_t W>
+    inline void MarkSquare(std::int32_t x0, std::int32_t y0);
+    void MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     void SetDimensions(std::int32_t width, std::int32_t height);
 
     std::int32_t width_ = 0;
@@ -107,67 +112,84 @@ private:
 // on the surface, in one tile, and are a few pixels wide.
 void PixelSurface::Dot(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour)
 {
-    if (penWidth <= 0) {
-        return;
+    switch (penWidth) {
+    case 1:
+        Square<1>(px, py, colour);
+        break;
+    case 2:
+        Square<2>(px, py, colour);
+        break;
+    case 3:
+        Square<3>(px, py, colour);
+        break;
+    case 4:
+        Square<4>(px, py, colour);
+        break;
+    case 5:
+        Square<5>(px, py, colour);
+        break;
+    default:
+        if (penWidth > 0) {
+            DotClipped(px, py, penWidth, colour);
+        }
+        break;
     }
+}
+
+template <std::int32_t W>
+inline void StoreRow(std::uint32_t* row, std::uint32_t value)
+{
+    [&]<std::size_t... Column>(std::index_sequence<Column...>)
+    {
+        ((row[Column] = value), ...);
+    }
+    (std::make_index_sequence<static_cast<std::size_t>(W)>{});
+}
+
+template <std::int32_t W>
+void PixelSurface::Square(std::int32_t px, std::int32_t py, TColor colour)
+{
     // The square's top-left corner in unsigned arithmetic, which wraps
     // instead of overflowing: a corner off the top or left edge becomes
-    // huge, so one comparison per axis tells a square that lies wholly on
-    // the surface.
-    const auto before = static_cast<std::uint32_t>(penWidth - 1) / 2;
-    const std::uint32_t left = static_cast<std::uint32_t>(px) - before;
-    const std::uint32_t top = static_cast<std::uint32_t>(py) - before;
-    if (penWidth <= width_ && penWidth <= height_ && left <= static_cast<std::uint32_t>(width_ - penWidth) &&
-        top <= static_cast<std::uint32_t>(height_ - penWidth)) {
-        const auto x = static_cast<std::int32_t>(left);
-        const auto y = static_cast<std::int32_t>(top);
-        Fill(x, y, penWidth, penWidth, Stored(colour));
-        MarkChanged(x, y, x + penWidth - 1, y + penWidth - 1);
-    } else {
-        DotClipped(px, py, penWidth, colour);
+    // huge, and widened to 64 bits stays huge past the width added, so one
+    // comparison per axis tells a square that lies wholly on the surface.
+    constexpr std::uint32_t before = (W - 1) / 2;
+    const std::uint64_t left = static_cast<std::uint32_t>(px) - before;
+    const std::uint64_t top = static_cast<std::uint32_t>(py) - before;
+    if (left + W > static_cast<std::uint64_t>(width_) || top + W > static_cast<std::uint64_t>(height_)) {
+        DotClipped(px, py, W, colour);
+        return;
     }
-}
-
-void PixelSurface::Fill(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::uint32_t value)
-{
+    const std::uint32_t value = Stored(colour);
     const auto stride = static_cast<std::size_t>(width_);
-    std::uint32_t* row = &pixels_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
-    for (std::int32_t line = 0; line < height; ++line, row += stride) {
-        // Straight stores for the widths in use, not a memset call per row.
-        switch (width) {
-        case 5:
-            row[4] = value;
-            [[fallthrough]];
-        case 4:
-            row[3] = value;
-            [[fallthrough]];
-        case 3:
-            row[2] = value;
-            [[fallthrough]];
-        case 2:
-            row[1] = value;
-            [[fallthrough]];
-        case 1:
-            row[0] = value;
-            break;
-        default:
-            std::fill_n(row, width, value);
-            break;
-        }
-    }
+    std::uint32_t* row = &pixels_[static_cast<std::size_t>(top) * stride + static_cast<std::size_t>(left)];
+    // W x W stores written out, so that the compiler neither loops nor
+    // calls memset for the black of an erased dot.
+    const auto square = [&]<std::size_t... Line>(std::index_sequence<Line...>)
+    {
+        (StoreRow<W>(row + Line * stride, value), ...);
+    };
+    square(std::make_index_sequence<static_cast<std::size_t>(W)>{});
+    MarkSquare<W>(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top));
 }
 
-void PixelSurface::MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+template <std::int32_t W>
+void PixelSurface::MarkSquare(std::int32_t x0, std::int32_t y0)
 {
-    const std::int32_t tx = x0 >> kTileShift;
-    const std::int32_t ty = y0 >> kTileShift;
-    if (tx == (x1 >> kTileShift) && ty == (y1 >> kTileShift)) {
-        changedTiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_) + static_cast<std::size_t>(tx)] =
-            1;
-        anyChange_ = true;
-    } else {
-        MarkChangedTiles(x0, y0, x1, y1);
-    }
+    // A square no wider than a tile touches at most two tiles each way:
+    // marking its four corners' tiles marks them all, without a branch
+    // that a fifth of the dots would send the other way.
+    static_assert(W <= (1 << kTileShift));
+    const auto stride = static_cast<std::size_t>(tilesX_);
+    const auto left = static_cast<std::size_t>(x0 >> kTileShift);
+    const auto right = static_cast<std::size_t>((x0 + W - 1) >> kTileShift);
+    std::uint8_t* const top = &changedTiles_[static_cast<std::size_t>(y0 >> kTileShift) * stride];
+    std::uint8_t* const bottom = &changedTiles_[static_cast<std::size_t>((y0 + W - 1) >> kTileShift) * stride];
+    top[left] = 1;
+    top[right] = 1;
+    bottom[left] = 1;
+    bottom[right] = 1;
+    anyChange_ = true;
 }
 
 template <class Show>

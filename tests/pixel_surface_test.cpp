@@ -49,7 +49,8 @@ TEST(Dot, CoversTheSquareOfThePenWidth)
     };
     // x from px - (w - 1) / 2 to px + w / 2, y likewise, around (10, 20).
     const Case cases[] = {
-        {1, {10, 20, 1, 1}}, {2, {10, 20, 2, 2}}, {3, {9, 19, 3, 3}}, {4, {9, 19, 4, 4}}, {5, {8, 18, 5, 5}},
+        {1, {10, 20, 1, 1}}, {2, {10, 20, 2, 2}}, {3, {9, 19, 3, 3}}, {4, {9, 19, 4, 4}},
+        {5, {8, 18, 5, 5}},  {6, {8, 18, 6, 6}},  {9, {6, 16, 9, 9}},
     };
     for (const Case& c : cases) {
         PixelSurface surface(40, 40);
@@ -195,4 +196,22 @@ TEST(Changes, AreHandedOverAsRunsOfTilesAndThenForgotten)
     EXPECT_EQ(rects[1].y, 2 * tile);
     EXPECT_EQ(rects[1].w, 3);
     EXPECT_EQ(rects[1].h, 5);
+}
+
+TEST(Changes, OfADotAcrossFourTilesAreAllFour)
+{
+    constexpr std::int32_t tile = 1 << PixelSurface::kTileShift;
+    for (std::int32_t width = 2; width <= 5; ++width) {
+        PixelSurface surface(3 * tile, 3 * tile);
+        surface.TakeChanges([](const PixelRect&) {});
+        surface.Dot(2 * tile - 1, 2 * tile - 1, width, 0x00FFFFFF);
+        std::vector<PixelRect> rects;
+        surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
+        ASSERT_EQ(rects.size(), 2u) << "width " << width;
+        for (std::size_t row = 0; row < 2; ++row) {
+            EXPECT_EQ(rects[row].x, tile) << "width " << width;
+            EXPECT_EQ(rects[row].y, static_cast<std::int32_t>(row + 1) * tile) << "width " << width;
+            EXPECT_EQ(rects[row].w, 2 * tile) << "width " << width;
+        }
+    }
 }
