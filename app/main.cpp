@@ -4,6 +4,9 @@
 #include "main_form.h"
 #include "Volcan.h"
 
+#include <algorithm>
+#include <cstddef>
+
 CparticuleJetEau* tabEau[NbEau];
 CparticuleVolcan* tabVolcan[NbVolcan];
 
@@ -16,6 +19,29 @@ namespace {
 TNotifyEvent Bind(TForm1* form, void (TForm1::*handler)(TObject*))
 {
     return [form, handler](TObject* Sender) { (form->*handler)(Sender); };
+}
+
+// How far ahead of the pass its particles are asked for. The 50 ms between
+// ticks leave them out of the caches, and the step a particle takes
+// depends on its state, so the processor stops at every mispredicted state
+// until that particle arrives; asked for this early, most have arrived.
+constexpr std::size_t kAhead = 32;
+
+// What every step reads: the state, and the counter of a wait.
+void Prefetch(const Cparticule& particule)
+{
+    __builtin_prefetch(&particule.etat);
+    __builtin_prefetch(&particule.compteur);
+}
+
+// One step of every particle of a pool, in order.
+template <class Particule, std::size_t N>
+void EvoluerTous(Particule* const (&pool)[N])
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        Prefetch(*pool[std::min(i + kAhead, N - 1)]);
+        pool[i]->Evoluer();
+    }
 }
 
 }  // namespace
@@ -45,12 +71,8 @@ void TForm1::FormCreate(TObject* /*Sender*/)
 
 void TForm1::Timer1Timer(TObject* /*Sender*/)
 {
-    for (CparticuleJetEau* particule : tabEau) {
-        particule->Evoluer();
-    }
-    for (CparticuleVolcan* particule : tabVolcan) {
-        particule->Evoluer();
-    }
+    EvoluerTous(tabEau);
+    EvoluerTous(tabVolcan);
 }
 
 void TForm1::FormDestroy(TObject* /*Sender*/)
