@@ -92,8 +92,10 @@ private:
     // The part of a dot that lies on the surface, for dots across an edge
     // and pens wider than those in use.
     void DotClipped(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour);
+    // Marks the tiles of the W x W square from (x0, y0).
     template <std::int32_t W>
     inline void MarkSquare(std::int32_t x0, std::int32_t y0);
+    // Marks every tile of the rectangle from (x0, y0) to (x1, y1) inclusive.
     void MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     void SetDimensions(std::int32_t width, std::int32_t height);
 
@@ -178,7 +180,7 @@ void PixelSurface::MarkSquare(std::int32_t x0, std::int32_t y0)
 {
     // A square no wider than a tile touches at most two tiles each way:
     // marking its four corners' tiles marks them all, without a branch
-    // that a fifth of the dots would send the other way.
+    // that the dots on a tile's edge would send the other way.
     static_assert(W <= (1 << kTileShift));
     const auto stride = static_cast<std::size_t>(tilesX_);
     const auto left = static_cast<std::size_t>(x0 >> kTileShift);
