@@ -32,6 +32,9 @@ Process::Process(const std::vector<std::string>& argv, const std::string& displa
             setenv("DISPLAY", display.c_str(), 1);
         }
         unsetenv("WAYLAND_DISPLAY");
+        // As a terminal starts a program, whatever the test was started with.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
         for (const auto& [name, value] : environment) {
             setenv(name.c_str(), value.c_str(), 1);
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +204,25 @@ TEST_F(Window, KeepsDrawingThroughAStormOfResizesMinimisingAndCovering)
     EXPECT_GT(census.redRight, 0);
     ASSERT_FALSE(program_->Wait(0ms)) << "the program is still running";
     CloseAndExpectCleanExit();
+}
+
+// SIGINT (Ctrl+C in a terminal) and SIGTERM (a desktop's logout) end the
+// program as a close does, between two ticks, however long the wait for
+// the next one.
+TEST_F(Window, EndsWithStatusZeroOnAnInterruptOrATermination)
+{
+    for (const int quitSignal : {SIGTERM, SIGINT}) {
+        if (quitSignal != SIGTERM) {
+            program_.emplace(std::vector<std::string>{PARTICULES_EXE}, session_.Name(), stderrPath_);
+            ASSERT_TRUE(session_.FindWindow("Form1", 60s)) << "no window for the second program";
+        }
+        std::this_thread::sleep_for(300ms);
+        program_->Signal(quitSignal);
+        const std::optional<int> status = program_->Wait(10s);
+        ASSERT_TRUE(status) << "the program did not end on signal " << quitSignal;
+        EXPECT_EQ(*status, 0) << "signal " << quitSignal << ": " << ReadFile(stderrPath_);
+        EXPECT_EQ(ReadFile(stderrPath_), "") << "signal " << quitSignal;
+    }
 }
 
 TEST_F(Window, EndsWithOneLineAndAFailureStatusWhenTheXServerDies)
