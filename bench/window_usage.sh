@@ -10,10 +10,12 @@ seconds=${2:-30}
 program="$build/app/particules"
 hz=$(getconf CLK_TCK)
 
-exec 3< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+# This run's own server, not the newest one: runs side by side each end
+# theirs.
+xvfb=$!
 read -r -u 3 number
 display=":$number"
-xvfb=$(pgrep -n -x Xvfb)
 DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 sleep 1
