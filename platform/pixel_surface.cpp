@@ -58,7 +58,7 @@ void PixelSurface::DotClipped(std::int32_t px, std::int32_t py, std::int32_t pen
     const auto bottom = static_cast<std::int32_t>(y1);
     const std::uint32_t value = Stored(colour);
     const auto stride = static_cast<std::size_t>(width_);
-    std::uint32_t* row = &pixels_[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+    std::uint32_t* row = At(x, y);
     for (std::int32_t line = y; line <= bottom; ++line, row += stride) {
         std::fill_n(row, right - x + 1, value);
     }

@@ -63,10 +63,7 @@ public:
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
     const std::uint32_t* Pixels() const { return pixels_; }
-    std::uint32_t Pixel(std::int32_t x, std::int32_t y) const
-    {
-        return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
-    }
+    std::uint32_t Pixel(std::int32_t x, std::int32_t y) const { return *At(x, y); }
 
     // The dot of a pen `penWidth` wide at (px, py): the square of pixels
     // with x from px - (penWidth - 1) / 2 to px + penWidth / 2, and y
@@ -98,6 +95,11 @@ private:
     // Marks every tile of the rectangle from (x0, y0) to (x1, y1) inclusive.
     void MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     void SetDimensions(std::int32_t width, std::int32_t height);
+    // The pixel at (x, y), which lies on the surface.
+    std::uint32_t* At(std::int32_t x, std::int32_t y) const
+    {
+        return &pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
+    }
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
@@ -164,7 +166,7 @@ void PixelSurface::Square(std::int32_t px, std::int32_t py, TColor colour)
     }
     const std::uint32_t value = Stored(colour);
     const auto stride = static_cast<std::size_t>(width_);
-    std::uint32_t* row = &pixels_[static_cast<std::size_t>(top) * stride + static_cast<std::size_t>(left)];
+    std::uint32_t* row = At(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top));
     // W x W stores written out, so that the compiler neither loops nor
     // calls memset for the black of an erased dot.
     const auto square = [&]<std::size_t... Line>(std::index_sequence<Line...>)
