@@ -1,6 +1,8 @@
 // particules-replay, run as a program: its outputs read back, its errors
 // and their exit statuses, and what it leaves on disk.
+#include "gif_writer.h"
 #include "options.h"
+#include "output_file.h"
 #include "process.h"
 
 #include <gif_lib.h>
@@ -11,11 +13,15 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -362,6 +368,176 @@ TEST_F(Replay, AnExistingFileIsReplacedOnlyByACompleteNewOne)
 
     ASSERT_EQ(Run({"--ticks", "0", "--state", File("state.csv").string()}), 0);
     EXPECT_EQ(ReadFile(File("state.csv")).rfind("pool,slot,", 0), 0u);
+}
+
+TEST_F(Replay, AFailedRunChangesNoOutput)
+{
+    std::ofstream(File("a.csv")) << "old table\n";
+    std::ofstream(File("b.png")) << "old picture\n";
+    fs::create_directories(File("folder"));
+    const std::string a = File("a.csv").string();
+    const std::string b = File("b.png").string();
+    const std::string folder = File("folder").string();
+    const std::string orphan = (directory_ / "no-such-folder" / "c.gif").string();
+    struct Case {
+        std::vector<std::string> outputs;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--state", a, "--png", folder}, "cannot write " + folder + ": Is a directory"},
+        {{"--png", folder, "--state", a}, "cannot write " + folder + ": Is a directory"},
+        {{"--state", a, "--png", b, "--gif", orphan}, "cannot write " + orphan + ": No such file or directory"},
+        {{"--gif", orphan, "--png", b}, "cannot write " + orphan + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"--ticks", "10"};
+        arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
+        EXPECT_EQ(Run(arguments), 1) << c.message;
+        EXPECT_EQ(err_, "particules-replay: " + c.message + "\n");
+        EXPECT_EQ(ReadFile(File("a.csv")), "old table\n") << c.message;
+        EXPECT_EQ(ReadFile(File("b.png")), "old picture\n") << c.message;
+        EXPECT_EQ(Listing(), (std::vector<std::string>{"a.csv", "b.png", "folder"})) << c.message;
+    }
+}
+
+TEST_F(Replay, AFolderThatCannotBeWrittenFailsTheRunBeforeItStarts)
+{
+    // Root writes anywhere: the tool runs as nobody then, from a copy that
+    // nobody can reach whatever the build folder's permissions.
+    std::vector<std::string> tool{PARTICULES_REPLAY_EXE};
+    fs::permissions(directory_, fs::perms::all);
+    if (geteuid() == 0) {
+        fs::copy_file(PARTICULES_REPLAY_EXE, File("tool"));
+        tool = {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", File("tool").string()};
+    }
+    fs::create_directories(File("open"));
+    fs::create_directories(File("locked"));
+    fs::permissions(File("open"), fs::perms::all);
+    fs::permissions(File("locked"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    std::ofstream(File("open/a.csv")) << "old table\n";
+    fs::permissions(File("open/a.csv"), fs::perms::all);
+    const std::string locked = File("locked/b.png").string();
+    EXPECT_EQ(Run({"--ticks", "10", "--state", File("open/a.csv").string(), "--png", locked}, tool), 1) << err_;
+    EXPECT_EQ(err_, "particules-replay: cannot write " + locked + ": Permission denied\n");
+    EXPECT_EQ(ReadFile(File("open/a.csv")), "old table\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(File("open")), fs::directory_iterator()), 1) << "no temporary file";
+    EXPECT_TRUE(fs::is_empty(File("locked")));
+    fs::permissions(File("locked"), fs::perms::all);
+}
+
+TEST_F(Replay, ASymbolicLinkIsFollowedAndStaysALink)
+{
+    std::ofstream(File("real.csv")) << "old table\n";
+    fs::create_symlink("real.csv", File("link.csv"));
+    fs::create_symlink("later.csv", File("dangling.csv"));
+    ASSERT_EQ(Run({"--ticks", "3", "--state", File("link.csv").string()}), 0) << err_;
+    ASSERT_EQ(Run({"--ticks", "3", "--state", File("dangling.csv").string()}), 0) << err_;
+    ASSERT_EQ(Run({"--ticks", "3", "--state", File("plain.csv").string()}), 0) << err_;
+    EXPECT_TRUE(fs::is_symlink(File("link.csv")));
+    EXPECT_TRUE(fs::is_symlink(File("dangling.csv")));
+    EXPECT_EQ(ReadFile(File("real.csv")), ReadFile(File("plain.csv")));
+    EXPECT_EQ(ReadFile(File("later.csv")), ReadFile(File("plain.csv")));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"dangling.csv", "later.csv", "link.csv", "plain.csv", "real.csv"}));
+}
+
+TEST_F(Replay, AFifoIsWrittenInPlaceToItsReader)
+{
+    ASSERT_EQ(mkfifo(File("fifo").c_str(), 0600), 0);
+    // The test holds a writer of its own too, so that the reader sees the
+    // end only once the test lets go, whether or not the tool opened it.
+    const int reader = open(File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int holder = open(File("fifo").c_str(), O_WRONLY);
+    ASSERT_GE(holder, 0);
+    fcntl(reader, F_SETFL, 0);
+    std::string received;
+    std::thread reading([&] {
+        char buffer[65536];
+        ssize_t got = 0;
+        while ((got = read(reader, buffer, sizeof buffer)) > 0) {
+            received.append(buffer, static_cast<std::size_t>(got));
+        }
+    });
+    const int status = Run({"--ticks", "4", "--state", File("fifo").string()});
+    close(holder);
+    reading.join();
+    close(reader);
+    ASSERT_EQ(status, 0) << err_;
+    ASSERT_EQ(Run({"--ticks", "4", "--state", File("plain.csv").string()}), 0) << err_;
+    EXPECT_TRUE(received == ReadFile(File("plain.csv"))) << "the reader got " << received.size() << " bytes";
+    struct stat fifo {};
+    ASSERT_EQ(lstat(File("fifo").c_str(), &fifo), 0);
+    EXPECT_TRUE(S_ISFIFO(fifo.st_mode)) << "still a FIFO";
+}
+
+TEST_F(Replay, ADashIsStandardOutput)
+{
+    ASSERT_EQ(Run({"--ticks", "3", "--state", "-"}), 0) << err_;
+    const std::string table = out_;
+    ASSERT_EQ(Run({"--ticks", "3", "--png", "-"}), 0) << err_;
+    const std::string picture = out_;
+    ASSERT_EQ(Run({"--ticks", "3", "--state", File("s.csv").string(), "--png", File("p.png").string()}), 0) << err_;
+    EXPECT_TRUE(table == ReadFile(File("s.csv")));
+    EXPECT_TRUE(picture == ReadFile(File("p.png")));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"p.png", "s.csv"})) << "no file named '-'";
+}
+
+TEST_F(Replay, AWriteThatFailsInPlaceEndsWithStatusOneNamingTheFile)
+{
+    // A table far larger than a pipe's buffer, to a reader that has gone.
+    ASSERT_EQ(Run({"--ticks", "3", "--state", "-"}, {"bash", "-c", "\"$0\" \"$@\" | true; exit ${PIPESTATUS[0]}",
+                                                     PARTICULES_REPLAY_EXE}),
+              1);
+    EXPECT_EQ(err_, "particules-replay: cannot write standard output: Broken pipe\n");
+
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "the full device (a node of its own, made with mknod) needs root";
+    }
+    const fs::path full = File("full");
+    ASSERT_EQ(mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)), 0) << std::strerror(errno);
+    if (const int fd = open(full.c_str(), O_WRONLY); fd >= 0) {
+        close(fd);
+    } else {
+        GTEST_SKIP() << "the scratch folder's file system does not open device nodes";
+    }
+    for (const char* option : {"--state", "--png", "--gif"}) {
+        EXPECT_EQ(Run({"--ticks", "3", option, full.string()}), 1) << option;
+        EXPECT_EQ(err_, "particules-replay: cannot write " + full.string() + ": No space left on device\n") << option;
+        struct stat node {};
+        ASSERT_EQ(lstat(full.c_str(), &node), 0);
+        EXPECT_TRUE(S_ISCHR(node.st_mode)) << option << ": the device node is still one";
+    }
+}
+
+TEST_F(Replay, OutputsBeyondTheInterruptHandlersSlotsAreRefused)
+{
+    std::vector<std::unique_ptr<replay::OutputFile>> open;
+    for (int i = 0; i < replay::OutputFile::kMaxOpen; ++i) {
+        open.push_back(std::make_unique<replay::OutputFile>(File("out" + std::to_string(i)).string()));
+    }
+    const std::string extra = File("extra").string();
+    try {
+        replay::OutputFile file(extra);
+        ADD_FAILURE() << "a ninth output was opened";
+    } catch (const replay::WriteError& error) {
+        EXPECT_EQ(std::string(error.what()), "cannot write " + extra + ": Too many open files");
+    }
+    open.clear();
+    EXPECT_TRUE(Listing().empty()) << "each temporary file goes with its output";
+}
+
+TEST_F(Replay, AGifThatFailsAsItStartsReportsTheFileAndHoldsNothing)
+{
+    // Run under LeakSanitizer, this also shows that the half-made GIF is
+    // freed.
+    ASSERT_EQ(mkfifo(File("fifo").c_str(), 0600), 0);
+    const int reader = open(File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    replay::OutputFile file(File("fifo").string());
+    close(reader);
+    ASSERT_EQ(std::setvbuf(file.Stream(), nullptr, _IONBF, 0), 0);
+    EXPECT_THROW(replay::GifWriter(file, 10, 10, 5), replay::WriteError);
 }
 
 TEST(ReplayOptions, ParsesEveryOptionAndTheirDefaults)

@@ -49,11 +49,11 @@ std::uint8_t PaletteIndex(std::uint32_t pixel)
     return static_cast<std::uint8_t>(127 + std::clamp((level * 128 + 127) / 254, 1, 128));
 }
 
-GifWriter::GifWriter(AtomicFile& file, std::int32_t width, std::int32_t height, std::uint16_t centiseconds)
+GifWriter::GifWriter(OutputFile& file, std::int32_t width, std::int32_t height, std::uint16_t centiseconds)
     : file_(file), centiseconds_(centiseconds), line_(static_cast<std::size_t>(width))
 {
     int error = 0;
-    gif_ = EGifOpen(file.Stream(), WriteToStream, &error);
+    gif_.reset(EGifOpen(file.Stream(), WriteToStream, &error));
     if (gif_ == nullptr) {
         file_.Fail(ENOMEM);
     }
@@ -62,23 +62,21 @@ GifWriter::GifWriter(AtomicFile& file, std::int32_t width, std::int32_t height, 
         colours[i] = GifColorType{Palette()[i].red, Palette()[i].green, Palette()[i].blue};
     }
     ColorMapObject* map = GifMakeMapObject(256, colours);
-    EGifSetGifVersion(gif_, true);
-    const bool described = map != nullptr && EGifPutScreenDesc(gif_, width, height, 8, 0, map) == GIF_OK;
+    EGifSetGifVersion(gif_.get(), true);
+    const bool described = map != nullptr && EGifPutScreenDesc(gif_.get(), width, height, 8, 0, map) == GIF_OK;
     GifFreeMapObject(map);
     // The application extension that makes viewers loop for ever.
     const GifByteType loop[3] = {1, 0, 0};
-    if (!described || EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-        EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0") != GIF_OK || EGifPutExtensionBlock(gif_, 3, loop) != GIF_OK ||
-        EGifPutExtensionTrailer(gif_) != GIF_OK) {
+    if (!described || EGifPutExtensionLeader(gif_.get(), APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
+        EGifPutExtensionBlock(gif_.get(), 11, "NETSCAPE2.0") != GIF_OK ||
+        EGifPutExtensionBlock(gif_.get(), 3, loop) != GIF_OK || EGifPutExtensionTrailer(gif_.get()) != GIF_OK) {
         Fail();
     }
 }
 
-GifWriter::~GifWriter()
+void GifWriter::Closer::operator()(GifFileType* gif) const
 {
-    if (gif_ != nullptr) {
-        EGifCloseFile(gif_, nullptr);
-    }
+    EGifCloseFile(gif, nullptr);
 }
 
 void GifWriter::AddFrame(const platform::PixelSurface& surface)
@@ -92,8 +90,8 @@ void GifWriter::AddFrame(const platform::PixelSurface& surface)
     const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
     const std::int32_t width = std::min<std::int32_t>(surface.Width(), static_cast<std::int32_t>(line_.size()));
     const std::int32_t height = std::min<std::int32_t>(surface.Height(), gif_->SHeight);
-    if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, length, extension) != GIF_OK ||
-        EGifPutImageDesc(gif_, 0, 0, width, height, false, nullptr) != GIF_OK) {
+    if (EGifPutExtension(gif_.get(), GRAPHICS_EXT_FUNC_CODE, length, extension) != GIF_OK ||
+        EGifPutImageDesc(gif_.get(), 0, 0, width, height, false, nullptr) != GIF_OK) {
         Fail();
     }
     const std::uint32_t* pixels = surface.Pixels();
@@ -102,7 +100,7 @@ void GifWriter::AddFrame(const platform::PixelSurface& surface)
         for (std::int32_t x = 0; x < width; ++x) {
             line_[static_cast<std::size_t>(x)] = PaletteIndex(row[x]);
         }
-        if (EGifPutLine(gif_, line_.data(), width) != GIF_OK) {
+        if (EGifPutLine(gif_.get(), line_.data(), width) != GIF_OK) {
             Fail();
         }
     }
@@ -111,9 +109,7 @@ void GifWriter::AddFrame(const platform::PixelSurface& surface)
 void GifWriter::Finish()
 {
     int error = 0;
-    GifFileType* gif = gif_;
-    gif_ = nullptr;
-    if (EGifCloseFile(gif, &error) != GIF_OK) {
+    if (EGifCloseFile(gif_.release(), &error) != GIF_OK) {
         Fail();
     }
 }

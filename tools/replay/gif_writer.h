@@ -5,11 +5,12 @@
 // reds, two steps of a component apart.
 #pragma once
 
-#include "atomic_file.h"
+#include "output_file.h"
 #include "pixel_surface.h"
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct GifFileType;
@@ -31,8 +32,7 @@ class GifWriter {
 public:
     // A GIF of `width` x `height` (the largest frame) whose frames each
     // show for `centiseconds`. Throws WriteError.
-    GifWriter(AtomicFile& file, std::int32_t width, std::int32_t height, std::uint16_t centiseconds);
-    ~GifWriter();
+    GifWriter(OutputFile& file, std::int32_t width, std::int32_t height, std::uint16_t centiseconds);
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
@@ -45,8 +45,14 @@ public:
 private:
     [[noreturn]] void Fail();
 
-    AtomicFile& file_;
-    GifFileType* gif_ = nullptr;
+    // Closes a GIF that was never finished, also when the constructor
+    // throws.
+    struct Closer {
+        void operator()(GifFileType* gif) const;
+    };
+
+    OutputFile& file_;
+    std::unique_ptr<GifFileType, Closer> gif_;
     std::uint16_t centiseconds_;
     std::vector<std::uint8_t> line_;
 };

@@ -7,22 +7,16 @@
 // Built for WebAssembly there is no PNG or GIF library, and the tool writes
 // the particle table only.
 #include "application.h"
-#include "atomic_file.h"
 #include "headless/headless.h"
+#include "images.h"
 #include "main.h"
 #include "options.h"
+#include "output_file.h"
 #include "random.h"
 #include "state_table.h"
 
-#if PARTICULES_REPLAY_IMAGES
-#include "gif_writer.h"
-#include "png_writer.h"
-#endif
-
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -32,30 +26,13 @@ namespace {
 
 int Replay(const replay::Options& options)
 {
-    // Every output is opened first, so that a path that cannot be written
-    // is reported before the run, not after it.
-    std::optional<replay::AtomicFile> state;
-    std::optional<replay::AtomicFile> png;
-    std::optional<replay::AtomicFile> gif;
+    // Every output is checked and opened first, so that a path that cannot
+    // be written is reported before the run, not after it.
+    std::optional<replay::OutputFile> state;
     if (!options.statePath.empty()) {
         state.emplace(options.statePath);
     }
-#if PARTICULES_REPLAY_IMAGES
-    if (!options.pngPath.empty()) {
-        png.emplace(options.pngPath);
-    }
-    std::unique_ptr<replay::GifWriter> frames;
-    if (!options.gifPath.empty()) {
-        gif.emplace(options.gifPath);
-        replay::Size screen = options.size;
-        for (const replay::Resize& resize : options.resizes) {
-            screen.width = std::max(screen.width, resize.size.width);
-            screen.height = std::max(screen.height, resize.size.height);
-        }
-        frames = std::make_unique<replay::GifWriter>(*gif, screen.width, screen.height,
-                                                     static_cast<std::uint16_t>(options.every * 5));
-    }
-#endif
+    replay::Images images(options);
 
     RandSeed = 0;
     Application->CreateForm(Form1);
@@ -67,11 +44,7 @@ int Replay(const replay::Options& options)
             ++resize;
         }
         platform::headless::Tick();
-#if PARTICULES_REPLAY_IMAGES
-        if (frames && tick % options.every == 0) {
-            frames->AddFrame(platform::headless::Surface(*Form1));
-        }
-#endif
+        images.AfterTick(tick, platform::headless::Surface(*Form1));
     }
 
     if (state) {
@@ -81,19 +54,17 @@ int Replay(const replay::Options& options)
             state->Fail(errno != 0 ? errno : EIO);
         }
     }
-#if PARTICULES_REPLAY_IMAGES
-    if (png) {
-        replay::WritePng(*png, platform::headless::Surface(*Form1));
+    images.Write(platform::headless::Surface(*Form1));
+
+    // Only once every output is whole does any file take its place.
+    if (state) {
+        state->Finish();
     }
-    if (frames) {
-        frames->Finish();
+    images.Finish();
+    if (state) {
+        state->Place();
     }
-#endif
-    for (std::optional<replay::AtomicFile>* file : {&state, &png, &gif}) {
-        if (file->has_value()) {
-            (*file)->Commit();
-        }
-    }
+    images.Place();
     return 0;
 }
 
@@ -113,9 +84,9 @@ int main(int argc, char** argv)
     }
     // Neither help nor an error: the options.
     const replay::Options& options = *std::get_if<replay::Options>(&parsed);
-    if (!PARTICULES_REPLAY_IMAGES && (!options.pngPath.empty() || !options.gifPath.empty())) {
+    if (const char* option = replay::UnwritableImage(options)) {
         std::fprintf(stderr, "%s: %s: this build writes no images, only --state (the native build writes them)\n",
-                     replay::kProgram, options.pngPath.empty() ? "--gif" : "--png");
+                     replay::kProgram, option);
         return 2;
     }
 #if defined(__cpp_exceptions)
@@ -126,7 +97,7 @@ int main(int argc, char** argv)
         return 1;
     }
 #else
-    // A write error ends the program inside AtomicFile, with status 1.
+    // A write error ends the program inside OutputFile, with status 1.
     return Replay(options);
 #endif
 }

@@ -38,7 +38,7 @@ bool Encode(std::FILE* stream, std::int32_t width, std::int32_t height, std::vec
 
 }  // namespace
 
-void WritePng(AtomicFile& file, const platform::PixelSurface& surface)
+void WritePng(OutputFile& file, const platform::PixelSurface& surface)
 {
     const std::int32_t width = surface.Width();
     const std::int32_t height = surface.Height();

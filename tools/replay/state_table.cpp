@@ -4,6 +4,7 @@
 #include "main.h"
 #include "Volcan.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace replay {
@@ -12,11 +13,19 @@ namespace {
 
 void AppendRow(std::string& table, const char* pool, std::size_t slot, const Cparticule& p)
 {
-    char line[512];
-    const int length = std::snprintf(
-        line, sizeof line, "%s,%zu,%s,%d,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%d,%d,%d,%d\n", pool, slot, p.etat.c_str(),
-        p.compteur, p.x, p.y, p.vx, p.vy, p.ax, p.ay, p.rouge, p.vert, p.bleu, p.epaisseur);
-    table.append(line, static_cast<std::size_t>(length));
+    // The text fields go in whole, whatever their length; the numbers have
+    // a bounded width: 5 ints of at most 11 characters, 6 reals of at most
+    // 24 ("-2.2250738585072014e-308"), 11 commas and the newline make 211.
+    table += pool;
+    table += ',';
+    table += std::to_string(slot);
+    table += ',';
+    table += p.etat;
+    char numbers[256];
+    const int length = std::snprintf(numbers, sizeof numbers, ",%d,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%d,%d,%d,%d\n",
+                                     p.compteur, p.x, p.y, p.vx, p.vy, p.ax, p.ay, p.rouge, p.vert, p.bleu,
+                                     p.epaisseur);
+    table.append(numbers, std::min(static_cast<std::size_t>(std::max(length, 0)), sizeof numbers - 1));
 }
 
 }  // namespace

@@ -1,0 +1,290 @@
+#include "output_file.h"
+
+#include "options.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#if !defined(__wasi__)
+#include <csignal>
+#endif
+
+namespace replay {
+
+namespace {
+
+// The temporary files in progress, for the interrupt handler: fixed
+// buffers, since a signal handler may not allocate.
+constexpr std::size_t kPathMax = 4096;
+char pending[OutputFile::kMaxOpen][kPathMax];
+#if defined(__wasi__)
+bool used[OutputFile::kMaxOpen];
+#else
+volatile std::sig_atomic_t used[OutputFile::kMaxOpen];
+#endif
+
+void RemovePending()
+{
+    for (int i = 0; i < OutputFile::kMaxOpen; ++i) {
+        if (used[i] != 0) {
+            unlink(pending[i]);
+        }
+    }
+}
+
+#if defined(__wasi__)
+// WASI delivers no signals, and has neither mkstemp nor file modes: the
+// name's last six characters become random ones until a new file is made.
+void InstallHandlers() {}
+
+int MakeTemporary(std::string& name)
+{
+    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    constexpr int kTries = 100;
+    for (int attempt = 0; attempt < kTries; ++attempt) {
+        unsigned char random[6];
+        if (getentropy(random, sizeof random) != 0) {
+            return -1;
+        }
+        for (std::size_t i = 0; i < sizeof random; ++i) {
+            name[name.size() - sizeof random + i] = kLetters[random[i] % (sizeof kLetters - 1)];
+        }
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void GiveUsualMode(int /*fd*/) {}
+#else
+extern "C" void RemovePendingAndDie(int signal)
+{
+    RemovePending();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void InstallHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = RemovePendingAndDie;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+int MakeTemporary(std::string& name)
+{
+    return mkstemp(name.data());
+}
+
+// mkstemp makes the file private; the result gets the usual mode.
+void GiveUsualMode(int fd)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+}
+#endif
+
+void InstallHandlersOnce()
+{
+    static bool installed = false;
+    if (!installed) {
+        InstallHandlers();
+        installed = true;
+    }
+}
+
+int FreeSlot()
+{
+    for (int i = 0; i < OutputFile::kMaxOpen; ++i) {
+        if (used[i] == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void Register(int slot, const std::string& path)
+{
+    std::memcpy(pending[slot], path.c_str(), path.size() + 1);
+    // The handler must see the whole name once it sees the slot in use.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    used[slot] = 1;
+}
+
+void Unregister(int& slot)
+{
+    if (slot >= 0) {
+        used[slot] = 0;
+        slot = -1;
+    }
+}
+
+// The path that writing through `path` reaches: symbolic links followed,
+// up to the system's usual depth, to a name that may not exist yet. On
+// failure, an empty string with errno set.
+std::string FollowLinks(std::string path)
+{
+    constexpr int kMaxLinks = 40;
+    for (int depth = 0; depth < kMaxLinks; ++depth) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0) {
+            return errno == ENOENT ? path : std::string();
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            return path;
+        }
+        std::string target(kPathMax, '\0');
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length < 0) {
+            return {};
+        }
+        if (static_cast<std::size_t>(length) >= target.size()) {
+            errno = ENAMETOOLONG;
+            return {};
+        }
+        target.resize(static_cast<std::size_t>(length));
+        const std::size_t slash = path.rfind('/');
+        path = target.front() == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+}  // namespace
+
+OutputFile::OutputFile(std::string path) : name_(std::move(path))
+{
+    InstallHandlersOnce();
+    if (name_ == "-") {
+        name_ = "standard output";
+        stream_ = stdout;
+        return;
+    }
+    const std::string reached = FollowLinks(name_);
+    if (reached.empty()) {
+        Fail(errno);
+    }
+    struct stat status {};
+    if (stat(reached.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) {
+            Fail(EISDIR);
+        }
+        if (!S_ISREG(status.st_mode)) {
+            const int fd = open(reached.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) {
+                Fail(errno);
+            }
+            stream_ = fdopen(fd, "wb");
+            if (stream_ == nullptr) {
+                const int error = errno;
+                close(fd);
+                Fail(error);
+            }
+            return;
+        }
+    } else if (errno != ENOENT) {
+        Fail(errno);
+    }
+
+    const std::size_t slash = reached.rfind('/');
+    const std::string directory = slash == std::string::npos ? "" : reached.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? reached : reached.substr(slash + 1);
+    if (name.empty()) {
+        Fail(EISDIR);
+    }
+    std::string temporary = directory + "." + name + ".tmp-XXXXXX";
+    if (temporary.size() >= kPathMax) {
+        Fail(ENAMETOOLONG);
+    }
+    const int slot = FreeSlot();
+    if (slot < 0) {
+        Fail(EMFILE);
+    }
+    const int fd = MakeTemporary(temporary);
+    if (fd < 0) {
+        Fail(errno);
+    }
+    Register(slot, temporary);
+    slot_ = slot;
+    temporary_ = std::move(temporary);
+    target_ = reached;
+    GiveUsualMode(fd);
+    stream_ = fdopen(fd, "wb");
+    if (stream_ == nullptr) {
+        // No destructor runs for a constructor that throws.
+        const int error = errno;
+        close(fd);
+        unlink(temporary_.c_str());
+        Unregister(slot_);
+        Fail(error);
+    }
+}
+
+OutputFile::~OutputFile()
+{
+    if (stream_ != nullptr && stream_ != stdout) {
+        std::fclose(stream_);
+    }
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+    }
+    Unregister(slot_);
+}
+
+void OutputFile::Finish()
+{
+    std::FILE* stream = stream_;
+    stream_ = nullptr;
+    int error = 0;
+    if (std::fflush(stream) != 0 || std::ferror(stream) != 0) {
+        error = errno != 0 ? errno : EIO;
+    }
+    if (stream != stdout && std::fclose(stream) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        Fail(error);
+    }
+}
+
+void OutputFile::Place()
+{
+    if (temporary_.empty()) {
+        return;
+    }
+    if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        Fail(errno);
+    }
+    temporary_.clear();
+    Unregister(slot_);
+}
+
+void OutputFile::Fail(int errorNumber) const
+{
+    const std::string message = "cannot write " + name_ + ": " + std::strerror(errorNumber);
+#if defined(__cpp_exceptions)
+    throw WriteError(message);
+#else
+    // Nothing unwinds to main: end as it would on a WriteError, with no
+    // temporary file left behind.
+    RemovePending();
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    std::exit(1);
+#endif
+}
+
+}  // namespace replay

@@ -1,0 +1,73 @@
+// An output of the run: a file that appears whole or not at all, or a
+// stream that is written in place.
+//
+// A regular file, or a name that does not exist yet, is written to a
+// temporary file beside it and renamed over it by Place(), which the caller
+// runs only once every output is finished: a failed or interrupted run
+// leaves existing files as they were and no half-written one. A symbolic
+// link is followed, so the file it names is replaced and the link stays.
+// Any other existing target (a device, a FIFO) is opened and written in
+// place, and "-" is standard output: what reaches them cannot be taken
+// back, but a write that fails there fails the run all the same.
+//
+// An interrupt (SIGINT, SIGTERM, SIGHUP, where there are signals) removes
+// the temporary files before the process ends. SIGPIPE is ignored, so a
+// reader that goes away is a write error, not a silent death.
+#pragma once
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace replay {
+
+// A file could not be written; the message names the path and the
+// system's reason.
+class WriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class OutputFile {
+public:
+    // At most this many outputs are open at once: the interrupt handler
+    // keeps their temporary names in fixed buffers.
+    static constexpr int kMaxOpen = 8;
+
+    // Checks the target and opens what is to be written: a folder, a
+    // missing or unwritable folder, a target that cannot be opened, or more
+    // than kMaxOpen outputs at once throw WriteError before anything is
+    // written.
+    explicit OutputFile(std::string path);
+    // Removes the temporary file unless it was placed.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Until Finish().
+    std::FILE* Stream() const { return stream_; }
+
+    // Flushes and closes what was written. Throws WriteError (ENOSPC on a
+    // full device, EPIPE on a pipe with no reader, ...).
+    void Finish();
+    // Renames the finished temporary file over the target; nothing for an
+    // output written in place. Throws WriteError, leaving the target as it
+    // was.
+    void Place();
+
+    // A WriteError for this output with the system's reason for
+    // `errorNumber`. Built without exceptions, reports it as the program
+    // does and exits with status 1.
+    [[noreturn]] void Fail(int errorNumber) const;
+
+private:
+    // What error messages call the output: its path, or "standard output".
+    std::string name_;
+    // The file that Place() replaces; empty for an output written in place.
+    std::string target_;
+    std::string temporary_;
+    std::FILE* stream_ = nullptr;
+    int slot_ = -1;
+};
+
+}  // namespace replay
