@@ -78,7 +78,9 @@ const char* Usage()
            "  --gif FILE       an animated GIF with a frame after every K ticks, looping\n"
            "  --every K        ticks between GIF frames, 1 to 13107 (default 1); each frame shows for K x 50 ms\n"
            "  --help           this text\n"
-           "Sizes are whole numbers from 1 to 8192 on each side. At least one of --state, --png, --gif is needed.\n";
+           "Sizes are whole numbers from 1 to 8192 on each side. At least one of --state, --png, --gif is needed.\n"
+           "A FILE of - is standard output. Files are replaced only once every output is complete; devices and\n"
+           "FIFOs are written in place.\n";
 }
 
 ParseResult Parse(const std::vector<std::string>& arguments)
