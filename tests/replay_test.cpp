@@ -414,7 +414,7 @@ TEST_F(Replay, AFolderThatCannotBeWrittenFailsTheRunBeforeItStarts)
     fs::create_directories(File("locked"));
     fs::permissions(File("open"), fs::perms::all);
     fs::permissions(File("locked"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     std::ofstream(File("open/a.csv")) << "old table\n";
     fs::permissions(File("open/a.csv"), fs::perms::all);
     const std::string locked = File("locked/b.png").string();
@@ -486,8 +486,8 @@ TEST_F(Replay, ADashIsStandardOutput)
 TEST_F(Replay, AWriteThatFailsInPlaceEndsWithStatusOneNamingTheFile)
 {
     // A table far larger than a pipe's buffer, to a reader that has gone.
-    ASSERT_EQ(Run({"--ticks", "3", "--state", "-"}, {"bash", "-c", "\"$0\" \"$@\" | true; exit ${PIPESTATUS[0]}",
-                                                     PARTICULES_REPLAY_EXE}),
+    ASSERT_EQ(Run({"--ticks", "3", "--state", "-"},
+                  {"bash", "-c", "\"$0\" \"$@\" | true; exit ${PIPESTATUS[0]}", PARTICULES_REPLAY_EXE}),
               1);
     EXPECT_EQ(err_, "particules-replay: cannot write standard output: Broken pipe\n");
 

@@ -83,3 +83,15 @@ TEST_F(Animation, TheCheckerFindsAWaitingParticleThatDraws)
     tabVolcan[7]->etat = "Vol";
     EXPECT_NE(checker.AfterTick().find("tabVolcan[7] has a state name"), std::string::npos);
 }
+
+TEST_F(Animation, ASizeBelowZeroIsZeroInTheFormAsInTheSurface)
+{
+    for (const Size size : {Size{-5, 300}, Size{400, -1}, Size{-2147483647 - 1, -7}}) {
+        platform::headless::Resize(*Form1, size.width, size.height);
+        EXPECT_EQ(Form1->Width, std::max(size.width, 0));
+        EXPECT_EQ(Form1->Height, std::max(size.height, 0));
+        EXPECT_EQ(Canvas().Width(), Form1->Width);
+        EXPECT_EQ(Canvas().Height(), Form1->Height);
+        Tick();
+    }
+}

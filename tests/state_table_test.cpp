@@ -17,6 +17,7 @@ TEST_F(Animation, ARowLongerThanAnyLifeCycleMakesIsWrittenWhole)
     const std::string row = table.substr(start, table.find('\n', start) - start);
     const std::string real = ",-2.2250738585072014e-308";
     const std::string least = ",-2147483648";
-    EXPECT_EQ(row, "tabEau,0," + name + least + real + real + real + real + real + real + least + least + least + least);
+    EXPECT_EQ(row,
+              "tabEau,0," + name + least + real + real + real + real + real + real + least + least + least + least);
     EXPECT_EQ(table.substr(table.find('\n', start) + 1, 9), "tabEau,1,");
 }

@@ -248,6 +248,42 @@ TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
+// A display that is named but has no server: one line naming it, and no
+// word from a Wayland library that was never asked for.
+TEST(WindowProgram, ADisplayWithNoServerIsNamedInOneLine)
+{
+    int number = 4000;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+        ++number;
+    }
+    const std::string display = ":" + std::to_string(number);
+    const std::string errors = ::testing::TempDir() + "particules-absent-display.err";
+    testprocess::Process program(std::vector<std::string>{"env", "-u", "XDG_RUNTIME_DIR", PARTICULES_EXE}, display,
+                                 errors);
+    const std::optional<int> status = program.Wait(20s);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(ReadFile(errors), "particules: cannot open display " + display + "\n");
+    std::filesystem::remove(errors);
+}
+
+// A termination that comes while the window waits to be framed (with no
+// window manager, for the whole second that it waits) still ends the
+// program, as it does later on.
+TEST(WindowProgram, ATerminationDuringStartUpIsNotLost)
+{
+    x11test::Session bare(false);
+    const std::string errors = ::testing::TempDir() + "particules-start-up.err";
+    testprocess::Process program(std::vector<std::string>{PARTICULES_EXE}, bare.Name(), errors);
+    ASSERT_TRUE(bare.FindWindow("Form1", 60s)) << ReadFile(errors);
+    program.Signal(SIGTERM);
+    const std::optional<int> status = program.Wait(10s);
+    ASSERT_TRUE(status) << "the program went on after SIGTERM";
+    EXPECT_EQ(*status, 0) << ReadFile(errors);
+    std::filesystem::remove(errors);
+}
+
 #ifdef PARTICULES_MEMCHECK_SUPPRESSIONS
 
 // A short run of the real program under valgrind's memcheck, closed by the

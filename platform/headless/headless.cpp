@@ -1,28 +1,23 @@
 #include "headless.h"
 
-#include "../application.h"
 #include "../backend.h"
-#include "../pixel_canvas.h"
+#include "../memory_window.h"
 #include "../timer.h"
+#include "../timer_queue.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 namespace platform {
 
-struct Window {
-    TFrame frame;
-    CanvasTarget target;
+struct Window : MemoryWindow {
+    using MemoryWindow::MemoryWindow;
     bool closed = false;
 };
 
 namespace {
 
 struct State {
-    std::vector<TTimer*> timers;
-    // The timers of the tick in progress, kept to spare an allocation.
-    std::vector<TTimer*> ticking;
+    TimerQueue timers;
     bool terminated = false;
 };
 
@@ -34,11 +29,6 @@ State& TheState()
     return *state;
 }
 
-std::int32_t NotNegative(std::int32_t value)
-{
-    return std::max<std::int32_t>(value, 0);
-}
-
 }  // namespace
 
 void Initialize() {}
@@ -48,10 +38,9 @@ void Finalize() {}
 void Run(TForm& mainForm)
 {
     State& state = TheState();
-    state.terminated = false;
     // With no real clock the ticks come as fast as they are handled, until
     // a handler closes the main form or terminates the application.
-    while (!state.terminated && !mainForm.WindowHandle()->closed && !state.timers.empty()) {
+    while (!state.terminated && !mainForm.WindowHandle()->closed && !state.timers.Empty()) {
         headless::Tick();
     }
 }
@@ -69,10 +58,7 @@ void ShowError(const char* message)
 
 Window* CreateFormWindow(TForm& /*form*/, const TFrame& frame)
 {
-    auto* window = new Window;
-    window->frame = frame;
-    window->target.surface.Resize(NotNegative(frame.Width), NotNegative(frame.Height));
-    return window;
+    return new Window(frame);
 }
 
 void DestroyFormWindow(Window* window)
@@ -87,11 +73,7 @@ TFrame GetFrame(const Window* window)
 
 void SetFrame(Window* window, const TFrame& frame)
 {
-    const bool resized = frame.Width != window->frame.Width || frame.Height != window->frame.Height;
-    window->frame = frame;
-    if (resized) {
-        window->target.surface.Resize(NotNegative(frame.Width), NotNegative(frame.Height));
-    }
+    window->Place(frame);
 }
 
 void CloseFormWindow(Window* window)
@@ -106,28 +88,20 @@ CanvasTarget& GetCanvasTarget(Window* window)
 
 void ArmTimer(TTimer& timer)
 {
-    TheState().timers.push_back(&timer);
+    // No clock: every tick is the caller's.
+    TheState().timers.Arm(timer, 0);
 }
 
 void DisarmTimer(TTimer& timer)
 {
-    auto& timers = TheState().timers;
-    timers.erase(std::remove(timers.begin(), timers.end(), &timer), timers.end());
+    TheState().timers.Disarm(timer);
 }
 
 namespace headless {
 
 void Tick()
 {
-    // A handler may start, stop or free timers: tick those running when
-    // the tick began and still running when their turn comes.
-    State& state = TheState();
-    state.ticking.assign(state.timers.begin(), state.timers.end());
-    for (TTimer* timer : state.ticking) {
-        if (std::find(state.timers.begin(), state.timers.end(), timer) != state.timers.end()) {
-            timer->Timer();
-        }
-    }
+    TheState().timers.TickAll();
 }
 
 void Resize(TForm& form, std::int32_t width, std::int32_t height)

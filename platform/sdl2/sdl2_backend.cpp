@@ -15,6 +15,7 @@
 #include "../backend.h"
 #include "../pixel_canvas.h"
 #include "../timer.h"
+#include "../timer_queue.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -31,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,19 +62,13 @@ struct Window {
 
 namespace {
 
-struct ArmedTimer {
-    TTimer* timer;
-    Uint64 due;
-};
-
 struct State {
     bool initialized = false;
     bool terminated = false;
     std::vector<Window*> windows;
-    std::vector<ArmedTimer> timers;
+    TimerQueue timers;
     // Scratch space kept between ticks, so that a tick allocates nothing.
     std::vector<SDL_Rect> rects;
-    std::vector<TTimer*> due;
 };
 
 // Never destroyed: forms and timers may be released by static destructors
@@ -345,10 +341,25 @@ void Initialize()
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
         throw EPlatformError("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
     }
-#endif
+    // With no Wayland display named, X11 is the only driver worth trying:
+    // probing Wayland anyway prints the client library's own complaint,
+    // and a failed X11 would end in a driver that shows nothing. A driver
+    // the user names in SDL_VIDEODRIVER is left to SDL.
+    const bool x11Only = !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+    if (x11Only) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (x11Only) {
+            throw EPlatformError(std::string("cannot open display ") + std::getenv("DISPLAY"));
+        }
+        throw EPlatformError(SdlFailure("cannot open a window: no display could be opened"));
+    }
+#else
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         throw EPlatformError(SdlFailure("cannot open a window: no display could be opened"));
     }
+#endif
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
         std::strcmp(driver, "evdev") == 0) {
@@ -380,35 +391,10 @@ void Run(TForm& mainForm)
     FrameWindow(main, TFrame{mainForm.Left, mainForm.Top, mainForm.Width, mainForm.Height});
     ResizeCanvas(main);
 
-    state.terminated = false;
     EventWait events(main.sdl);
     while (!state.terminated && !main.closed) {
-        int timeout = -1;
-        const Uint64 now = Now();
-        for (const ArmedTimer& armed : state.timers) {
-            const int wait = armed.due > now ? static_cast<int>(armed.due - now) : 0;
-            timeout = timeout < 0 ? wait : std::min(timeout, wait);
-        }
-        events.Wait(timeout);
-
-        const Uint64 after = Now();
-        state.due.clear();
-        for (ArmedTimer& armed : state.timers) {
-            if (armed.due <= after) {
-                // One tick however late; the next is due an interval after
-                // this one was, or after now if that is already past.
-                const Uint64 interval = static_cast<std::uint32_t>(armed.timer->Interval);
-                armed.due = armed.due + interval > after ? armed.due + interval : after + interval;
-                state.due.push_back(armed.timer);
-            }
-        }
-        for (TTimer* timer : state.due) {
-            const bool stillArmed = std::any_of(state.timers.begin(), state.timers.end(),
-                                                [timer](const ArmedTimer& armed) { return armed.timer == timer; });
-            if (stillArmed) {
-                timer->Timer();
-            }
-        }
+        events.Wait(state.timers.Timeout(Now()));
+        state.timers.TickDue(Now());
         for (Window* window : state.windows) {
             Present(*window);
         }
@@ -431,12 +417,11 @@ void ShowError(const char* message)
 
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
-    auto* window = new Window;
+    auto window = std::make_unique<Window>();
     window->target.surface.SetLayout(PixelLayout::Xrgb);
     window->sdl = SDL_CreateWindow(form.Caption.c_str(), frame.Left, frame.Top, std::max(frame.Width, 1),
                                    std::max(frame.Height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window->sdl == nullptr) {
-        delete window;
         throw EPlatformError(SdlFailure("cannot create the window"));
     }
     const TIcon& icon = Application->Icon;
@@ -449,9 +434,15 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
             SDL_FreeSurface(picture);
         }
     }
-    ResizeCanvas(*window);
-    TheState().windows.push_back(window);
-    return window;
+    try {
+        ResizeCanvas(*window);
+    } catch (...) {
+        FreeSource(*window);
+        SDL_DestroyWindow(window->sdl);
+        throw;
+    }
+    TheState().windows.push_back(window.get());
+    return window.release();
 }
 
 void DestroyFormWindow(Window* window)
@@ -490,15 +481,12 @@ CanvasTarget& GetCanvasTarget(Window* window)
 
 void ArmTimer(TTimer& timer)
 {
-    TheState().timers.push_back(ArmedTimer{&timer, Now() + static_cast<std::uint32_t>(timer.Interval)});
+    TheState().timers.Arm(timer, Now());
 }
 
 void DisarmTimer(TTimer& timer)
 {
-    auto& timers = TheState().timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(),
-                                [&timer](const ArmedTimer& armed) { return armed.timer == &timer; }),
-                 timers.end());
+    TheState().timers.Disarm(timer);
 }
 
 }  // namespace platform

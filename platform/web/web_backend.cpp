@@ -2,8 +2,9 @@
 
 #include "../application.h"
 #include "../backend.h"
-#include "../pixel_canvas.h"
+#include "../memory_window.h"
 #include "../timer.h"
+#include "../timer_queue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,9 +33,14 @@ PARTICULES_IMPORT(show_error) void page_show_error(const char* text, std::size_t
 
 namespace platform {
 
-struct Window {
-    TFrame frame;
-    CanvasTarget target;
+struct Window : MemoryWindow {
+    explicit Window(const TFrame& created) : MemoryWindow(created) { Reshow(); }
+    // After each new size of the surface.
+    void Reshow()
+    {
+        shown.assign(
+            static_cast<std::size_t>(target.surface.Width()) * static_cast<std::size_t>(target.surface.Height()), 0);
+    }
     // The client area as the canvas takes it: RGBA bytes, opaque.
     std::vector<std::uint32_t> shown;
 };
@@ -42,7 +48,9 @@ struct Window {
 namespace {
 
 struct State {
-    std::vector<TTimer*> timers;
+    // The page's clock drives them, one call per timer: the queue only
+    // says which are armed.
+    TimerQueue timers;
     Window* canvas = nullptr;
     // The changed rectangles of a frame, kept to spare an allocation.
     std::vector<PixelRect> rects;
@@ -56,23 +64,9 @@ State& TheState()
     return *state;
 }
 
-std::int32_t NotNegative(std::int32_t value)
-{
-    return std::max<std::int32_t>(value, 0);
-}
-
 std::uint32_t TimerId(const TTimer& timer)
 {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&timer));
-}
-
-void ResizeSurface(Window& window, std::int32_t width, std::int32_t height)
-{
-    // The surface counts sizes below 0 as 0.
-    window.target.surface.Resize(width, height);
-    window.shown.assign(static_cast<std::size_t>(window.target.surface.Width()) *
-                            static_cast<std::size_t>(window.target.surface.Height()),
-                        0);
 }
 
 // Copies what changed since the last frame onto the canvas. The surface
@@ -144,14 +138,12 @@ void ShowError(const char* message)
 
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
-    auto* window = new Window;
-    window->frame = frame;
-    ResizeSurface(*window, frame.Width, frame.Height);
+    auto* window = new Window(frame);
     if (TheState().canvas == nullptr) {
         const std::string& caption = form.Caption;
         page_set_caption(caption.data(), caption.size());
         ShowIcon(Application->Icon);
-        page_set_size(NotNegative(frame.Width), NotNegative(frame.Height));
+        page_set_size(window->frame.Width, window->frame.Height);
         TheState().canvas = window;
     }
     return window;
@@ -174,12 +166,10 @@ TFrame GetFrame(const Window* window)
 
 void SetFrame(Window* window, const TFrame& frame)
 {
-    const bool resized = frame.Width != window->frame.Width || frame.Height != window->frame.Height;
-    window->frame = frame;
-    if (resized) {
-        ResizeSurface(*window, frame.Width, frame.Height);
+    if (window->Place(frame)) {
+        window->Reshow();
         if (window == TheState().canvas) {
-            page_set_size(NotNegative(frame.Width), NotNegative(frame.Height));
+            page_set_size(window->frame.Width, window->frame.Height);
         }
     }
 }
@@ -198,14 +188,13 @@ CanvasTarget& GetCanvasTarget(Window* window)
 
 void ArmTimer(TTimer& timer)
 {
-    TheState().timers.push_back(&timer);
+    TheState().timers.Arm(timer, 0);
     page_arm_timer(TimerId(timer), timer.Interval);
 }
 
 void DisarmTimer(TTimer& timer)
 {
-    auto& timers = TheState().timers;
-    timers.erase(std::remove(timers.begin(), timers.end(), &timer), timers.end());
+    TheState().timers.Disarm(timer);
     page_disarm_timer(TimerId(timer));
 }
 
@@ -224,13 +213,13 @@ int particules_start()
 
 void particules_timer(std::uint32_t id)
 {
-    auto& timers = TheState().timers;
-    const auto timer =
-        std::find_if(timers.begin(), timers.end(), [id](const TTimer* t) { return platform::TimerId(*t) == id; });
-    if (timer == timers.end() || !TheState().running) {
+    // The id is the timer's address, compared and never followed until the
+    // queue says that timer is still armed.
+    auto* timer = reinterpret_cast<TTimer*>(static_cast<std::uintptr_t>(id));
+    if (!TheState().timers.Armed(timer) || !TheState().running) {
         return;
     }
-    (*timer)->Timer();
+    timer->Timer();
     platform::Present();
 }
 
@@ -240,8 +229,14 @@ void particules_resize(std::int32_t width, std::int32_t height)
     if (window == nullptr) {
         return;
     }
-    window->frame.Width = width;
-    window->frame.Height = height;
-    platform::ResizeSurface(*window, width, height);
+    // The page's size is the form's, read back as the surface has it.
+    TFrame frame = window->frame;
+    frame.Width = width;
+    frame.Height = height;
+    if (window->Place(frame)) {
+        window->Reshow();
+    } else {
+        window->target.surface.Clear();
+    }
     platform::Present();
 }

@@ -158,7 +158,12 @@ std::string FollowLinks(std::string path)
         }
         target.resize(static_cast<std::size_t>(length));
         const std::size_t slash = path.rfind('/');
-        path = target.front() == '/' || slash == std::string::npos ? target : path.substr(0, slash + 1) + target;
+        if (target.starts_with('/') || slash == std::string::npos) {
+            path = target;
+        } else {
+            path.resize(slash + 1);
+            path += target;
+        }
     }
     errno = ELOOP;
     return {};

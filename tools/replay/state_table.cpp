@@ -22,9 +22,9 @@ void AppendRow(std::string& table, const char* pool, std::size_t slot, const Cpa
     table += ',';
     table += p.etat;
     char numbers[256];
-    const int length = std::snprintf(numbers, sizeof numbers, ",%d,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%d,%d,%d,%d\n",
-                                     p.compteur, p.x, p.y, p.vx, p.vy, p.ax, p.ay, p.rouge, p.vert, p.bleu,
-                                     p.epaisseur);
+    const int length =
+        std::snprintf(numbers, sizeof numbers, ",%d,%.17g,%.17g,%.17g,%.17g,%.17g,%.17g,%d,%d,%d,%d\n", p.compteur, p.x,
+                      p.y, p.vx, p.vy, p.ax, p.ay, p.rouge, p.vert, p.bleu, p.epaisseur);
     table.append(numbers, std::min(static_cast<std::size_t>(std::max(length, 0)), sizeof numbers - 1));
 }
 

@@ -1,0 +1,24 @@
+// A window that exists only in memory (headless, the page's canvas): its
+// client area is its whole frame, a pixel surface with no border around
+// it.
+#pragma once
+
+#include "form.h"
+#include "pixel_canvas.h"
+
+namespace platform {
+
+struct MemoryWindow {
+    // Sides below 0 count as 0 here as in the surface, so that a form
+    // reads the size that is really there.
+    explicit MemoryWindow(const TFrame& created);
+
+    // Takes the new frame; a new size makes a new black surface. True when
+    // the size changed.
+    bool Place(const TFrame& placed);
+
+    TFrame frame;
+    CanvasTarget target;
+};
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+// The armed timers of a backend that drives them from a clock of its own
+// (or, headless, from its caller's steps).
+//
+// A timer that comes due ticks once however late it is, and its next tick
+// is due a whole interval after the one that was due, or an interval after
+// now when that is already past: ticks never pile up, as a system timer's
+// don't. A handler may arm, disarm or free timers: in one pass, only those
+// armed when the pass began and still armed at their turn are ticked.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class TTimer;
+
+namespace platform {
+
+class TimerQueue {
+public:
+    // Milliseconds on the backend's clock.
+    using Time = std::uint64_t;
+
+    // Due an interval after `now`. A timer armed again starts afresh.
+    void Arm(TTimer& timer, Time now);
+    void Disarm(TTimer& timer);
+    bool Armed(const TTimer* timer) const;
+    bool Empty() const { return armed_.empty(); }
+
+    // How long a wait for the next due timer may last: 0 when one is due,
+    // -1 when none is armed, and never more than the largest int, however
+    // long the interval.
+    int Timeout(Time now) const;
+
+    // Ticks the timers due at `now`.
+    void TickDue(Time now);
+    // Ticks every armed timer once, in the order they were armed.
+    void TickAll();
+
+private:
+    struct Entry {
+        TTimer* timer;
+        Time due;
+    };
+    void TickTaken();
+
+    std::vector<Entry> armed_;
+    // The timers of the pass in progress, kept to spare an allocation.
+    std::vector<TTimer*> taken_;
+};
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+// The timer queue that the backends with a clock of their own drive: when
+// timers come due, how long a wait may last, and what a handler may do.
+#include "timer.h"
+#include "timer_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+namespace {
+
+// A timer that only counts its ticks. It is not enabled, so no backend
+// arms it: the test's queue alone holds it.
+struct CountedTimer {
+    explicit CountedTimer(std::uint32_t interval)
+    {
+        timer->Enabled = false;
+        timer->Interval = interval;
+        timer->OnTimer = [this](TObject* /*sender*/) { ++ticks; };
+    }
+    std::unique_ptr<TTimer> timer = std::make_unique<TTimer>(nullptr);
+    int ticks = 0;
+};
+
+}  // namespace
+
+TEST(TimerQueue, TheWaitIsUntilTheNextDueTimerAndNeverNegative)
+{
+    platform::TimerQueue queue;
+    EXPECT_EQ(queue.Timeout(0), -1) << "nothing armed: wait for an event";
+    CountedTimer huge(0x80000010u);
+    CountedTimer ticking(50);
+    struct Case {
+        platform::TimerQueue::Time now;
+        int timeout;
+    };
+    queue.Arm(*huge.timer, 1000);
+    for (const Case c : {Case{1000, INT_MAX}, Case{1000 + 0x80000010ull - 5, 5}, Case{1000 + 0x80000010ull, 0}}) {
+        EXPECT_EQ(queue.Timeout(c.now), c.timeout) << "now " << c.now;
+    }
+    queue.Arm(*ticking.timer, 1000);
+    EXPECT_EQ(queue.Timeout(1000), 50) << "the huge interval does not hide the short one";
+    EXPECT_EQ(queue.Timeout(1049), 1);
+    EXPECT_EQ(queue.Timeout(5000), 0);
+}
+
+TEST(TimerQueue, ALateTimerTicksOnceAndIsDueAnIntervalAfterNow)
+{
+    platform::TimerQueue queue;
+    CountedTimer timer(50);
+    queue.Arm(*timer.timer, 0);
+    struct Step {
+        platform::TimerQueue::Time now;
+        int ticks;
+        int timeout;
+    };
+    // Due at 50: on time, 10 ms late (the next stays on the grid), then
+    // three intervals late (the next is an interval after now).
+    const Step steps[] = {{49, 0, 1}, {50, 1, 50}, {110, 2, 40}, {300, 3, 50}, {349, 3, 1}, {350, 4, 50}};
+    for (const Step& step : steps) {
+        queue.TickDue(step.now);
+        EXPECT_EQ(timer.ticks, step.ticks) << "at " << step.now;
+        EXPECT_EQ(queue.Timeout(step.now), step.timeout) << "at " << step.now;
+    }
+}
+
+TEST(TimerQueue, AHandlerThatDisarmsADueTimerKeepsItFromTicking)
+{
+    platform::TimerQueue queue;
+    CountedTimer second(10);
+    CountedTimer first(10);
+    first.timer->OnTimer = [&](TObject* /*sender*/) {
+        ++first.ticks;
+        queue.Disarm(*second.timer);
+    };
+    queue.Arm(*first.timer, 0);
+    queue.Arm(*second.timer, 0);
+    queue.TickDue(10);
+    EXPECT_EQ(first.ticks, 1);
+    EXPECT_EQ(second.ticks, 0);
+    EXPECT_FALSE(queue.Armed(second.timer.get()));
+    queue.Arm(*second.timer, 10);
+    queue.TickAll();
+    EXPECT_EQ(first.ticks, 2);
+    EXPECT_EQ(second.ticks, 0) << "disarmed again by the first's handler";
+}
