@@ -14,8 +14,8 @@ function(run)
 endfunction()
 
 set(expected
-    bin/particules bin/particules-replay share/applications/particules.desktop share/man/man1/particules.1
-    share/man/man1/particules-replay.1 share/doc/particules/copyright)
+    bin/particules bin/particules-replay share/applications/particules.desktop share/man/man1/particules.1.gz
+    share/man/man1/particules-replay.1.gz share/doc/particules/copyright share/doc/particules/changelog.gz)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/particules.png)
 endforeach()
@@ -39,7 +39,7 @@ if(NOT count EQUAL 1)
   message(FATAL_ERROR "cpack made ${count} packages: ${debs}")
 endif()
 run(dpkg-deb -f "${debs}" Depends)
-foreach(library libsdl2-2.0-0 libpng16-16 libgif7)
+foreach(library libsdl2-2.0-0 libpng16-16 libgif7 libx11-6)
   if(NOT output MATCHES "${library}")
     message(FATAL_ERROR "the package does not depend on ${library}: ${output}")
   endif()

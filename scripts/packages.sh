@@ -1,11 +1,14 @@
 # Installs the Debian packages that the given lists name and that are not
 # installed yet, through sudo when not root. Sourced by ./run and ./test.
 
-# The packages that building and opening the window need.
-PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libpng-dev libgif-dev)
-# And those that the tests need beside them: the 32-bit Windows cross
-# build and Wine to run it (wine32 is an i386 package).
-PACKAGES_TEST=(googletest libgtest-dev libbenchmark-dev libx11-dev xvfb openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy dpkg-dev desktop-file-utils
+# The packages that configuring the release preset, building its programs
+# and packaging them need: its tests and benchmarks are configured too, so
+# that every command of the README works in the same build folder.
+PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev
+              googletest libgtest-dev libbenchmark-dev dpkg-dev file)
+# And those that running the tests needs beside them: the 32-bit Windows
+# cross build and Wine to run it (wine32 is an i386 package).
+PACKAGES_TEST=(xvfb openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils lintian
                g++-mingw-w64-i686 wine wine32:i386 chromium)
 # The WebAssembly build: clang 14 for wasm32-wasi with its C and C++
 # libraries, and lld. Node.js runs its programs and serves the page.
