@@ -142,3 +142,33 @@ test('a browser window smaller than the canvas resizes it, erased, and the anima
     assert.deepEqual(errors, []);
     await page.close();
 });
+
+test('the page says what the animation is, shows where to resize it, and links to the project', async () => {
+    const requests = [];
+    const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+    page.on('request', (request) => requests.push(request.url()));
+    await page.goto(address);
+    await countUntil(page, 2000, (c) => c.blueLeft > 0 && c.redRight > 0);
+    assert.equal(await page.locator('h1').innerText(), 'particules');
+    const about = await page.locator('#about').innerText();
+    assert.match(about, /fountain of 10,000 blue particles and a volcano of 500 red ones/);
+    assert.match(await page.locator('#hint').innerText(), /Drag the lower right corner/);
+
+    // The canvas is untouched by the frame: 696 x 480 pixels shown one to
+    // one, and the corner mark lies wholly outside it.
+    const canvas = await page.locator('#form').boundingBox();
+    const grip = await page.locator('#grip').boundingBox();
+    assert.deepEqual([canvas.width, canvas.height], [696, 480]);
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('form').width, document.getElementById('form').height]),
+                     [696, 480]);
+    assert.ok(grip.x >= canvas.x + canvas.width && grip.y >= canvas.y + canvas.height, 'the mark is past the corner');
+    assert.ok(grip.width > 0 && grip.height > 0);
+
+    const readme = await page.request.get(new URL(await page.locator('#hint a').getAttribute('href'), page.url()).href);
+    assert.equal(readme.status(), 200);
+    assert.match(await readme.text(), /^# particules\n/);
+    const origin = new URL(address).origin;
+    assert.deepEqual(requests.filter((url) => !url.startsWith(origin) && !url.startsWith('data:')), [],
+                     'no request beyond the page\'s own files');
+    await page.close();
+});

@@ -16,6 +16,7 @@ const types = {
     '.png': 'image/png',
     '.gif': 'image/gif',
     '.css': 'text/css; charset=utf-8',
+    '.md': 'text/plain; charset=utf-8',
 };
 
 const [folderArgument, portArgument = '0'] = process.argv.slice(2);
