@@ -18,7 +18,9 @@ public:
 
     // Runs just before the destructor; the object is still complete.
     virtual void BeforeDestruction() {}
-    // Runs just after the constructor of the most derived class.
+    // Runs once the object is whole, when its creator calls it: the
+    // library's CreateForm does so for forms, after the most derived
+    // constructor has returned. A constructor alone does not call it.
     virtual void AfterConstruction() {}
 
     // BeforeDestruction, then delete: how every heap object of the library

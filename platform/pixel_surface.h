@@ -29,7 +29,8 @@ enum class PixelLayout : std::uint8_t { Colour, Xrgb };
 
 class PixelSurface {
 public:
-    // Side of the square tiles that changes are tracked in.
+    // The log2 of the side of the square tiles that changes are tracked
+    // in: tiles of 16 x 16 pixels.
     static constexpr std::int32_t kTileShift = 4;
 
     PixelSurface() = default;
@@ -42,7 +43,6 @@ public:
     // Chooses how pixels are kept, from the next drawing on; Colour unless
     // set.
     void SetLayout(PixelLayout layout) { layout_ = layout; }
-    PixelLayout Layout() const { return layout_; }
     // `colour` as this surface keeps it.
     std::uint32_t Stored(TColor colour) const
     {

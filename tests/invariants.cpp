@@ -10,7 +10,9 @@
 
 namespace {
 
-// The kinds differ only in their fading state's name, colour and widths.
+// What the checker needs to tell the two kinds apart: their pool, their
+// fading state's name, how long they wait and how wide they draw. (They
+// differ in more than this: their throws, gravity and colours.)
 struct Kind {
     const char* pool;
     const char* fadeName;

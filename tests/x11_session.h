@@ -44,8 +44,6 @@ public:
     Session& operator=(const Session&) = delete;
 
     const std::string& Name() const { return name_; }
-    _XDisplay* Display() const { return display_; }
-    Process& Server() { return *server_; }
 
     // The top-level client window titled `title`, once one is mapped.
     std::optional<XWindow> FindWindow(const std::string& title, std::chrono::milliseconds timeout);
