@@ -56,8 +56,9 @@ struct TFrame {
 };
 
 namespace platform {
+// The backend's window behind a form (see backend.h).
 struct Window;
-}
+}  // namespace platform
 
 class TForm : public TComponent {
 public:

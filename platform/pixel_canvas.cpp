@@ -1,19 +1,14 @@
+// DrawLine() for the pixel backends, alone in its file: a program that
+// draws the same way with something more (the tests' counting canvas) links
+// its own definition, and this one is then left out of the link.
 #include "pixel_canvas.h"
-#include "canvas.h"
+#include "backend.h"
 
-void TCanvas::MoveTo(std::int32_t X, std::int32_t Y)
+namespace platform {
+
+void DrawLine(CanvasTarget& target, TPoint from, TPoint to, const TPen& pen)
 {
-    PenPos = TPoint{X, Y};
+    DrawOnSurface(target.surface, from, to, pen);
 }
 
-void TCanvas::LineTo(std::int32_t X, std::int32_t Y)
-{
-    const TPoint to{X, Y};
-    ++target_.lines;
-    if (to.X == PenPos.X && to.Y == PenPos.Y) {
-        target_.surface.Dot(X, Y, pen_.Width, pen_.Color);
-    } else {
-        target_.surface.Line(PenPos, to, pen_.Width, pen_.Color);
-    }
-    PenPos = to;
-}
+}  // namespace platform

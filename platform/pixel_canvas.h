@@ -1,5 +1,5 @@
-// The canvas target of the backends that draw into memory (headless, SDL2):
-// a pixel surface that the backend shows, or that the caller reads.
+// The canvas target of the backends that draw into memory (headless, SDL2,
+// web): a pixel surface that the backend shows, or that the caller reads.
 #pragma once
 
 #include "pixel_surface.h"
@@ -8,9 +8,16 @@ namespace platform {
 
 struct CanvasTarget {
     PixelSurface surface;
-    // Every line the canvas was asked for, dots included, drawn or clipped:
-    // what checkers compare with the lines the particles owe.
-    std::uint64_t lines = 0;
 };
+
+// DrawLine() on a pixel surface, for the backends' definitions of it.
+inline void DrawOnSurface(PixelSurface& surface, TPoint from, TPoint to, const TPen& pen)
+{
+    if (to.X == from.X && to.Y == from.Y) {
+        surface.Dot(to.X, to.Y, pen.Width, pen.Color);
+    } else {
+        surface.Line(from, to, pen.Width, pen.Color);
+    }
+}
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "invariants.h"
 
+#include "counting_canvas.h"
 #include "headless/headless.h"
 #include "jetdeau.h"
 #include "main.h"
@@ -109,7 +110,7 @@ void InvariantChecker::BeforeTick()
     for (const CparticuleVolcan* p : tabVolcan) {
         record(*p, etatRefroidissement);
     }
-    lines_ = platform::headless::LinesDrawn(*Form1);
+    lines_ = counting::LinesDrawn();
 }
 
 std::string InvariantChecker::AfterTick()
@@ -137,7 +138,7 @@ std::string InvariantChecker::AfterTick()
             break;
         }
     }
-    const std::uint64_t drawn = platform::headless::LinesDrawn(*Form1) - lines_;
+    const std::uint64_t drawn = counting::LinesDrawn() - lines_;
     if (drawn != owed) {
         std::ostringstream text;
         text << "the canvas drew " << drawn << " lines where the particles' steps call for " << owed;

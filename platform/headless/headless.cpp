@@ -119,10 +119,5 @@ PixelSurface& Surface(TForm& form)
     return form.WindowHandle()->target.surface;
 }
 
-std::uint64_t LinesDrawn(TForm& form)
-{
-    return form.WindowHandle()->target.lines;
-}
-
 }  // namespace headless
 }  // namespace platform

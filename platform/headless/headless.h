@@ -23,7 +23,4 @@ void Resize(TForm& form, std::int32_t width, std::int32_t height);
 // What the form's client area holds.
 PixelSurface& Surface(TForm& form);
 
-// How many lines (dots included) the form's canvas has been asked to draw.
-std::uint64_t LinesDrawn(TForm& form);
-
 }  // namespace platform::headless

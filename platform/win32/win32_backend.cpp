@@ -2,7 +2,8 @@
 // frame, its exposure and its clock, and the canvas draws on the window's
 // client area through GDI.
 //
-// Width and Height are read from the outer window rectangle at every use.
+// Width and Height are the outer window rectangle, kept from the window's
+// own messages so that reading them costs no system call.
 // The window class's background brush is black, so the system erases every
 // exposed part in black and no paint handler is needed: dots stay gone
 // until their particles draw again. Timers are the thread's own
@@ -42,6 +43,8 @@ struct Window {
     TForm* form = nullptr;
     HWND hwnd = nullptr;
     CanvasTarget target;
+    // The outer rectangle as the system last reported it.
+    TFrame frame;
     bool closed = false;
 };
 
@@ -144,8 +147,23 @@ Window* FindWindowOf(HWND hwnd)
     return nullptr;
 }
 
+void ReadFrame(Window& window)
+{
+    RECT rect{};
+    if (GetWindowRect(window.hwnd, &rect) != 0) {
+        window.frame = TFrame{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+}
+
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_WINDOWPOSCHANGED) {
+        // Every move and resize, minimising and restoring included, ends
+        // here, before the WM_MOVE and WM_SIZE that follow it.
+        if (Window* window = FindWindowOf(hwnd)) {
+            ReadFrame(*window);
+        }
+    }
     if (message == WM_CLOSE) {
         if (Window* window = FindWindowOf(hwnd)) {
             window->closed = true;
@@ -237,6 +255,7 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
     }
     window->target.hwnd = window->hwnd;
     TheState().windows.push_back(window);
+    ReadFrame(*window);
     return window;
 }
 
@@ -251,15 +270,14 @@ void DestroyFormWindow(Window* window)
 
 TFrame GetFrame(const Window* window)
 {
-    RECT rect{};
-    GetWindowRect(window->hwnd, &rect);
-    return TFrame{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    return window->frame;
 }
 
 void SetFrame(Window* window, const TFrame& frame)
 {
     SetWindowPos(window->hwnd, nullptr, frame.Left, frame.Top, frame.Width, frame.Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    ReadFrame(*window);
 }
 
 void CloseFormWindow(Window* window)
@@ -295,31 +313,22 @@ void DisarmTimer(TTimer& timer)
     }
 }
 
-}  // namespace platform
-
-void TCanvas::MoveTo(std::int32_t X, std::int32_t Y)
+void DrawLine(CanvasTarget& target, TPoint from, TPoint to, const TPen& pen)
 {
-    PenPos = TPoint{X, Y};
-    MoveToEx(platform::AcquireCanvas(target_), X, Y, nullptr);
-}
-
-void TCanvas::LineTo(std::int32_t X, std::int32_t Y)
-{
-    const TPoint from = PenPos;
-    PenPos = TPoint{X, Y};
-    if (pen_.Width <= 0) {
+    if (pen.Width <= 0) {
         return;
     }
-    HDC dc = platform::AcquireCanvas(target_);
-    platform::SelectPen(target_, pen_);
-    if (from.X == X && from.Y == Y && pen_.Width == 1) {
+    HDC dc = AcquireCanvas(target);
+    SelectPen(target, pen);
+    MoveToEx(dc, from.X, from.Y, nullptr);
+    if (from.X == to.X && from.Y == to.Y && pen.Width == 1) {
         // GDI draws nothing for a zero-length line with a one-pixel pen, and
         // leaves out a line's last pixel: one pixel to the right draws the
         // dot, exactly one pixel.
-        MoveToEx(dc, X, Y, nullptr);
-        ::LineTo(dc, X + 1, Y);
-        MoveToEx(dc, X, Y, nullptr);
+        ::LineTo(dc, to.X + 1, to.Y);
         return;
     }
-    ::LineTo(dc, X, Y);
+    ::LineTo(dc, to.X, to.Y);
 }
+
+}  // namespace platform
