@@ -16,22 +16,16 @@
 #include "../pixel_canvas.h"
 #include "../timer.h"
 #include "../timer_queue.h"
+#include "event_wait.h"
 
-#include <poll.h>
-#include <pthread.h>
 #include <SDL.h>
-#include <SDL_syswm.h>
-#include <unistd.h>
-#include <X11/Xlib.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -248,77 +242,6 @@ Uint64 Now()
     return SDL_GetTicks64();
 }
 
-// Xlib calls this when the display goes away under the program (the X
-// server ended or the connection broke); left to itself it prints two lines
-// and exits. There is nothing left to draw on: say so once and stop.
-int LostTheDisplay(Display* /*display*/)
-{
-    ShowError("lost the connection to the display");
-    _exit(1);
-}
-
-// The loop's wait for the next event or tick. Under X11 it waits on the
-// display's connection itself: SDL's own wait asks Xlib for events a dozen
-// times, each a system call, before it sleeps, and this runs twenty times
-// a second. The signals that SDL turns into a quit event (SIGINT, SIGTERM)
-// are held back except inside that wait, so that one that comes just
-// before it still cuts it short instead of waiting for the next X event.
-class EventWait {
-public:
-    explicit EventWait(SDL_Window* window)
-    {
-        SDL_SysWMinfo info;
-        SDL_VERSION(&info.version);
-        if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-            display_ = info.info.x11.display;
-            sigset_t quitting;
-            sigemptyset(&quitting);
-            sigaddset(&quitting, SIGINT);
-            sigaddset(&quitting, SIGTERM);
-            pthread_sigmask(SIG_BLOCK, &quitting, &waiting_);
-        }
-    }
-    ~EventWait()
-    {
-        if (display_ != nullptr) {
-            pthread_sigmask(SIG_SETMASK, &waiting_, nullptr);
-        }
-    }
-    EventWait(const EventWait&) = delete;
-    EventWait& operator=(const EventWait&) = delete;
-
-    // Blocks until an event may have come or `timeout` ms have passed (-1:
-    // until an event), then handles every event there is.
-    void Wait(int timeout)
-    {
-        SDL_Event event;
-        if (display_ == nullptr) {
-            if (SDL_WaitEventTimeout(&event, timeout) == 0) {
-                return;
-            }
-            HandleEvent(event);
-        } else if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0 &&
-                   XQLength(display_) == 0) {
-            // Nothing queued in SDL or already read by Xlib: only the
-            // connection can bring an event.
-            XFlush(display_);
-            pollfd connection{XConnectionNumber(display_), POLLIN, 0};
-            const timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
-            if (ppoll(&connection, 1, timeout < 0 ? nullptr : &limit, &waiting_) == 0) {
-                return;
-            }
-        }
-        while (SDL_PollEvent(&event) != 0) {
-            HandleEvent(event);
-        }
-    }
-
-private:
-    Display* display_ = nullptr;
-    // The signal mask outside the loop, which is the one to wait with.
-    sigset_t waiting_{};
-};
-
 }  // namespace
 
 void Initialize()
@@ -368,7 +291,7 @@ void Initialize()
                              (driver != nullptr ? driver : "none") + "', which shows nothing)");
     }
     if (std::strcmp(driver, "x11") == 0) {
-        XSetIOErrorHandler(LostTheDisplay);
+        WatchTheDisplay();
     }
     state.initialized = true;
 }
@@ -391,7 +314,7 @@ void Run(TForm& mainForm)
     FrameWindow(main, TFrame{mainForm.Left, mainForm.Top, mainForm.Width, mainForm.Height});
     ResizeCanvas(main);
 
-    EventWait events(main.sdl);
+    EventWait events(main.sdl, HandleEvent);
     while (!state.terminated && !main.closed) {
         events.Wait(state.timers.Timeout(Now()));
         state.timers.TickDue(Now());

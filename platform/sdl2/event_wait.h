@@ -1,0 +1,48 @@
+// How the SDL2 backend waits for the next event or tick, and what it does
+// when the X display goes away under it.
+//
+// Under X11 the wait is on the display's connection itself: SDL's own
+// wait asks Xlib for events a dozen times, each a system call, before it
+// sleeps, and the loop waits twenty times a second. The signals that SDL
+// turns into a quit event (SIGINT, SIGTERM) are held back except inside
+// that wait, so that one that comes just before it still cuts it short
+// instead of waiting for the next X event. Other video drivers get SDL's
+// own wait.
+#pragma once
+
+#include <SDL.h>
+
+#include <csignal>
+
+struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own name for a display
+
+namespace platform {
+
+// Under X11: a lost display ends the program with one line on standard
+// error and status 1, where Xlib would print two lines and exit.
+void WatchTheDisplay();
+
+class EventWait {
+public:
+    using Handler = void (*)(const SDL_Event& event);
+
+    // Waits for `window`'s events, handing each to `handle`; from now until
+    // the end of the wait's life, SIGINT and SIGTERM are held back outside
+    // Wait().
+    EventWait(SDL_Window* window, Handler handle);
+    ~EventWait();
+    EventWait(const EventWait&) = delete;
+    EventWait& operator=(const EventWait&) = delete;
+
+    // Blocks until an event may have come or `timeout` ms have passed (-1:
+    // until an event), then handles every event there is.
+    void Wait(int timeout);
+
+private:
+    Handler handle_;
+    _XDisplay* display_ = nullptr;
+    // The signal mask outside the loop, which is the one to wait with.
+    sigset_t waiting_{};
+};
+
+}  // namespace platform
