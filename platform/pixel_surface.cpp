@@ -10,10 +10,14 @@ void PixelSurface::SetDimensions(std::int32_t width, std::int32_t height)
 {
     width_ = std::max<std::int32_t>(width, 0);
     height_ = std::max<std::int32_t>(height, 0);
-    const std::int32_t tile = 1 << kTileShift;
-    tilesX_ = (width_ + tile - 1) >> kTileShift;
-    tilesY_ = (height_ + tile - 1) >> kTileShift;
-    changedTiles_.assign(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_), 0u);
+    changes_.Resize(width_, height_);
+}
+
+void PixelSurface::SetLayout(PixelLayout layout)
+{
+    layout_ = layout;
+    alpha_ = layout == PixelLayout::Rgba ? 0xFF000000u : 0u;
+    Clear();
 }
 
 void PixelSurface::Resize(std::int32_t width, std::int32_t height)
@@ -34,9 +38,8 @@ void PixelSurface::Attach(std::uint32_t* memory, std::int32_t width, std::int32_
 
 void PixelSurface::Clear()
 {
-    std::fill_n(pixels_, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
-    std::fill(changedTiles_.begin(), changedTiles_.end(), std::uint8_t{1});
-    anyChange_ = !changedTiles_.empty();
+    std::fill_n(pixels_, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Stored(clBlack));
+    changes_.MarkAll();
 }
 
 void PixelSurface::DotClipped(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour)
@@ -62,20 +65,7 @@ void PixelSurface::DotClipped(std::int32_t px, std::int32_t py, std::int32_t pen
     for (std::int32_t line = y; line <= bottom; ++line, row += stride) {
         std::fill_n(row, right - x + 1, value);
     }
-    MarkChanged(x, y, right, bottom);
-}
-
-void PixelSurface::MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
-{
-    const std::int32_t tx0 = x0 >> kTileShift;
-    const std::int32_t tx1 = x1 >> kTileShift;
-    for (std::int32_t ty = y0 >> kTileShift; ty <= (y1 >> kTileShift); ++ty) {
-        std::uint8_t* row = &changedTiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_)];
-        for (std::int32_t tx = tx0; tx <= tx1; ++tx) {
-            row[tx] = 1;
-        }
-    }
-    anyChange_ = true;
+    changes_.Mark(x, y, right, bottom);
 }
 
 namespace {

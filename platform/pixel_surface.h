@@ -1,14 +1,16 @@
 // A client area held in memory, and the one rasteriser of the pixel backends.
 //
-// Every pixel is a 32-bit value with the top byte 0, in one of two layouts:
-// TColor's (red in the low byte, then green, then blue), or XRGB (red in the
+// Every pixel is a 32-bit value in one of three layouts: TColor's (red in
+// the low byte, then green, then blue, the top byte 0); XRGB (red in the
 // third byte, blue in the low one), the layout of X11's and most screens'
-// memory, which a backend can then copy unconverted. The surface remembers which
-// parts changed since they were last taken, in tiles, so that a backend
-// shows only the region that the dots of a tick touched.
+// memory; and RGBA, TColor's with an opaque alpha in the top byte, the
+// bytes of a web page's image data. A backend can then show the pixels
+// unconverted. The surface remembers which parts changed since they were
+// last taken (changed_tiles.h).
 #pragma once
 
 #include "canvas.h"
+#include "changed_tiles.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -18,20 +20,18 @@
 
 namespace platform {
 
-struct PixelRect {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t w = 0;
-    std::int32_t h = 0;
-};
+enum class PixelLayout : std::uint8_t { Colour, Xrgb, Rgba };
 
-enum class PixelLayout : std::uint8_t { Colour, Xrgb };
+// `pixel` with its lowest and third bytes swapped: TColor's layout to
+// XRGB's and back, and 0xAARRGGBB to RGBA bytes.
+constexpr std::uint32_t SwapRedAndBlue(std::uint32_t pixel)
+{
+    return (pixel & 0xFF00FF00u) | ((pixel & 0xFFu) << 16) | ((pixel >> 16) & 0xFFu);
+}
 
 class PixelSurface {
 public:
-    // The log2 of the side of the square tiles that changes are tracked
-    // in: tiles of 16 x 16 pixels.
-    static constexpr std::int32_t kTileShift = 4;
+    static constexpr std::int32_t kTileShift = ChangedTiles::kTileShift;
 
     PixelSurface() = default;
     PixelSurface(std::int32_t width, std::int32_t height) { Resize(width, height); }
@@ -40,15 +40,14 @@ public:
     PixelSurface(const PixelSurface&) = delete;
     PixelSurface& operator=(const PixelSurface&) = delete;
 
-    // Chooses how pixels are kept, from the next drawing on; Colour unless
-    // set.
-    void SetLayout(PixelLayout layout) { layout_ = layout; }
+    // Chooses how pixels are kept, and erases the surface to black in
+    // that layout; Colour unless set.
+    void SetLayout(PixelLayout layout);
     // `colour` as this surface keeps it.
     std::uint32_t Stored(TColor colour) const
     {
         const auto value = static_cast<std::uint32_t>(colour);
-        return layout_ == PixelLayout::Colour ? value
-                                              : ((value & 0xFFu) << 16) | (value & 0xFF00u) | ((value >> 16) & 0xFFu);
+        return layout_ == PixelLayout::Xrgb ? SwapRedAndBlue(value) & 0xFFFFFFu : value | alpha_;
     }
 
     // New dimensions, every pixel black, the whole surface changed.
@@ -80,7 +79,7 @@ public:
     template <class Show>
     void TakeChanges(Show&& show);
 
-    bool Changed() const { return anyChange_; }
+    bool Changed() const { return changes_.Any(); }
 
 private:
     // The dot of the pen widths in use, W known at compile time.
@@ -89,11 +88,6 @@ private:
     // The part of a dot that lies on the surface, for dots across an edge
     // and pens wider than those in use.
     void DotClipped(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour);
-    // Marks the tiles of the W x W square from (x0, y0).
-    template <std::int32_t W>
-    inline void MarkSquare(std::int32_t x0, std::int32_t y0);
-    // Marks every tile of the rectangle from (x0, y0) to (x1, y1) inclusive.
-    void MarkChanged(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
     void SetDimensions(std::int32_t width, std::int32_t height);
     // The pixel at (x, y), which lies on the surface.
     std::uint32_t* At(std::int32_t x, std::int32_t y) const
@@ -103,13 +97,12 @@ private:
 
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::int32_t tilesX_ = 0;
-    std::int32_t tilesY_ = 0;
-    bool anyChange_ = false;
     PixelLayout layout_ = PixelLayout::Colour;
+    // The top byte of every stored colour: RGBA's opaque alpha.
+    std::uint32_t alpha_ = 0;
     std::vector<std::uint32_t> own_;
     std::uint32_t* pixels_ = own_.data();
-    std::vector<std::uint8_t> changedTiles_;
+    ChangedTiles changes_;
 };
 
 // Inline: every particle's every step draws a dot, and most dots lie wholly
@@ -174,57 +167,13 @@ void PixelSurface::Square(std::int32_t px, std::int32_t py, TColor colour)
         (StoreRow<W>(row + Line * stride, value), ...);
     };
     square(std::make_index_sequence<static_cast<std::size_t>(W)>{});
-    MarkSquare<W>(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top));
-}
-
-template <std::int32_t W>
-void PixelSurface::MarkSquare(std::int32_t x0, std::int32_t y0)
-{
-    // A square no wider than a tile touches at most two tiles each way:
-    // marking its four corners' tiles marks them all, without a branch
-    // that the dots on a tile's edge would send the other way.
-    static_assert(W <= (1 << kTileShift));
-    const auto stride = static_cast<std::size_t>(tilesX_);
-    const auto left = static_cast<std::size_t>(x0 >> kTileShift);
-    const auto right = static_cast<std::size_t>((x0 + W - 1) >> kTileShift);
-    std::uint8_t* const top = &changedTiles_[static_cast<std::size_t>(y0 >> kTileShift) * stride];
-    std::uint8_t* const bottom = &changedTiles_[static_cast<std::size_t>((y0 + W - 1) >> kTileShift) * stride];
-    top[left] = 1;
-    top[right] = 1;
-    bottom[left] = 1;
-    bottom[right] = 1;
-    anyChange_ = true;
+    changes_.MarkSquare<W>(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top));
 }
 
 template <class Show>
 void PixelSurface::TakeChanges(Show&& show)
 {
-    if (!anyChange_) {
-        return;
-    }
-    constexpr std::int32_t tile = 1 << kTileShift;
-    for (std::int32_t ty = 0; ty < tilesY_; ++ty) {
-        std::uint8_t* row = &changedTiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_)];
-        std::int32_t tx = 0;
-        while (tx < tilesX_) {
-            if (row[tx] == 0) {
-                ++tx;
-                continue;
-            }
-            const std::int32_t first = tx;
-            while (tx < tilesX_ && row[tx] != 0) {
-                row[tx] = 0;
-                ++tx;
-            }
-            PixelRect rect;
-            rect.x = first * tile;
-            rect.y = ty * tile;
-            rect.w = (tx * tile < width_ ? tx * tile : width_) - rect.x;
-            rect.h = ((ty + 1) * tile < height_ ? (ty + 1) * tile : height_) - rect.y;
-            show(rect);
-        }
-    }
-    anyChange_ = false;
+    changes_.Take(static_cast<Show&&>(show));
 }
 
 }  // namespace platform

@@ -104,15 +104,32 @@ TEST(Dot, KeepsThePenColourAsThePixelValue)
     EXPECT_EQ(RGBToColor(-1, 256, 0x1FF), 0x00FF00FF);
 }
 
-TEST(Dot, InTheXrgbLayoutKeepsRedInTheThirdByte)
+TEST(Dot, InEachLayoutStoresTheColourAsThatLayoutSays)
 {
-    PixelSurface surface(4, 4);
-    surface.SetLayout(platform::PixelLayout::Xrgb);
-    surface.Dot(1, 1, 2, RGBToColor(0x12, 0x34, 0x56));
-    surface.Dot(-1, 3, 3, RGBToColor(0xAB, 0, 0));  // clipped at the left and bottom edges
-    EXPECT_EQ(surface.Pixel(2, 2), 0x00123456u);
-    EXPECT_EQ(Painted(surface, 0x00AB0000u).w, 1);
-    EXPECT_EQ(surface.Stored(clBlack), 0u);
+    struct Case {
+        platform::PixelLayout layout;
+        std::uint32_t colour;  // RGBToColor(0x12, 0x34, 0x56)
+        std::uint32_t red;     // RGBToColor(0xAB, 0, 0)
+        std::uint32_t black;
+    };
+    const Case cases[] = {
+        {platform::PixelLayout::Colour, 0x00563412u, 0x000000ABu, 0u},
+        {platform::PixelLayout::Xrgb, 0x00123456u, 0x00AB0000u, 0u},
+        {platform::PixelLayout::Rgba, 0xFF563412u, 0xFF0000ABu, 0xFF000000u},
+    };
+    for (const Case& c : cases) {
+        PixelSurface surface(4, 4);
+        surface.SetLayout(c.layout);
+        EXPECT_EQ(Painted(surface, c.black).w, 4) << "erased to black in the layout";
+        surface.Dot(1, 1, 2, RGBToColor(0x12, 0x34, 0x56));
+        surface.Dot(-1, 3, 3, RGBToColor(0xAB, 0, 0));  // clipped at the left and bottom edges
+        EXPECT_EQ(surface.Pixel(2, 2), c.colour);
+        EXPECT_EQ(Painted(surface, c.red).w, 1);
+        EXPECT_EQ(surface.Stored(clBlack), c.black);
+        surface.Resize(2, 2);
+        EXPECT_EQ(surface.Pixel(1, 1), c.black) << "a resize keeps the layout";
+    }
+    EXPECT_EQ(platform::SwapRedAndBlue(0x80123456u), 0x80563412u) << "an icon's 0xAARRGGBB to RGBA bytes";
 }
 
 TEST(Attach, DrawsIntoTheCallersMemoryFromBlack)
@@ -164,38 +181,6 @@ TEST(Line, BetweenFarPointsOnlyWalksTheVisiblePart)
     PixelSurface away(16, 16);
     away.Line(TPoint{INT32_MIN, INT32_MIN}, TPoint{-100, INT32_MAX}, 3, 0x000000FF);
     EXPECT_EQ(Painted(away, 0x000000FFu).w, 0);
-}
-
-TEST(Changes, AreHandedOverAsRunsOfTilesAndThenForgotten)
-{
-    constexpr std::int32_t tile = 1 << PixelSurface::kTileShift;
-    const std::int32_t width = 5 * tile + 3;
-    const std::int32_t height = 2 * tile + 5;
-    PixelSurface surface(width, height);
-    std::vector<PixelRect> rects;
-    surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
-    ASSERT_EQ(rects.size(), 3u) << "a new surface is changed all over: one run per row of tiles";
-    EXPECT_EQ(rects[0].w, width);
-    EXPECT_EQ(rects[2].y, 2 * tile);
-    EXPECT_EQ(rects[2].h, 5);
-
-    rects.clear();
-    surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
-    EXPECT_TRUE(rects.empty());
-
-    surface.Dot(tile - 1, 1, 2, 0x00FFFFFF);            // spans tiles 0 and 1 of the first row
-    surface.Dot(width - 1, height - 1, 1, 0x00FFFFFF);  // the last tile, cut short by both edges
-    surface.Dot(width + 10, 1, 3, 0x00FFFFFF);          // off the surface: no change
-    surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
-    ASSERT_EQ(rects.size(), 2u);
-    EXPECT_EQ(rects[0].x, 0);
-    EXPECT_EQ(rects[0].y, 0);
-    EXPECT_EQ(rects[0].w, 2 * tile);
-    EXPECT_EQ(rects[0].h, tile);
-    EXPECT_EQ(rects[1].x, 5 * tile);
-    EXPECT_EQ(rects[1].y, 2 * tile);
-    EXPECT_EQ(rects[1].w, 3);
-    EXPECT_EQ(rects[1].h, 5);
 }
 
 TEST(Changes, OfADotAcrossFourTilesAreAllFour)

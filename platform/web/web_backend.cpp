@@ -33,16 +33,10 @@ PARTICULES_IMPORT(show_error) void page_show_error(const char* text, std::size_t
 
 namespace platform {
 
+// The surface keeps RGBA, the bytes of the page's image data, so that the
+// page shows it from the module's memory as it stands.
 struct Window : MemoryWindow {
-    explicit Window(const TFrame& created) : MemoryWindow(created) { Reshow(); }
-    // After each new size of the surface.
-    void Reshow()
-    {
-        shown.assign(
-            static_cast<std::size_t>(target.surface.Width()) * static_cast<std::size_t>(target.surface.Height()), 0);
-    }
-    // The client area as the canvas takes it: RGBA bytes, opaque.
-    std::vector<std::uint32_t> shown;
+    explicit Window(const TFrame& created) : MemoryWindow(created) { target.surface.SetLayout(PixelLayout::Rgba); }
 };
 
 namespace {
@@ -69,8 +63,7 @@ std::uint32_t TimerId(const TTimer& timer)
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&timer));
 }
 
-// Copies what changed since the last frame onto the canvas. The surface
-// keeps red in its low byte, as RGBA does; only alpha must be set.
+// Hands what changed since the last frame to the canvas.
 void Present()
 {
     State& state = TheState();
@@ -84,18 +77,7 @@ void Present()
     if (state.rects.empty()) {
         return;
     }
-    const auto width = static_cast<std::size_t>(surface.Width());
-    for (const PixelRect& rect : state.rects) {
-        for (std::int32_t row = rect.y; row < rect.y + rect.h; ++row) {
-            const std::size_t start = static_cast<std::size_t>(row) * width + static_cast<std::size_t>(rect.x);
-            const std::uint32_t* from = surface.Pixels() + start;
-            std::uint32_t* to = window->shown.data() + start;
-            for (std::int32_t i = 0; i < rect.w; ++i) {
-                to[i] = from[i] | 0xFF000000u;
-            }
-        }
-    }
-    page_present(window->shown.data(), surface.Width(), surface.Height(), state.rects.data(), state.rects.size());
+    page_present(surface.Pixels(), surface.Width(), surface.Height(), state.rects.data(), state.rects.size());
 }
 
 void ShowIcon(const TIcon& icon)
@@ -105,8 +87,7 @@ void ShowIcon(const TIcon& icon)
     }
     // 0xAARRGGBB to RGBA bytes.
     std::vector<std::uint32_t> rgba(icon.Pixels.size());
-    std::transform(icon.Pixels.begin(), icon.Pixels.end(), rgba.begin(),
-                   [](std::uint32_t p) { return (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu); });
+    std::transform(icon.Pixels.begin(), icon.Pixels.end(), rgba.begin(), SwapRedAndBlue);
     page_set_icon(rgba.data(), icon.Size);
 }
 
@@ -167,7 +148,6 @@ TFrame GetFrame(const Window* window)
 void SetFrame(Window* window, const TFrame& frame)
 {
     if (window->Place(frame)) {
-        window->Reshow();
         if (window == TheState().canvas) {
             page_set_size(window->frame.Width, window->frame.Height);
         }
@@ -233,9 +213,7 @@ void particules_resize(std::int32_t width, std::int32_t height)
     TFrame frame = window->frame;
     frame.Width = width;
     frame.Height = height;
-    if (window->Place(frame)) {
-        window->Reshow();
-    } else {
+    if (!window->Place(frame)) {
         window->target.surface.Clear();
     }
     platform::Present();

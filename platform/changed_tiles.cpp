@@ -1,0 +1,37 @@
+#include "changed_tiles.h"
+
+#include <algorithm>
+
+namespace platform {
+
+void ChangedTiles::Resize(std::int32_t width, std::int32_t height)
+{
+    width_ = width;
+    height_ = height;
+    const std::int32_t tile = 1 << kTileShift;
+    tilesX_ = (width + tile - 1) >> kTileShift;
+    tilesY_ = (height + tile - 1) >> kTileShift;
+    tiles_.assign(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_), 0u);
+    any_ = false;
+}
+
+void ChangedTiles::MarkAll()
+{
+    std::fill(tiles_.begin(), tiles_.end(), std::uint8_t{1});
+    any_ = !tiles_.empty();
+}
+
+void ChangedTiles::Mark(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
+{
+    const std::int32_t tx0 = x0 >> kTileShift;
+    const std::int32_t tx1 = x1 >> kTileShift;
+    for (std::int32_t ty = y0 >> kTileShift; ty <= (y1 >> kTileShift); ++ty) {
+        std::uint8_t* row = &tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_)];
+        for (std::int32_t tx = tx0; tx <= tx1; ++tx) {
+            row[tx] = 1;
+        }
+    }
+    any_ = true;
+}
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+// The changed tiles of a surface, on their own: what is marked, and the
+// rectangles it is handed over as.
+#include "changed_tiles.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
+
+using platform::ChangedTiles;
+using platform::PixelRect;
+
+namespace {
+
+constexpr std::int32_t kTile = 1 << ChangedTiles::kTileShift;
+
+std::vector<std::tuple<int, int, int, int>> Take(ChangedTiles& tiles)
+{
+    std::vector<std::tuple<int, int, int, int>> rects;
+    tiles.Take([&](const PixelRect& r) { rects.emplace_back(r.x, r.y, r.w, r.h); });
+    return rects;
+}
+
+}  // namespace
+
+TEST(ChangedTiles, AreHandedOverAsRunsOfTilesClippedToTheSurfaceAndThenForgotten)
+{
+    const std::int32_t width = 5 * kTile + 3;
+    const std::int32_t height = 2 * kTile + 5;
+    ChangedTiles tiles;
+    tiles.Resize(width, height);
+    EXPECT_FALSE(tiles.Any());
+    EXPECT_TRUE(Take(tiles).empty()) << "new tiles are unchanged";
+
+    tiles.MarkAll();
+    using Rects = std::vector<std::tuple<int, int, int, int>>;
+    EXPECT_EQ(Take(tiles), (Rects{{0, 0, width, kTile}, {0, kTile, width, kTile}, {0, 2 * kTile, width, 5}}));
+    EXPECT_TRUE(Take(tiles).empty()) << "taken, then forgotten";
+
+    tiles.Mark(kTile - 1, 1, kTile, 2);                        // two tiles of the first row
+    tiles.Mark(width - 1, height - 1, width - 1, height - 1);  // the last tile, cut short by both edges
+    tiles.Mark(3 * kTile, 0, 3 * kTile, 0);                    // a run of its own in the same row
+    EXPECT_TRUE(tiles.Any());
+    EXPECT_EQ(Take(tiles),
+              (Rects{{0, 0, 2 * kTile, kTile}, {3 * kTile, 0, kTile, kTile}, {5 * kTile, 2 * kTile, 3, 5}}));
+    EXPECT_FALSE(tiles.Any());
+}
+
+TEST(ChangedTiles, ASquareMarksEveryTileItTouchesAndNoOther)
+{
+    using Rects = std::vector<std::tuple<int, int, int, int>>;
+    ChangedTiles tiles;
+    tiles.Resize(3 * kTile, 3 * kTile);
+    tiles.MarkSquare<5>(2 * kTile - 2, 2 * kTile - 2);  // across four tiles
+    EXPECT_EQ(Take(tiles), (Rects{{kTile, kTile, 2 * kTile, kTile}, {kTile, 2 * kTile, 2 * kTile, kTile}}));
+    tiles.MarkSquare<5>(kTile, kTile);  // wholly in one
+    EXPECT_EQ(Take(tiles), (Rects{{kTile, kTile, kTile, kTile}}));
+    tiles.MarkSquare<kTile>(0, 0);  // as wide as a tile, on the grid
+    EXPECT_EQ(Take(tiles), (Rects{{0, 0, kTile, kTile}}));
+}
