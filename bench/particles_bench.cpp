@@ -55,7 +55,7 @@ void BM_TickPassCold(benchmark::State& state)
     for (int tick = 1; tick < 1000; ++tick) {
         platform::headless::Tick();
     }
-    std::vector<std::uint64_t> other(64 * 1024 * 1024 / sizeof(std::uint64_t), 1);
+    std::vector<std::uint64_t> other(std::size_t{64} * 1024 * 1024 / sizeof(std::uint64_t), 1);
     std::uint64_t sum = 0;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
         state.PauseTiming();

@@ -64,6 +64,10 @@ private:
     bool initialized_ = false;
 };
 
+// Built for wasm32, clang-tidy 14 takes this declaration for a definition
+// that may run at start-up; the definition in application.cpp is a
+// constant address.
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers)
 extern TApplication* const Application;
 
 // Runs `body`, showing what it throws as ShowException does; true when it

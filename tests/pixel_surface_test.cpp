@@ -134,7 +134,7 @@ TEST(Dot, InEachLayoutStoresTheColourAsThatLayoutSays)
 
 TEST(Attach, DrawsIntoTheCallersMemoryFromBlack)
 {
-    std::vector<std::uint32_t> screen(6 * 3, 0xDEADBEEFu);
+    std::vector<std::uint32_t> screen(std::size_t{6} * 3, 0xDEADBEEFu);
     PixelSurface surface(2, 2);
     surface.Attach(screen.data(), 6, 3);
     EXPECT_EQ(surface.Pixels(), screen.data());

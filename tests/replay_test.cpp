@@ -513,6 +513,7 @@ TEST_F(Replay, AWriteThatFailsInPlaceEndsWithStatusOneNamingTheFile)
 TEST_F(Replay, OutputsBeyondTheInterruptHandlersSlotsAreRefused)
 {
     std::vector<std::unique_ptr<replay::OutputFile>> open;
+    open.reserve(replay::OutputFile::kMaxOpen);
     for (int i = 0; i < replay::OutputFile::kMaxOpen; ++i) {
         open.push_back(std::make_unique<replay::OutputFile>(File("out" + std::to_string(i)).string()));
     }

@@ -294,7 +294,7 @@ TEST(WindowProgram, IsCleanUnderMemcheck)
     const std::string errors = ::testing::TempDir() + "particules-memcheck.err";
     testprocess::Process program({"valgrind", "--error-exitcode=99", "--leak-check=full",
                                   "--errors-for-leak-kinds=definite,indirect",
-                                  "--suppressions=" PARTICULES_MEMCHECK_SUPPRESSIONS, PARTICULES_EXE},
+                                  std::string("--suppressions=") + PARTICULES_MEMCHECK_SUPPRESSIONS, PARTICULES_EXE},
                                  session.Name(), errors);
     const auto found = session.FindWindow("Form1", 120s);
     ASSERT_TRUE(found) << ReadFile(errors);

@@ -184,7 +184,7 @@ using platform::TheState;
 
 // The program's main, under the name that clang gives a main without
 // parameters on WASI.
-extern "C" int __main_void();
+extern "C" int __main_void();  // NOLINT(bugprone-reserved-identifier): wasi-libc's own name
 
 int particules_start()
 {
@@ -195,7 +195,7 @@ void particules_timer(std::uint32_t id)
 {
     // The id is the timer's address, compared and never followed until the
     // queue says that timer is still armed.
-    auto* timer = reinterpret_cast<TTimer*>(static_cast<std::uintptr_t>(id));
+    auto* timer = reinterpret_cast<TTimer*>(static_cast<std::uintptr_t>(id));  // NOLINT(performance-no-int-to-ptr)
     if (!TheState().timers.Armed(timer) || !TheState().running) {
         return;
     }

@@ -176,7 +176,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-void CALLBACK TimerProcedure(HWND, UINT, UINT_PTR id, DWORD)
+void CALLBACK TimerProcedure(HWND /*hwnd*/, UINT /*message*/, UINT_PTR id, DWORD /*time*/)
 {
     for (const ArmedTimer& armed : TheState().timers) {
         if (armed.id == id) {

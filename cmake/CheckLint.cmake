@@ -1,0 +1,28 @@
+# Lints the sources of one build with clang-tidy, from that build's own
+# compile database, so that each file is read as its build compiles it.
+# For a cross build by gcc (mingw) clang is told the target and given the
+# C++ headers that gcc uses; clang's own builtin headers stand in for gcc's.
+# cmake -DRUN_CLANG_TIDY=run-clang-tidy -DBUILD=folder -DFILES=regex -P CheckLint.cmake
+file(READ "${BUILD}/compile_commands.json" database)
+string(JSON command GET "${database}" 0 command)
+separate_arguments(words UNIX_COMMAND "${command}")
+list(GET words 0 compiler)
+set(extra -extra-arg=-Wno-ignored-optimization-argument)
+if(compiler MATCHES "mingw")
+  execute_process(COMMAND "${compiler}" -dumpmachine OUTPUT_VARIABLE machine OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND "${compiler}" -x c++ -E -v - INPUT_FILE /dev/null OUTPUT_QUIET ERROR_VARIABLE search)
+  string(REGEX MATCH "search starts here:\n(.*)\nEnd of search list" search "${search}")
+  string(REPLACE "\n" ";" directories "${CMAKE_MATCH_1}")
+  list(APPEND extra -extra-arg=--target=${machine})
+  foreach(directory IN LISTS directories)
+    string(STRIP "${directory}" directory)
+    get_filename_component(directory "${directory}" REALPATH)
+    if(NOT directory MATCHES "/include(-fixed)?$" OR directory MATCHES "mingw32/include$")
+      list(APPEND extra -extra-arg=-isystem${directory})
+    endif()
+  endforeach()
+endif()
+execute_process(COMMAND "${RUN_CLANG_TIDY}" -p "${BUILD}" -quiet ${extra} "${FILES}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "clang-tidy found faults in ${BUILD}'s sources (above)")
+endif()
