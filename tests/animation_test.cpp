@@ -33,18 +33,6 @@ bool CanvasIsBlack()
 
 }  // namespace
 
-TEST_F(Animation, TheWindowHasItsDesignedFrame)
-{
-    EXPECT_EQ(static_cast<int>(Form1->Left), 261);
-    EXPECT_EQ(static_cast<int>(Form1->Top), 252);
-    EXPECT_EQ(static_cast<int>(Form1->Width), 696);
-    EXPECT_EQ(static_cast<int>(Form1->Height), 480);
-    EXPECT_EQ(Form1->Caption, "Form1");
-    EXPECT_EQ(Form1->Color, clBlack);
-    EXPECT_EQ(static_cast<unsigned>(Form1->Timer1->Interval), 50u);
-    EXPECT_TRUE(Form1->Timer1->Enabled);
-}
-
 TEST_F(Animation, CreationGivesEveryParticleItsFirstWaitInSlotOrder)
 {
     const int eau[] = {0, 15, 430, 101};

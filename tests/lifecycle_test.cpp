@@ -158,17 +158,26 @@ TEST_F(Animation, AnotherParticlesEraseTakesADotOffUntilItIsDrawnAgain)
 
 TEST_F(Animation, AnUnknownStateTextIsLeftAlone)
 {
-    for (const char* text : {"Vol", "attente ", "", "sechage", "refroidissement"}) {
+    // Whether a step changes a particle in that state: only the exact names
+    // of its own life cycle do, each kind's fading one among them.
+    struct Case {
+        const char* text;
+        bool eauSteps;
+        bool volcanSteps;
+    };
+    const Case cases[] = {
+        {"Vol", false, false},    {"attente ", false, false},       {"", false, false},
+        {"sechage", true, false}, {"refroidissement", false, true}, {"VOL", false, false},
+    };
+    for (const Case& c : cases) {
         CparticuleJetEau eau = FlyingJetEau(10, 1, 1);
         CparticuleVolcan volcan;
-        eau.etat = text;
-        volcan.etat = text;
-        const bool eauKnows = eau.etat == "sechage";
-        const bool volcanKnows = volcan.etat == "refroidissement";
+        eau.etat = c.text;
+        volcan.etat = c.text;
         eau.Evoluer();
         volcan.Evoluer();
-        EXPECT_EQ(eau.y != 10.0 || eau.etat != text || eau.bleu != 100, eauKnows) << text;
-        EXPECT_EQ(volcan.etat != text, volcanKnows) << text;
+        EXPECT_EQ(eau.y != 10.0 || eau.etat != c.text || eau.bleu != 100, c.eauSteps) << c.text;
+        EXPECT_EQ(volcan.etat != c.text, c.volcanSteps) << c.text;
     }
 }
 

@@ -68,15 +68,12 @@ TEST(Rounding, HalvesGoToTheEvenNeighbour)
         {-2147483649.0, INT32_MIN},
         {1e300, INT32_MAX},
         {-1e300, INT32_MIN},
+        // Non-finite values clamp too, and never overflow the conversion.
+        {std::numeric_limits<double>::infinity(), INT32_MAX},
+        {-std::numeric_limits<double>::infinity(), INT32_MIN},
+        {std::nan(""), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoundHalfEven(c.in), c.out) << "RoundHalfEven(" << c.in << ")";
     }
-}
-
-TEST(Rounding, NonFiniteValuesDoNotOverflowTheConversion)
-{
-    EXPECT_EQ(RoundHalfEven(std::numeric_limits<double>::infinity()), INT32_MAX);
-    EXPECT_EQ(RoundHalfEven(-std::numeric_limits<double>::infinity()), INT32_MIN);
-    EXPECT_EQ(RoundHalfEven(std::nan("")), 0);
 }

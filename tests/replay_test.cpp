@@ -1,9 +1,15 @@
 // particules-replay, run as a program: its outputs read back, its errors
 // and their exit statuses, and what it leaves on disk.
+#include "application.h"
 #include "gif_writer.h"
+#include "headless/headless.h"
+#include "main.h"
 #include "options.h"
 #include "output_file.h"
 #include "process.h"
+#include "random.h"
+#include "scratch.h"
+#include "state_table.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -40,8 +46,7 @@ class Replay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        directory_ = fs::path(::testing::TempDir()) /
-                     ("replay-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        directory_ = scratch::Folder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(directory_);
         fs::create_directories(directory_);
     }
@@ -103,45 +108,60 @@ double Real(const std::string& text)
     return std::strtod(text.c_str(), nullptr);
 }
 
+struct Size {
+    std::int32_t width;
+    std::int32_t height;
+};
+
+std::string SizeText(const Size& size)
+{
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+// The particle table after `ticks` ticks, computed in this process: the
+// window created at sizes[0], and sizes[t] taken just before tick t.
+std::string InProcessTable(std::uint64_t ticks, const std::vector<Size>& sizes)
+{
+    RandSeed = 0;
+    Application->CreateForm(Form1);
+    platform::headless::Resize(*Form1, sizes[0].width, sizes[0].height);
+    for (std::uint64_t tick = 1; tick <= ticks; ++tick) {
+        if (tick < sizes.size()) {
+            platform::headless::Resize(*Form1, sizes[tick].width, sizes[tick].height);
+        }
+        platform::headless::Tick();
+    }
+    std::string table = replay::StateTable();
+    Form1->Free();
+    Form1 = nullptr;
+    return table;
+}
+
 }  // namespace
 
-TEST_F(Replay, AfterTwentyTwoTicksFountainParticleZeroHasLanded)
+TEST_F(Replay, TheTablesRowsAreTheAnimationsOwnParticles)
 {
-    ASSERT_EQ(Run({"--ticks", "22", "--state", File("state.csv").string()}), 0) << err_;
-    const std::string table = ReadFile(File("state.csv"));
-    EXPECT_EQ(table.substr(0, table.find('\n')), "pool,slot,etat,compteur,x,y,vx,vy,ax,ay,rouge,vert,bleu,epaisseur");
-    const auto rows = Rows(table);
-    EXPECT_EQ(rows.size(), 10500u);
-    const std::vector<std::string>& p = rows.at("tabEau,0");
-    ASSERT_EQ(p.size(), 14u);
-    EXPECT_EQ(p[2], "sechage");
-    EXPECT_EQ(Real(p[4]), 240.99470696784556);
-    EXPECT_EQ(Real(p[5]), 387.3118498915809);
-    EXPECT_EQ(Real(p[6]), 6.714033665135503);
-    EXPECT_EQ(p[12], "180");
-    EXPECT_EQ(p[13], "2");
-    EXPECT_EQ(rows.at("tabVolcan,499")[0], "tabVolcan");
-    EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"}) << "no temporary file is left";
-}
-
-TEST_F(Replay, TheVolcanoParticleOneLandsInTickFiftyOne)
-{
-    ASSERT_EQ(Run({"--ticks", "51", "--state", File("state.csv").string()}), 0) << err_;
-    const std::vector<std::string> p = Rows(ReadFile(File("state.csv"))).at("tabVolcan,1");
-    EXPECT_EQ(p[2], "refroidissement");
-    EXPECT_EQ(Real(p[4]), 374.8280922751874);
-    EXPECT_EQ(Real(p[5]), 387.3757992917672);
-    EXPECT_EQ(p[10], "253");
-    EXPECT_EQ(p[13], "5");
-}
-
-TEST_F(Replay, WithZeroTicksOnlyTheCreationRuns)
-{
-    ASSERT_EQ(Run({"--ticks", "0", "--state", File("state.csv").string()}), 0) << err_;
-    const auto rows = Rows(ReadFile(File("state.csv")));
-    EXPECT_EQ(rows.at("tabEau,2")[3], "430");
-    EXPECT_EQ(rows.at("tabVolcan,0")[3], "10");
-    EXPECT_EQ(rows.at("tabEau,0")[2], "attente");
+    // The tool's table against the one computed here, in this process, by
+    // the animation's own passes through the same history; what the
+    // particles hold at those ticks is the animation tests' business.
+    struct Case {
+        std::uint64_t ticks;
+        std::vector<Size> sizes;  // the first is the window's at creation, then one before each of ticks 1, 2, ...
+    };
+    const Case cases[] = {{0, {{696, 480}}}, {22, {{696, 480}}}, {51, {{640, 400}, {1000, 700}, {300, 90}}}};
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{"--ticks", std::to_string(c.ticks), "--size", SizeText(c.sizes[0])};
+        for (std::size_t tick = 1; tick < c.sizes.size(); ++tick) {
+            arguments.insert(arguments.end(), {"--resize", std::to_string(tick) + ":" + SizeText(c.sizes[tick])});
+        }
+        arguments.insert(arguments.end(), {"--state", File("state.csv").string()});
+        ASSERT_EQ(Run(arguments), 0) << err_;
+        const std::string table = ReadFile(File("state.csv"));
+        EXPECT_EQ(table.substr(0, table.find('\n')), replay::kStateHeader);
+        EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10501);
+        EXPECT_TRUE(table == InProcessTable(c.ticks, c.sizes)) << c.ticks << " ticks: the tables differ";
+        EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"}) << "no temporary file is left";
+    }
 }
 
 TEST_F(Replay, TheStateTableIsTheSameByteForByteFromRunToRun)

@@ -1,5 +1,6 @@
 // The real program in a real X server: its window, its dots, a resize,
 // and a close request through the window manager.
+#include "scratch.h"
 #include "x11_session.h"
 
 #include <gtest/gtest.h>
@@ -65,12 +66,31 @@ Census Count(x11test::Session& session, x11test::XWindow window)
     return census;
 }
 
+// Counts the window's pixels until `done` holds of a count or `limit` has
+// passed; the last count.
+template <class Done>
+Census CountUntil(x11test::Session& session, x11test::XWindow window, std::chrono::milliseconds limit, Done done)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Census census = Count(session, window);
+    while (!done(census) && std::chrono::steady_clock::now() - start < limit) {
+        std::this_thread::sleep_for(100ms);
+        census = Count(session, window);
+    }
+    return census;
+}
+
+bool BothEffects(const Census& census)
+{
+    return census.blueLeft > 0 && census.redRight > 0;
+}
+
 class Window : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        stderrPath_ = ::testing::TempDir() + "particules-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".err";
+        static int programs = 0;
+        stderrPath_ = scratch::File("program-" + std::to_string(++programs) + ".err");
         program_.emplace(std::vector<std::string>{PARTICULES_EXE}, session_.Name(), stderrPath_);
         // Generous: a loaded machine may take long to start three programs.
         const auto found = session_.FindWindow("Form1", 60s);
@@ -120,14 +140,7 @@ TEST_F(Window, OpensItsOuterFrameAt261By252Sized696By480)
 TEST_F(Window, DrawsBlueDotsLeftOfTheMiddleAndRedOnesRightOfIt)
 {
     const auto start = std::chrono::steady_clock::now();
-    Census census;
-    while (std::chrono::steady_clock::now() - start < 20s) {
-        census = Count(session_, window_);
-        if (census.blueLeft > 0 && census.redRight > 0) {
-            break;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
+    const Census census = CountUntil(session_, window_, 20s, BothEffects);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_GT(census.blueLeft, 0);
     EXPECT_GT(census.redRight, 0);
@@ -154,15 +167,7 @@ TEST_F(Window, TheFountainLandsOnTheNewGroundLineAfterAResize)
     session_.ResizeClient(window_, g.width, outerHeight - static_cast<int>(g.top + g.bottom));
     const int ground = outerHeight - 100;
 
-    Census after;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < 20s) {
-        after = Count(session_, window_);
-        if (after.lowestBlue >= ground) {
-            break;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
+    const Census after = CountUntil(session_, window_, 20s, [&](const Census& c) { return c.lowestBlue >= ground; });
     EXPECT_EQ(after.height, outerHeight - static_cast<int>(g.top + g.bottom));
     EXPECT_GE(after.lowestBlue, ground) << "new landings on the new ground line";
     EXPECT_LE(after.lowestBlue, ground + kOvershootAfter) << "and none below it";
@@ -191,15 +196,8 @@ TEST_F(Window, KeepsDrawingThroughAStormOfResizesMinimisingAndCovering)
     const x11test::XWindow cover = session_.Cover(g.x, g.y, g.width / 2, g.height);
     std::this_thread::sleep_for(500ms);
     session_.Uncover(cover);
-    Census census;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < 20s) {
-        census = Count(session_, window_);
-        if (census.blueLeft > 100 && census.redRight > 0) {
-            break;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
+    const Census census =
+        CountUntil(session_, window_, 20s, [](const Census& c) { return c.blueLeft > 100 && c.redRight > 0; });
     EXPECT_GT(census.blueLeft, 100) << "the fountain is drawn again";
     EXPECT_GT(census.redRight, 0);
     ASSERT_FALSE(program_->Wait(0ms)) << "the program is still running";
@@ -209,21 +207,22 @@ TEST_F(Window, KeepsDrawingThroughAStormOfResizesMinimisingAndCovering)
 // SIGINT (Ctrl+C in a terminal) and SIGTERM (a desktop's logout) end the
 // program as a close does, between two ticks, however long the wait for
 // the next one.
-TEST_F(Window, EndsWithStatusZeroOnAnInterruptOrATermination)
+class WindowSignal : public Window, public ::testing::WithParamInterface<int> {};
+
+TEST_P(WindowSignal, EndsTheProgramWithStatusZeroAndNothingSaid)
 {
-    for (const int quitSignal : {SIGTERM, SIGINT}) {
-        if (quitSignal != SIGTERM) {
-            program_.emplace(std::vector<std::string>{PARTICULES_EXE}, session_.Name(), stderrPath_);
-            ASSERT_TRUE(session_.FindWindow("Form1", 60s)) << "no window for the second program";
-        }
-        std::this_thread::sleep_for(300ms);
-        program_->Signal(quitSignal);
-        const std::optional<int> status = program_->Wait(10s);
-        ASSERT_TRUE(status) << "the program did not end on signal " << quitSignal;
-        EXPECT_EQ(*status, 0) << "signal " << quitSignal << ": " << ReadFile(stderrPath_);
-        EXPECT_EQ(ReadFile(stderrPath_), "") << "signal " << quitSignal;
-    }
+    std::this_thread::sleep_for(300ms);
+    program_->Signal(GetParam());
+    const std::optional<int> status = program_->Wait(10s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_EQ(*status, 0) << ReadFile(stderrPath_);
+    EXPECT_EQ(ReadFile(stderrPath_), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(QuitSignals, WindowSignal, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                             return signal.param == SIGTERM ? std::string("SIGTERM") : std::string("SIGINT");
+                         });
 
 TEST_F(Window, EndsWithOneLineAndAFailureStatusWhenTheXServerDies)
 {
@@ -238,7 +237,7 @@ TEST_F(Window, EndsWithOneLineAndAFailureStatusWhenTheXServerDies)
 
 TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
 {
-    const std::string errors = ::testing::TempDir() + "particules-no-display.err";
+    const std::string errors = scratch::File("no-display.err");
     testprocess::Process program(std::vector<std::string>{PARTICULES_EXE}, "", errors);
     const std::optional<int> status = program.Wait(20s);
     ASSERT_TRUE(status);
@@ -258,7 +257,7 @@ TEST(WindowProgram, ADisplayWithNoServerIsNamedInOneLine)
         ++number;
     }
     const std::string display = ":" + std::to_string(number);
-    const std::string errors = ::testing::TempDir() + "particules-absent-display.err";
+    const std::string errors = scratch::File("absent-display.err");
     testprocess::Process program(std::vector<std::string>{"env", "-u", "XDG_RUNTIME_DIR", PARTICULES_EXE}, display,
                                  errors);
     const std::optional<int> status = program.Wait(20s);
@@ -274,7 +273,7 @@ TEST(WindowProgram, ADisplayWithNoServerIsNamedInOneLine)
 TEST(WindowProgram, ATerminationDuringStartUpIsNotLost)
 {
     x11test::Session bare(false);
-    const std::string errors = ::testing::TempDir() + "particules-start-up.err";
+    const std::string errors = scratch::File("start-up.err");
     testprocess::Process program(std::vector<std::string>{PARTICULES_EXE}, bare.Name(), errors);
     ASSERT_TRUE(bare.FindWindow("Form1", 60s)) << ReadFile(errors);
     program.Signal(SIGTERM);
@@ -291,7 +290,7 @@ TEST(WindowProgram, ATerminationDuringStartUpIsNotLost)
 TEST(WindowProgram, IsCleanUnderMemcheck)
 {
     x11test::Session session;
-    const std::string errors = ::testing::TempDir() + "particules-memcheck.err";
+    const std::string errors = scratch::File("memcheck.err");
     testprocess::Process program({"valgrind", "--error-exitcode=99", "--leak-check=full",
                                   "--errors-for-leak-kinds=definite,indirect",
                                   std::string("--suppressions=") + PARTICULES_MEMCHECK_SUPPRESSIONS, PARTICULES_EXE},
@@ -313,27 +312,18 @@ TEST(WindowProgram, IsCleanUnderMemcheck)
 TEST(WindowsProgram, UnderWineShowsBothEffectsAndEndsWithStatusZeroOnAClose)
 {
     x11test::Session session;
-    char prefixTemplate[] = "/tmp/particules-wine-XXXXXX";
-    ASSERT_NE(mkdtemp(prefixTemplate), nullptr);
-    const std::string prefix = prefixTemplate;
+    const std::string prefix = scratch::File("wine-prefix");
+    std::filesystem::create_directories(prefix);
     const std::vector<std::pair<std::string, std::string>> wine{
         {"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
-    const std::string errors = ::testing::TempDir() + "particules-wine.err";
+    const std::string errors = scratch::File("wine.err");
     {
         testprocess::Process program({"wine", PARTICULES_WIN32_EXE}, session.Name(), errors, {}, wine);
         // A new prefix is set up first, which takes a while.
         const auto found = session.FindWindow("Form1", 180s);
         ASSERT_TRUE(found) << ReadFile(errors);
 
-        Census census;
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - start < 30s) {
-            census = Count(session, *found);
-            if (census.blueLeft > 0 && census.redRight > 0) {
-                break;
-            }
-            std::this_thread::sleep_for(200ms);
-        }
+        const Census census = CountUntil(session, *found, 30s, BothEffects);
         EXPECT_GT(census.blueLeft, 0);
         EXPECT_GT(census.redRight, 0);
         EXPECT_EQ(census.blueRight, 0);

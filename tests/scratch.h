@@ -1,0 +1,16 @@
+// A folder of the test program's own for the files its tests write: made
+// under the system's temporary folder at first use, with a name no other
+// run shares, and removed with everything in it when the program ends.
+// Other users may search it, so that a test can run a program as one.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace scratch {
+
+std::filesystem::path Folder();
+// `name` in that folder.
+std::string File(const std::string& name);
+
+}  // namespace scratch
