@@ -1,15 +1,61 @@
-// The program's entry: the application, its main window, and the message
-// loop until the window closes. Leaving main destroys the window, which
-// releases the particles.
+// The program's entry: its command line, the application, its main window,
+// and the message loop until the window closes. Leaving main destroys the
+// window, which releases the particles.
+//
+// Exit status: 0 done, 1 no window could be had, 2 a bad command line.
 #include "application.h"
+#include "command_line.h"
 #include "icon.h"
 #include "main.h"
 
-int main()
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+TCommandLine ReadCommandLine([[maybe_unused]] const std::vector<std::string>& arguments)
 {
-    const bool ran = ShowingExceptions([] {
+#if defined(PARTICULES_SCREEN_SAVER)
+    return ParseScreenSaverCommandLine(arguments);
+#elif defined(_WIN32) || defined(__wasi__)
+    // The Windows program and the page's module take no arguments.
+    return TCommandLine{};
+#else
+    return ParseUnixCommandLine(arguments, std::getenv("XSCREENSAVER_WINDOW"));
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const TCommandLine line = ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (line.Action) {
+    case TCommandLine::TAction::Help:
+        std::fputs(UnixUsage(), stdout);
+        return 0;
+    case TCommandLine::TAction::Version:
+        std::puts(kVersion);
+        return 0;
+    case TCommandLine::TAction::Error:
+        std::fprintf(stderr, "particules: %s\n", line.Message.c_str());
+        return 2;
+    case TCommandLine::TAction::Settings: {
+        const bool shown = ShowingExceptions([] {
+            Application->ShowMessage(std::string(kVersion) +
+                                     "\n\nThe animation has no settings: it is the same on every run.");
+        });
+        return shown ? 0 : 1;
+    }
+    case TCommandLine::TAction::Animate:
+        break;
+    }
+    const bool ran = ShowingExceptions([&line] {
         Application->Initialize();
         Application->Icon = TIcon{48, RenderIcon(48)};
+        Application->Placement = line.Placement;
         Application->CreateForm(Form1);
         Application->Run();
     });

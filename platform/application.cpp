@@ -43,6 +43,11 @@ void TApplication::ShowException(const std::exception& error)
     platform::ShowError(error.what());
 }
 
+void TApplication::ShowMessage(const std::string& text)
+{
+    platform::ShowMessage(text.c_str());
+}
+
 void TApplication::Notification(TComponent* AComponent, TOperation Operation)
 {
     if (Operation == TOperation::opRemove && AComponent == mainForm_) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 // A square picture for the application's windows: Size x Size pixels, row
@@ -17,6 +18,30 @@
 struct TIcon {
     int Size = 0;
     std::vector<std::uint32_t> Pixels;
+};
+
+// Where the windows created after it is set go.
+struct TPlacement {
+    enum class TKind : std::uint8_t {
+        // The window as its form describes it: its own frame, where Left
+        // and Top say.
+        Designed,
+        // A borderless window of its own covering the screen; its size is
+        // the form's, outer and client alike.
+        FullScreen,
+        // Inside a window of another program (a screen-saver host's): its
+        // size is the form's, outer and client alike, and follows that
+        // window's resizes. The program never moves, resizes, retitles or
+        // destroys it, and ends quietly when it is destroyed.
+        Inside,
+    };
+    TKind Kind = TKind::Designed;
+    // Inside: the host window's native handle (an X11 window id, an HWND).
+    std::uint64_t Host = 0;
+    // FullScreen: a screen saver's own, over every monitor and every other
+    // window, with no pointer, ending the program at a key, a click or a
+    // move of the mouse.
+    bool ScreenSaver = false;
 };
 
 class TApplication : public TComponent {
@@ -50,11 +75,18 @@ public:
     // Tells the user of an error: on standard error, or in a message box
     // where the window system has one.
     void ShowException(const std::exception& error);
+    // Tells the user something and waits until they have read it: in a
+    // message box where the window system has one, else on standard output.
+    void ShowMessage(const std::string& text);
 
     TForm* MainForm() const { return mainForm_; }
 
     // Shown by the windows created after it is set.
     TIcon Icon;
+    // Followed by the windows created after it is set, as far as the
+    // window system has such a place: the memory backends and the page
+    // keep the designed frame.
+    TPlacement Placement;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;

@@ -56,12 +56,17 @@ void Terminate();
 // Tells the user of an error that the program did not handle: one line on
 // standard error, a message box, the page's error line.
 void ShowError(const char* message);
+// Tells the user something, and returns once they have read it: a message
+// box where there is one (Win32), else a line on standard output.
+void ShowMessage(const char* text);
 
 // ---- Windows ----------------------------------------------------------
 
 // A window for `form` with the outer frame `frame`, titled with the
-// form's Caption, not yet shown (Run() shows the main form's). Throws
-// EPlatformError, leaving nothing behind.
+// form's Caption, not yet shown (Run() shows the main form's), placed as
+// Application->Placement says where the window system has such a place
+// (then `frame` is not used). Throws EPlatformError, leaving nothing
+// behind: a host window that does not exist is one.
 Window* CreateFormWindow(TForm& form, const TFrame& frame);
 // Destroys what CreateFormWindow() made, and the window's canvas target.
 void DestroyFormWindow(Window* window);

@@ -1,5 +1,6 @@
 // The real program in a real X server: its window, its dots, a resize,
 // and a close request through the window manager.
+#include "census.h"
 #include "scratch.h"
 #include "x11_session.h"
 
@@ -17,72 +18,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-bool IsBlue(std::uint32_t rgb)
-{
-    return rgb != 0 && (rgb & 0xFFFF00u) == 0;
-}
-bool IsRed(std::uint32_t rgb)
-{
-    return rgb != 0 && (rgb & 0x00FFFFu) == 0;
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// The lowest and highest rows of blue pixels, and how many there are on
-// each side of the middle, in one capture of the client area.
-struct Census {
-    int blueLeft = 0;
-    int blueRight = 0;
-    int redLeft = 0;
-    int redRight = 0;
-    int lowestBlue = -1;
-    int width = 0;
-    int height = 0;
-};
-
-Census Count(x11test::Session& session, x11test::XWindow window)
-{
-    Census census;
-    const std::vector<std::uint32_t> pixels = session.Capture(window, census.width, census.height);
-    for (int y = 0; y < census.height; ++y) {
-        for (int x = 0; x < census.width; ++x) {
-            const std::uint32_t rgb = pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(census.width)) +
-                                             static_cast<std::size_t>(x)];
-            const bool left = x < census.width / 2;
-            if (IsBlue(rgb)) {
-                (left ? census.blueLeft : census.blueRight) += 1;
-                census.lowestBlue = std::max(census.lowestBlue, y);
-            } else if (IsRed(rgb)) {
-                (left ? census.redLeft : census.redRight) += 1;
-            }
-        }
-    }
-    return census;
-}
-
-// Counts the window's pixels until `done` holds of a count or `limit` has
-// passed; the last count.
-template <class Done>
-Census CountUntil(x11test::Session& session, x11test::XWindow window, std::chrono::milliseconds limit, Done done)
-{
-    const auto start = std::chrono::steady_clock::now();
-    Census census = Count(session, window);
-    while (!done(census) && std::chrono::steady_clock::now() - start < limit) {
-        std::this_thread::sleep_for(100ms);
-        census = Count(session, window);
-    }
-    return census;
-}
-
-bool BothEffects(const Census& census)
-{
-    return census.blueLeft > 0 && census.redRight > 0;
 }
 
 class Window : public ::testing::Test {

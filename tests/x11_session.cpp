@@ -261,6 +261,28 @@ void Session::Uncover(XWindow cover)
     XFlush(display_);
 }
 
+void Session::ResizeCover(XWindow cover, int width, int height)
+{
+    XResizeWindow(display_, cover, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XFlush(display_);
+}
+
+XWindow Session::Root() const
+{
+    return DefaultRootWindow(display_);
+}
+
+std::string Session::Title(XWindow window)
+{
+    char* name = nullptr;
+    std::string title;
+    if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
 void Session::KillServer()
 {
     server_->Signal(SIGKILL);

@@ -57,9 +57,17 @@ public:
     // Minimises `window`, or shows it again.
     void Iconify(XWindow window);
     void Restore(XWindow window);
-    // A plain window over the given part of the screen, and its removal.
+    // A plain window over the given part of the screen, which no window
+    // manager frames, and its removal.
     XWindow Cover(int x, int y, int width, int height);
     void Uncover(XWindow cover);
+    // Gives such a window another size, as its own program would.
+    void ResizeCover(XWindow cover, int width, int height);
+
+    // The screen's root window.
+    XWindow Root() const;
+    // The window's title, empty when it has none.
+    std::string Title(XWindow window);
 
     // Kills the X server, as a crash would. The session's own connection
     // is abandoned, not closed.

@@ -56,6 +56,11 @@ void ShowError(const char* message)
     std::fputc('\n', stderr);
 }
 
+void ShowMessage(const char* text)
+{
+    std::puts(text);
+}
+
 Window* CreateFormWindow(TForm& /*form*/, const TFrame& frame)
 {
     return new Window(frame);

@@ -17,6 +17,7 @@
 #include "../timer.h"
 #include "../timer_queue.h"
 #include "event_wait.h"
+#include "host_window.h"
 
 #include <SDL.h>
 
@@ -50,6 +51,9 @@ struct Window {
     int y = 0;
     int width = 0;
     int height = 0;
+    // Where the window went (application.h): a window of its own framed as
+    // designed, or covering the screen, or another program's.
+    TPlacement::TKind placement = TPlacement::TKind::Designed;
     bool shown = false;
     bool closed = false;
 };
@@ -217,7 +221,7 @@ void HandleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_WINDOWEVENT) {
         HandleWindowEvent(event.window);
-    } else if (event.type == SDL_QUIT) {
+    } else if (event.type == SDL_QUIT || HostWindowGone(event)) {
         TheState().terminated = true;
     }
 }
@@ -309,13 +313,18 @@ void Run(TForm& mainForm)
 {
     State& state = TheState();
     Window& main = *mainForm.WindowHandle();
-    SDL_ShowWindow(main.sdl);
+    // Another program's window is shown already, and is its own to frame.
+    if (main.placement != TPlacement::TKind::Inside) {
+        SDL_ShowWindow(main.sdl);
+    }
     main.shown = true;
-    FrameWindow(main, TFrame{mainForm.Left, mainForm.Top, mainForm.Width, mainForm.Height});
+    if (main.placement == TPlacement::TKind::Designed) {
+        FrameWindow(main, TFrame{mainForm.Left, mainForm.Top, mainForm.Width, mainForm.Height});
+    }
     ResizeCanvas(main);
 
     EventWait events(main.sdl, HandleEvent);
-    while (!state.terminated && !main.closed) {
+    while (!state.terminated && !main.closed && !HostWindowGone()) {
         events.Wait(state.timers.Timeout(Now()));
         state.timers.TickDue(Now());
         for (Window* window : state.windows) {
@@ -338,17 +347,43 @@ void ShowError(const char* message)
 #endif
 }
 
+void ShowMessage(const char* text)
+{
+    std::puts(text);
+}
+
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
     auto window = std::make_unique<Window>();
     window->target.surface.SetLayout(PixelLayout::Xrgb);
-    window->sdl = SDL_CreateWindow(form.Caption.c_str(), frame.Left, frame.Top, std::max(frame.Width, 1),
-                                   std::max(frame.Height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    const TPlacement& placement = Application->Placement;
+    window->placement = placement.Kind;
+    std::uint64_t host = 0;
+    switch (placement.Kind) {
+    case TPlacement::TKind::Inside:
+        host = FindHostWindow(placement.Host);
+        window->sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(host)));
+        break;
+    case TPlacement::TKind::FullScreen: {
+        SDL_Rect screen{0, 0, std::max(frame.Width, 1), std::max(frame.Height, 1)};
+        SDL_GetDisplayBounds(0, &screen);
+        window->sdl = SDL_CreateWindow(form.Caption.c_str(), screen.x, screen.y, screen.w, screen.h,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        break;
+    }
+    case TPlacement::TKind::Designed:
+        window->sdl = SDL_CreateWindow(form.Caption.c_str(), frame.Left, frame.Top, std::max(frame.Width, 1),
+                                       std::max(frame.Height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        break;
+    }
     if (window->sdl == nullptr) {
         throw EPlatformError(SdlFailure("cannot create the window"));
     }
+    if (host != 0) {
+        FollowHostWindow(window->sdl, host);
+    }
     const TIcon& icon = Application->Icon;
-    if (icon.Size > 0) {
+    if (icon.Size > 0 && host == 0) {
         SDL_Surface* picture =
             SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.Pixels.data()), icon.Size, icon.Size, 32,
                                                icon.Size * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -385,6 +420,11 @@ TFrame GetFrame(const Window* window)
 
 void SetFrame(Window* window, const TFrame& frame)
 {
+    // Only a window framed as designed is the form's to move and size.
+    if (window->placement != TPlacement::TKind::Designed) {
+        ReadGeometry(*window);
+        return;
+    }
     const int width = std::max(frame.Width - window->left - window->right, 1);
     const int height = std::max(frame.Height - window->top - window->bottom, 1);
     SDL_SetWindowSize(window->sdl, width, height);

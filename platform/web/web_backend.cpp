@@ -7,6 +7,7 @@
 #include "../timer_queue.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -115,6 +116,12 @@ void Terminate()
 void ShowError(const char* message)
 {
     page_show_error(message, std::strlen(message));
+}
+
+void ShowMessage(const char* text)
+{
+    // Standard output is the page's console.
+    std::puts(text);
 }
 
 Window* CreateFormWindow(TForm& form, const TFrame& frame)

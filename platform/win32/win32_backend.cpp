@@ -242,6 +242,11 @@ void ShowError(const char* message)
     MessageBoxA(nullptr, message, "particules", MB_OK | MB_ICONERROR);
 }
 
+void ShowMessage(const char* text)
+{
+    MessageBoxA(nullptr, text, "particules", MB_OK | MB_ICONINFORMATION);
+}
+
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
     Initialize();

@@ -1,0 +1,177 @@
+#include "command_line.h"
+
+#include <cctype>
+#include <charconv>
+#include <optional>
+
+namespace {
+
+// `text` in single quotes, control and other non-printable bytes as \xNN,
+// so that an error stays one line whatever was typed.
+std::string Quote(std::string_view text)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string quoted = "'";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte >= 0x7F) {
+            quoted += "\\x";
+            quoted += digits[byte >> 4];
+            quoted += digits[byte & 15];
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+
+// A window id: decimal, or hexadecimal after 0x; above 0.
+std::optional<std::uint64_t> WindowId(std::string_view text, int base = 0)
+{
+    if (base == 0) {
+        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+        base = hex ? 16 : 10;
+        if (hex) {
+            text.remove_prefix(2);
+        }
+    }
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+TCommandLine Fail(std::string message)
+{
+    TCommandLine line;
+    line.Action = TCommandLine::TAction::Error;
+    line.Message = std::move(message);
+    return line;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+}  // namespace
+
+const char* UnixUsage()
+{
+    return "usage: particules [--root | --window-id ID | --fullscreen]\n"
+           "A fountain and a volcano of particles in a black window; with no option, the window as designed.\n"
+           "  --root           draw in the window that XSCREENSAVER_WINDOW names, or in the screen's root window\n"
+           "  --window-id ID   draw in the window ID (decimal, or hexadecimal after 0x)\n"
+           "  --fullscreen     a borderless window of its own covering the screen\n"
+           "  --help           this text\n"
+           "  --version        the version\n"
+           "Each option may also be given with one dash (-root), as screen-saver hosts pass them. In a window that\n"
+           "is not its own the program follows that window's size, ends on SIGTERM or when the window goes, and\n"
+           "never moves, resizes or retitles it.\n";
+}
+
+TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, const char* screenSaverWindow)
+{
+    TCommandLine line;
+    bool placed = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        if (name.rfind("--", 0) != 0 && name.rfind('-', 0) == 0) {
+            name.insert(0, "-");
+        }
+        std::optional<std::string> value;
+        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        if ((name == "--help" || name == "--version") && !value) {
+            line.Action = name == "--help" ? TCommandLine::TAction::Help : TCommandLine::TAction::Version;
+            return line;
+        }
+        const bool known = name == "--root" || name == "--window-id" || name == "--fullscreen";
+        if (!known) {
+            return Fail(Quote(arguments[i]) + (name.rfind('-', 0) == 0 ? ": unknown option" : ": unexpected argument") +
+                        " (see --help)");
+        }
+        if (placed) {
+            return Fail(Quote(arguments[i]) + ": only one of --root, --window-id, --fullscreen (see --help)");
+        }
+        placed = true;
+        if (name == "--window-id") {
+            if (!value) {
+                if (i + 1 >= arguments.size()) {
+                    return Fail("--window-id: needs a window id (see --help)");
+                }
+                value = arguments[++i];
+            }
+            const std::optional<std::uint64_t> id = WindowId(*value);
+            if (!id) {
+                return Fail("--window-id: " + Quote(*value) + " is not a window id (see --help)");
+            }
+            line.Placement.Kind = TPlacement::TKind::Inside;
+            line.Placement.Host = *id;
+        } else if (value) {
+            return Fail(Quote(arguments[i]) + ": takes no value (see --help)");
+        } else if (name == "--fullscreen") {
+            line.Placement.Kind = TPlacement::TKind::FullScreen;
+        } else {
+            // The root window itself is Host 0: the backend knows its id.
+            line.Placement.Kind = TPlacement::TKind::Inside;
+            if (screenSaverWindow != nullptr) {
+                const std::optional<std::uint64_t> id = WindowId(screenSaverWindow);
+                if (!id) {
+                    return Fail("XSCREENSAVER_WINDOW: " + Quote(screenSaverWindow) + " is not a window id");
+                }
+                line.Placement.Host = *id;
+            }
+        }
+    }
+    return line;
+}
+
+TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& arguments)
+{
+    TCommandLine line;
+    if (arguments.empty()) {
+        line.Action = TCommandLine::TAction::Settings;
+        return line;
+    }
+    const std::string first = Lower(arguments[0]);
+    // "/p:123" and "/p 123"; "/c:123" names the settings' parent, unused.
+    const std::string option = first.substr(0, 2);
+    std::optional<std::string> handle;
+    if (first.size() > 3 && first[2] == ':') {
+        handle = first.substr(3);
+    } else if (first.size() != 2) {
+        return Fail(Quote(arguments[0]) + ": not /s, /p HWND or /c");
+    } else if (arguments.size() > 1) {
+        handle = arguments[1];
+    }
+    if (option == "/s") {
+        line.Placement.Kind = TPlacement::TKind::FullScreen;
+        line.Placement.ScreenSaver = true;
+        return line;
+    }
+    if (option == "/c") {
+        line.Action = TCommandLine::TAction::Settings;
+        return line;
+    }
+    if (option == "/p") {
+        if (!handle) {
+            return Fail("/p: needs the preview window's handle");
+        }
+        const std::optional<std::uint64_t> id = WindowId(*handle, 10);
+        if (!id) {
+            return Fail("/p: " + Quote(*handle) + " is not a window handle");
+        }
+        line.Placement.Kind = TPlacement::TKind::Inside;
+        line.Placement.Host = *id;
+        return line;
+    }
+    return Fail(Quote(arguments[0]) + ": not /s, /p HWND or /c");
+}

@@ -1,0 +1,34 @@
+// What the program's command line asks for, in the conventions of where it
+// runs: the options that X11 screen-saver hosts pass on Linux, and the
+// arguments that Windows passes to a screen saver (particules.scr). With no
+// arguments the program opens its window as designed (Linux), or its
+// settings box (particules.scr).
+#pragma once
+
+#include "application.h"
+
+#include <string>
+#include <vector>
+
+struct TCommandLine {
+    enum class TAction : std::uint8_t { Animate, Help, Version, Settings, Error };
+    TAction Action = TAction::Animate;
+    // Animate: where the main window goes.
+    TPlacement Placement;
+    // Error: what was wrong, naming the argument, in one line.
+    std::string Message;
+};
+
+// --root, --window-id ID, --fullscreen, --help and --version, each also with
+// one dash. `screenSaverWindow` is XSCREENSAVER_WINDOW's value, or nullptr
+// when it is unset: --root draws in that window, else in the screen's root
+// window, which is Host 0 (the backend knows its id).
+TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, const char* screenSaverWindow);
+
+// /s, /p HWND, /p:HWND, /c, /c:HWND, or nothing (the settings), any case.
+TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& arguments);
+
+// The Linux usage, a line for each option.
+const char* UnixUsage();
+
+inline constexpr char kVersion[] = "particules " PARTICULES_VERSION;

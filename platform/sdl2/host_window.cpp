@@ -1,0 +1,105 @@
+#include "host_window.h"
+
+#include "../backend.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+// Set from Xlib's error handler, which may do nothing else.
+volatile std::sig_atomic_t hostGone = 0;
+XID followed = 0;
+XErrorHandler previous = nullptr;
+bool lookupFailed = false;
+
+int NoteLookupError(Display* /*display*/, XErrorEvent* /*error*/)
+{
+    lookupFailed = true;
+    return 0;
+}
+
+int NoteHostErrors(Display* display, XErrorEvent* error)
+{
+    if (error->resourceid == followed &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch)) {
+        hostGone = 1;
+        return 0;
+    }
+    return previous != nullptr ? previous(display, error) : 0;
+}
+
+std::string Hex(std::uint64_t id)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%llx", static_cast<unsigned long long>(id));
+    return text;
+}
+
+}  // namespace
+
+std::uint64_t FindHostWindow(std::uint64_t host)
+{
+    const char* name = std::getenv("DISPLAY");
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        throw EPlatformError(std::string("cannot open display ") + (name != nullptr ? name : "(DISPLAY is not set)"));
+    }
+    const XID id = host != 0 ? static_cast<XID>(host) : DefaultRootWindow(display);
+    XErrorHandler before = XSetErrorHandler(NoteLookupError);
+    lookupFailed = false;
+    XWindowAttributes attributes;
+    const bool found = XGetWindowAttributes(display, id, &attributes) != 0 && !lookupFailed;
+    XSync(display, False);
+    XSetErrorHandler(before);
+    XCloseDisplay(display);
+    if (!found) {
+        throw EPlatformError("cannot draw in window " + Hex(id) + " (" + std::to_string(id) +
+                             "): there is no such window on display " + (name != nullptr ? name : ""));
+    }
+    return id;
+}
+
+void FollowHostWindow(SDL_Window* window, std::uint64_t host)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    Display* display = info.info.x11.display;
+    followed = static_cast<XID>(host);
+    previous = XSetErrorHandler(NoteHostErrors);
+    // This connection's own interest in the window, beside SDL's: other
+    // programs' masks are theirs.
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, followed, &attributes) != 0) {
+        XSelectInput(display, followed, attributes.your_event_mask | StructureNotifyMask | ExposureMask);
+    }
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+}
+
+bool HostWindowGone(const SDL_Event& event)
+{
+    if (event.type == SDL_SYSWMEVENT && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
+        const XEvent& x = event.syswm.msg->msg.x11.event;
+        if (x.type == DestroyNotify && x.xdestroywindow.window == followed) {
+            hostGone = 1;
+        }
+    }
+    return HostWindowGone();
+}
+
+bool HostWindowGone()
+{
+    return hostGone != 0;
+}
+
+}  // namespace platform

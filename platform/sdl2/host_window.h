@@ -1,0 +1,30 @@
+// Windows of other programs that the SDL2 backend draws in under X11: a
+// screen-saver host's window, or the screen's root window. The backend
+// makes an SDL window of one with SDL_CreateWindowFrom; this finds it,
+// checks it is there, and has its resizes and its end reported, which SDL
+// does not ask the X server for on a window it did not make.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace platform {
+
+// The host window's id: `host`, or the root window's when `host` is 0.
+// Throws EPlatformError, in one line that names the window, when there is
+// no display or no such window on it.
+std::uint64_t FindHostWindow(std::uint64_t host);
+
+// From now on `window` (made from the host window `host`) receives the
+// host's size changes and exposures as SDL window events, and the host's
+// destruction as an SDL_SYSWMEVENT; X errors about the host (it went away
+// between two requests) no longer end the program but mark it gone.
+void FollowHostWindow(SDL_Window* window, std::uint64_t host);
+
+// Whether the host window is gone: destroyed, as `event` (any event) or an
+// X error said.
+bool HostWindowGone(const SDL_Event& event);
+bool HostWindowGone();
+
+}  // namespace platform

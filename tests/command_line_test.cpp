@@ -1,0 +1,93 @@
+// The program's command line, as Linux screen-saver hosts and Windows pass
+// it.
+#include "command_line.h"
+
+#include <gtest/gtest.h>
+
+using Kind = TPlacement::TKind;
+using Action = TCommandLine::TAction;
+
+TEST(CommandLine, UnixOptionsPlaceTheWindow)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* screenSaverWindow;
+        Kind kind;
+        std::uint64_t host;
+    };
+    const Case cases[] = {
+        {{}, nullptr, Kind::Designed, 0},
+        {{"--root"}, nullptr, Kind::Inside, 0},
+        {{"-root"}, "0x1a00007", Kind::Inside, 0x1a00007},
+        {{"--root"}, "27262983", Kind::Inside, 27262983},
+        {{"--window-id", "0x2E"}, nullptr, Kind::Inside, 46},
+        {{"-window-id", "46"}, "99", Kind::Inside, 46},
+        {{"--window-id=46"}, nullptr, Kind::Inside, 46},
+        {{"--fullscreen"}, nullptr, Kind::FullScreen, 0},
+        {{"-fullscreen"}, nullptr, Kind::FullScreen, 0},
+    };
+    for (const Case& c : cases) {
+        const TCommandLine line = ParseUnixCommandLine(c.arguments, c.screenSaverWindow);
+        const std::string which = c.arguments.empty() ? "(none)" : c.arguments[0];
+        EXPECT_EQ(line.Action, Action::Animate) << which << ": " << line.Message;
+        EXPECT_EQ(line.Placement.Kind, c.kind) << which;
+        EXPECT_EQ(line.Placement.Host, c.host) << which;
+        EXPECT_FALSE(line.Placement.ScreenSaver) << which;
+    }
+    EXPECT_EQ(ParseUnixCommandLine({"--help"}, nullptr).Action, Action::Help);
+    EXPECT_EQ(ParseUnixCommandLine({"-version"}, nullptr).Action, Action::Version);
+}
+
+TEST(CommandLine, UnixMistakesAreNamedInOneLine)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* screenSaverWindow;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--window-id"}, nullptr, "--window-id: needs a window id (see --help)"},
+        {{"--window-id", "0x"}, nullptr, "--window-id: '0x' is not a window id (see --help)"},
+        {{"--window-id", "-5"}, nullptr, "--window-id: '-5' is not a window id (see --help)"},
+        {{"--window-id", "0"}, nullptr, "--window-id: '0' is not a window id (see --help)"},
+        {{"--window-id", "99999999999999999999"}, nullptr, "is not a window id"},
+        {{"--root", "--fullscreen"}, nullptr, "'--fullscreen': only one of --root, --window-id, --fullscreen"},
+        {{"--root=1"}, nullptr, "'--root=1': takes no value"},
+        {{"--speed", "3"}, nullptr, "'--speed': unknown option (see --help)"},
+        {{"extra"}, nullptr, "'extra': unexpected argument (see --help)"},
+        {{"--root"}, "window\n7", "XSCREENSAVER_WINDOW: 'window\\x0a7' is not a window id"},
+    };
+    for (const Case& c : cases) {
+        const TCommandLine line = ParseUnixCommandLine(c.arguments, c.screenSaverWindow);
+        EXPECT_EQ(line.Action, Action::Error) << c.message;
+        EXPECT_NE(line.Message.find(c.message), std::string::npos)
+            << "expected '" << c.message << "' in " << line.Message;
+        EXPECT_EQ(line.Message.find('\n'), std::string::npos) << line.Message;
+    }
+}
+
+TEST(CommandLine, WindowsScreenSaverArguments)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        Action action;
+        Kind kind;
+        std::uint64_t host;
+    };
+    const Case cases[] = {
+        {{}, Action::Settings, Kind::Designed, 0},          {{"/c"}, Action::Settings, Kind::Designed, 0},
+        {{"/C:1234"}, Action::Settings, Kind::Designed, 0}, {{"/s"}, Action::Animate, Kind::FullScreen, 0},
+        {{"/S"}, Action::Animate, Kind::FullScreen, 0},     {{"/p", "4242"}, Action::Animate, Kind::Inside, 4242},
+        {{"/P:4242"}, Action::Animate, Kind::Inside, 4242}, {{"/p"}, Action::Error, Kind::Designed, 0},
+        {{"/p", "0x10"}, Action::Error, Kind::Designed, 0}, {{"/x"}, Action::Error, Kind::Designed, 0},
+        {{"-s"}, Action::Error, Kind::Designed, 0},
+    };
+    for (const Case& c : cases) {
+        const TCommandLine line = ParseScreenSaverCommandLine(c.arguments);
+        const std::string which = c.arguments.empty() ? "(none)" : c.arguments[0];
+        EXPECT_EQ(line.Action, c.action) << which;
+        EXPECT_EQ(line.Placement.Kind, c.kind) << which;
+        EXPECT_EQ(line.Placement.Host, c.host) << which;
+        EXPECT_EQ(line.Placement.ScreenSaver, c.kind == Kind::FullScreen) << which;
+    }
+}
