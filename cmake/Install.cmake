@@ -23,6 +23,12 @@ if(TARGET particules AND NOT WIN32)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME particules.png)
   endforeach()
   particules_man_page(particules.1)
+  # Where screen-saver hosts look: the program beside their own hacks (a
+  # link to the one in bin), and its description for their settings.
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/xscreensaver)
+  file(CREATE_LINK ../../${CMAKE_INSTALL_BINDIR}/particules ${PROJECT_BINARY_DIR}/xscreensaver/particules SYMBOLIC)
+  install(FILES ${PROJECT_BINARY_DIR}/xscreensaver/particules DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+  install(FILES ${PROJECT_SOURCE_DIR}/app/xscreensaver/particules.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 endif()
 if(TARGET particules-replay)
   install(TARGETS particules-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -61,6 +67,8 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+# A screen-saver host finds the program, but it runs without one.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
 # The dependencies come from the binaries' own libraries (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The packaged programs are stripped; `cmake --install` keeps their

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -137,4 +139,82 @@ TEST(ScreenSaver, BadInputIsStatusTwoWithAUsageLine)
     testprocess::Process version({PARTICULES_EXE, "-version"}, "", errors, out);
     EXPECT_EQ(version.Wait(20s), std::optional<int>(0));
     EXPECT_EQ(ReadText(out), "particules 1.0.0\n");
+}
+
+namespace {
+
+// The processes whose command line starts with `program`.
+int CountProcesses(const std::string& program)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        const std::string line = ReadText(entry.path() / "cmdline");
+        count += line.rfind(program + '\0', 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+// Debian's xscreensaver, run as a user of its own (it launches nothing as
+// root): activated, it runs the program in its window, and deactivated it
+// ends it.
+TEST(ScreenSaver, XScreenSaverRunsItInItsWindowAndEndsIt)
+{
+    x11test::Session session;
+    // Nobody's home, and a copy of the program that nobody can reach.
+    const std::filesystem::path home = scratch::Folder() / "xscreensaver-home";
+    const std::string program = scratch::File("particules-hack");
+    std::filesystem::create_directories(home);
+    std::filesystem::copy_file(PARTICULES_EXE, program);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                              std::filesystem::perms::group_exec |
+                                              std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    std::ofstream(home / ".xscreensaver") << "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nfade: False\n"
+                                             "unfade: False\nsplash: False\nprograms: "
+                                          << program << " --root \\n\n";
+    std::vector<std::string> asUser;
+    if (geteuid() == 0) {
+        asUser = {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups"};
+        ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
+        ASSERT_EQ(chown((home / ".xscreensaver").c_str(), 65534, 65534), 0);
+    }
+    const std::vector<std::pair<std::string, std::string>> environment{{"HOME", home.string()}};
+    const auto command = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), asUser.begin(), asUser.end());
+        testprocess::Process tool(words, session.Name(), ErrorsFile(), {}, environment);
+        return tool.Wait(20s);
+    };
+    testprocess::Process daemon([&] {
+        std::vector<std::string> words = asUser;
+        words.insert(words.end(), {"xscreensaver", "-no-splash"});
+        return words;
+    }(), session.Name(), ErrorsFile(), {}, environment);
+    bool ready = false;
+    for (int attempt = 0; attempt < 100 && !ready; ++attempt) {
+        ready = command({"xscreensaver-command", "-time"}) == std::optional<int>(0);
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(ready) << "xscreensaver did not start";
+
+    ASSERT_EQ(command({"xscreensaver-command", "-activate"}), std::optional<int>(0));
+    const Census census = CountUntil(session, session.Root(), 30s, [](const Census& c) {
+        return BothEffects(c) && c.lowestBlue >= 1024 - 101;
+    });
+    EXPECT_EQ(CountProcesses(program), 1) << "the program runs in xscreensaver's window";
+    EXPECT_TRUE(BothEffects(census));
+    ExpectLandingsOn(census, 1024, 60);
+
+    ASSERT_EQ(command({"xscreensaver-command", "-deactivate"}), std::optional<int>(0));
+    int running = 1;
+    for (int attempt = 0; attempt < 100 && running != 0; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        running = CountProcesses(program);
+    }
+    EXPECT_EQ(running, 0) << "deactivating ends the program";
+    command({"xscreensaver-command", "-exit"});
 }
