@@ -172,8 +172,8 @@ TEST(ScreenSaver, XScreenSaverRunsItInItsWindowAndEndsIt)
     std::filesystem::create_directories(home);
     std::filesystem::copy_file(PARTICULES_EXE, program);
     std::filesystem::permissions(program, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                              std::filesystem::perms::group_exec |
-                                              std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+                                              std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                              std::filesystem::perms::others_exec);
     std::ofstream(home / ".xscreensaver") << "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nfade: False\n"
                                              "unfade: False\nsplash: False\nprograms: "
                                           << program << " --root \\n\n";
@@ -189,11 +189,13 @@ TEST(ScreenSaver, XScreenSaverRunsItInItsWindowAndEndsIt)
         testprocess::Process tool(words, session.Name(), ErrorsFile(), {}, environment);
         return tool.Wait(20s);
     };
-    testprocess::Process daemon([&] {
-        std::vector<std::string> words = asUser;
-        words.insert(words.end(), {"xscreensaver", "-no-splash"});
-        return words;
-    }(), session.Name(), ErrorsFile(), {}, environment);
+    testprocess::Process daemon(
+        [&] {
+            std::vector<std::string> words = asUser;
+            words.insert(words.end(), {"xscreensaver", "-no-splash"});
+            return words;
+        }(),
+        session.Name(), ErrorsFile(), {}, environment);
     bool ready = false;
     for (int attempt = 0; attempt < 100 && !ready; ++attempt) {
         ready = command({"xscreensaver-command", "-time"}) == std::optional<int>(0);
@@ -202,9 +204,8 @@ TEST(ScreenSaver, XScreenSaverRunsItInItsWindowAndEndsIt)
     ASSERT_TRUE(ready) << "xscreensaver did not start";
 
     ASSERT_EQ(command({"xscreensaver-command", "-activate"}), std::optional<int>(0));
-    const Census census = CountUntil(session, session.Root(), 30s, [](const Census& c) {
-        return BothEffects(c) && c.lowestBlue >= 1024 - 101;
-    });
+    const Census census = CountUntil(session, session.Root(), 30s,
+                                     [](const Census& c) { return BothEffects(c) && c.lowestBlue >= 1024 - 101; });
     EXPECT_EQ(CountProcesses(program), 1) << "the program runs in xscreensaver's window";
     EXPECT_TRUE(BothEffects(census));
     ExpectLandingsOn(census, 1024, 60);
@@ -218,3 +219,120 @@ TEST(ScreenSaver, XScreenSaverRunsItInItsWindowAndEndsIt)
     EXPECT_EQ(running, 0) << "deactivating ends the program";
     command({"xscreensaver-command", "-exit"});
 }
+
+#ifdef PARTICULES_WIN32_SCR
+
+// particules.scr under Wine, as Windows runs a screen saver: full screen,
+// as a preview in a host's window, and its settings box. One display and
+// one Wine prefix for them all: a new prefix takes a while to set up.
+class WindowsScreenSaver : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        session_ = new x11test::Session;
+        const std::string prefix = scratch::File("wine-screen-saver");
+        std::filesystem::create_directories(prefix);
+        wine_ = {{"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+    }
+    static void TearDownTestSuite()
+    {
+        testprocess::Process stop({"wineserver", "-k"}, "", {}, {}, wine_);
+        stop.Wait(30s);
+        delete session_;
+        session_ = nullptr;
+    }
+
+    static testprocess::Process Start(const std::vector<std::string>& arguments, const std::string& errors)
+    {
+        std::vector<std::string> command{"wine"};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return testprocess::Process(command, session_->Name(), errors, {}, wine_);
+    }
+
+    static x11test::Session* session_;
+    static std::vector<std::pair<std::string, std::string>> wine_;
+};
+
+x11test::Session* WindowsScreenSaver::session_ = nullptr;
+std::vector<std::pair<std::string, std::string>> WindowsScreenSaver::wine_;
+
+TEST_F(WindowsScreenSaver, FullScreenCoversTheScreenDrawsAndAMouseMoveEndsIt)
+{
+    const std::string errors = ErrorsFile();
+    session_->MovePointer(600, 500);
+    testprocess::Process saver = Start({PARTICULES_WIN32_SCR, "/s"}, errors);
+    const auto window = session_->FindWindow("Form1", 180s);
+    ASSERT_TRUE(window) << ReadText(errors);
+    const x11test::Geometry g = session_->GetGeometry(*window);
+    EXPECT_EQ(g.x - g.left, 0);
+    EXPECT_EQ(g.y - g.top, 0);
+    EXPECT_EQ(g.width, 1280);
+    EXPECT_EQ(g.height, 1024);
+    const Census census = CountUntil(*session_, *window, 30s, BothEffects);
+    EXPECT_TRUE(BothEffects(census));
+    ASSERT_FALSE(saver.Wait(500ms)) << "still running while the mouse is still";
+    session_->MovePointer(602, 501);
+    ASSERT_FALSE(saver.Wait(1s)) << "a jitter of a pixel or two does not end it";
+    session_->MovePointer(700, 600);
+    EXPECT_EQ(saver.Wait(30s), std::optional<int>(0));
+}
+
+TEST_F(WindowsScreenSaver, APreviewDrawsInItsHostAndEndsWhenTheHostGoes)
+{
+    const std::string handleFile = scratch::File("preview-host.hwnd");
+    testprocess::Process host = Start({PARTICULES_WIN32_PREVIEW_HOST, handleFile}, ErrorsFile());
+    const auto hostWindow = session_->FindWindow("PreviewHost", 180s);
+    ASSERT_TRUE(hostWindow);
+    std::string handle;
+    for (int attempt = 0; attempt < 100 && handle.empty(); ++attempt) {
+        handle = ReadText(handleFile);
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(handle.empty());
+    handle.resize(handle.find_first_of("\r\n"));
+
+    const std::string errors = ErrorsFile();
+    testprocess::Process preview = Start({PARTICULES_WIN32_SCR, "/p", handle}, errors);
+    // Wine shows no window of one process inside another's: there the
+    // preview is a window of its own over the host's client area (on
+    // Windows, a child of the host).
+    const auto window = session_->FindWindow("Form1", 60s);
+    ASSERT_TRUE(window) << ReadText(errors);
+    const x11test::Geometry client = session_->GetGeometry(*hostWindow);
+    x11test::Geometry g;
+    for (int attempt = 0; attempt < 100 && (g.x != client.x || g.y != client.y); ++attempt) {
+        std::this_thread::sleep_for(50ms);
+        g = session_->GetGeometry(*window);
+    }
+    EXPECT_EQ(g.x, client.x) << "over the host's client area";
+    EXPECT_EQ(g.y, client.y);
+    EXPECT_EQ(g.width, 320);
+    EXPECT_EQ(g.height, 240);
+    // At the preview's own size, 320 x 240, the fountain lands on 140.
+    const Census census =
+        CountUntil(*session_, *window, 60s, [](const Census& c) { return BothEffects(c) && c.lowestBlue >= 140 - 1; });
+    EXPECT_TRUE(BothEffects(census)) << ReadText(errors);
+    EXPECT_LE(census.lowestBlue, 140 + 30);
+
+    session_->RequestClose(*hostWindow);
+    EXPECT_EQ(host.Wait(30s), std::optional<int>(0));
+    EXPECT_EQ(preview.Wait(30s), std::optional<int>(0)) << "the preview ends with its host";
+}
+
+TEST_F(WindowsScreenSaver, TheSettingsBoxSaysThereAreNoneAndClosingItEndsWithZero)
+{
+    for (const char* argument : {"/c", ""}) {
+        const std::string errors = ErrorsFile();
+        std::vector<std::string> arguments{PARTICULES_WIN32_SCR};
+        if (*argument != '\0') {
+            arguments.emplace_back(argument);
+        }
+        testprocess::Process settings = Start(arguments, errors);
+        const auto box = session_->FindWindow("particules", 180s);
+        ASSERT_TRUE(box) << argument << ": " << ReadText(errors);
+        session_->RequestClose(*box);
+        EXPECT_EQ(settings.Wait(30s), std::optional<int>(0)) << argument;
+    }
+}
+
+#endif

@@ -267,6 +267,12 @@ void Session::ResizeCover(XWindow cover, int width, int height)
     XFlush(display_);
 }
 
+void Session::MovePointer(int x, int y)
+{
+    XWarpPointer(display_, 0, DefaultRootWindow(display_), 0, 0, 0, 0, x, y);
+    XFlush(display_);
+}
+
 XWindow Session::Root() const
 {
     return DefaultRootWindow(display_);

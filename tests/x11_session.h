@@ -64,6 +64,9 @@ public:
     // Gives such a window another size, as its own program would.
     void ResizeCover(XWindow cover, int width, int height);
 
+    // Moves the pointer to (x, y) on the screen, as a mouse does.
+    void MovePointer(int x, int y);
+
     // The screen's root window.
     XWindow Root() const;
     // The window's title, empty when it has none.

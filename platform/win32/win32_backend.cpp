@@ -14,6 +14,8 @@
 #include "../timer.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,17 @@ struct Window {
     CanvasTarget target;
     // The outer rectangle as the system last reported it.
     TFrame frame;
+    TPlacement::TKind placement = TPlacement::TKind::Designed;
+    // Inside: the host window. Under Wine, which shows no window of one
+    // process inside another's, the preview is a window of its own kept
+    // over the host's client area instead of a child of it.
+    HWND host = nullptr;
+    bool overHost = false;
+    // A screen saver's full screen, which input ends; where the pointer
+    // first was, once known.
+    bool endsOnInput = false;
+    bool pointerKnown = false;
+    POINT pointer{};
     bool closed = false;
 };
 
@@ -83,6 +96,24 @@ std::string SystemMessage(DWORD error)
         message.pop_back();
     }
     return message;
+}
+
+// Wine says so by an export of its own.
+bool UnderWine()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// The host's client area in screen coordinates.
+RECT HostClientArea(HWND host)
+{
+    RECT area{};
+    GetClientRect(host, &area);
+    POINT corner{0, 0};
+    ClientToScreen(host, &corner);
+    OffsetRect(&area, corner.x, corner.y);
+    return area;
 }
 
 [[noreturn]] void FailWith(const char* what)
@@ -155,29 +186,99 @@ void ReadFrame(Window& window)
     }
 }
 
+void EndWith(Window& window)
+{
+    window.closed = true;
+    if (Application->MainForm() == window.form) {
+        PostQuitMessage(0);
+    }
+}
+
+// A screen saver ends at a key, a click, or a move of the pointer by more
+// than a few pixels from where it first was: the system sends a move when
+// the window appears, and a mouse jitters.
+bool EndsTheScreenSaver(Window& window, UINT message, LPARAM lParam)
+{
+    constexpr int kStill = 4;
+    switch (message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+        return true;
+    case WM_MOUSEMOVE: {
+        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (!window.pointerKnown) {
+            window.pointerKnown = true;
+            window.pointer = at;
+            return false;
+        }
+        return std::abs(at.x - window.pointer.x) > kStill || std::abs(at.y - window.pointer.y) > kStill;
+    }
+    default:
+        return false;
+    }
+}
+
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    Window* const window = FindWindowOf(hwnd);
+    if (window != nullptr && window->endsOnInput) {
+        if (message == WM_SETCURSOR) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        if (EndsTheScreenSaver(*window, message, lParam)) {
+            EndWith(*window);
+            return 0;
+        }
+    }
+    if (message == WM_DESTROY && window != nullptr && window->placement == TPlacement::TKind::Inside) {
+        // The host window went, and took its child with it.
+        EndWith(*window);
+        return 0;
+    }
     if (message == WM_WINDOWPOSCHANGED) {
         // Every move and resize, minimising and restoring included, ends
         // here, before the WM_MOVE and WM_SIZE that follow it.
-        if (Window* window = FindWindowOf(hwnd)) {
+        if (window != nullptr) {
             ReadFrame(*window);
         }
     }
-    if (message == WM_CLOSE) {
-        if (Window* window = FindWindowOf(hwnd)) {
-            window->closed = true;
-            if (Application->MainForm() == window->form) {
-                PostQuitMessage(0);
-            }
-            return 0;
-        }
+    if (message == WM_CLOSE && window != nullptr) {
+        EndWith(*window);
+        return 0;
     }
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// A preview kept over its host follows the host's client area, and ends
+// when the host is gone.
+void FollowHosts()
+{
+    for (Window* window : TheState().windows) {
+        if (!window->overHost) {
+            continue;
+        }
+        if (IsWindow(window->host) == 0) {
+            EndWith(*window);
+            continue;
+        }
+        const RECT area = HostClientArea(window->host);
+        const TFrame& now = window->frame;
+        if (now.Left != area.left || now.Top != area.top || now.Width != area.right - area.left ||
+            now.Height != area.bottom - area.top) {
+            SetWindowPos(window->hwnd, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+}
+
 void CALLBACK TimerProcedure(HWND /*hwnd*/, UINT /*message*/, UINT_PTR id, DWORD /*time*/)
 {
+    FollowHosts();
     for (const ArmedTimer& armed : TheState().timers) {
         if (armed.id == id) {
             armed.timer->Timer();
@@ -252,8 +353,46 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
     Initialize();
     auto* window = new Window;
     window->form = &form;
-    window->hwnd = CreateWindowExA(0, kWindowClass, form.Caption.c_str(), WS_OVERLAPPEDWINDOW, frame.Left, frame.Top,
-                                   frame.Width, frame.Height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    const TPlacement& placement = Application->Placement;
+    window->placement = placement.Kind;
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    DWORD extended = 0;
+    RECT place{frame.Left, frame.Top, frame.Left + frame.Width, frame.Top + frame.Height};
+    HWND parent = nullptr;
+    switch (placement.Kind) {
+    case TPlacement::TKind::Inside:
+        // A preview: a child covering the host's client area.
+        parent = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(placement.Host));
+        if (IsWindow(parent) == 0 || GetClientRect(parent, &place) == 0) {
+            delete window;
+            throw EPlatformError("cannot draw in window " + std::to_string(placement.Host) +
+                                 ": there is no such window");
+        }
+        window->host = parent;
+        style = WS_CHILD;
+        if (UnderWine()) {
+            // Owned by the host, so above it and gone with it.
+            window->overHost = true;
+            place = HostClientArea(parent);
+            style = WS_POPUP;
+            extended = WS_EX_TOOLWINDOW;
+        }
+        break;
+    case TPlacement::TKind::FullScreen:
+        // Every monitor, over every other window.
+        place = RECT{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+        place.right = place.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        place.bottom = place.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        style = WS_POPUP;
+        extended = WS_EX_TOPMOST;
+        window->endsOnInput = placement.ScreenSaver;
+        break;
+    case TPlacement::TKind::Designed:
+        break;
+    }
+    window->hwnd = CreateWindowExA(extended, kWindowClass, form.Caption.c_str(), style, place.left, place.top,
+                                   place.right - place.left, place.bottom - place.top, parent, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
     if (window->hwnd == nullptr) {
         delete window;
         FailWith("cannot create the window");
@@ -280,6 +419,10 @@ TFrame GetFrame(const Window* window)
 
 void SetFrame(Window* window, const TFrame& frame)
 {
+    // Only a window framed as designed is the form's to move and size.
+    if (window->placement != TPlacement::TKind::Designed) {
+        return;
+    }
     SetWindowPos(window->hwnd, nullptr, frame.Left, frame.Top, frame.Width, frame.Height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     ReadFrame(*window);
