@@ -171,6 +171,29 @@ const wasi = {
     poll_oneoff: () => ERRNO_NOSYS,
 };
 
+// Full screen: the window's box becomes the screen, and the form follows
+// its size as at any resize. The button and the F key go in; Escape, or F
+// again, comes out.
+function toggleFullScreen() {
+    if (document.fullscreenElement) {
+        document.exitFullscreen();
+    } else {
+        box.requestFullscreen().catch((error) => showError(`Full screen was refused: ${error.message}`));
+    }
+}
+
+document.getElementById('fullscreen').addEventListener('click', toggleFullScreen);
+document.addEventListener('keydown', (event) => {
+    if (event.ctrlKey || event.altKey || event.metaKey || event.repeat) {
+        return;
+    }
+    if (event.key === 'f' || event.key === 'F') {
+        toggleFullScreen();
+    } else if (event.key === 'Escape' && document.fullscreenElement) {
+        document.exitFullscreen();
+    }
+});
+
 // The canvas's box is the window: when it changes size, so does the form.
 function followTheBox() {
     let width = canvas.width;

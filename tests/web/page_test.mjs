@@ -172,3 +172,31 @@ test('the page says what the animation is, shows where to resize it, and links t
                      'no request beyond the page\'s own files');
     await page.close();
 });
+
+test('full screen makes the canvas the size of the screen, and Escape leaves it', async () => {
+    const { page, errors } = await open(1000, 700);
+    await countUntil(page, 2000, (c) => c.blueLeft > 0 && c.redRight > 0);
+    const fullScreen = () => page.evaluate(() => document.fullscreenElement?.id ?? null);
+    const screen = await page.evaluate(() => [window.screen.width, window.screen.height]);
+
+    await page.click('#fullscreen');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    assert.equal(await fullScreen(), 'window');
+    const size = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    const full = await countUntil(page, 5000,
+                                  (c) => c.width === size[0] && c.height === size[1] && c.blueLeft > 0 && c.redRight > 0);
+    assert.deepEqual([full.width, full.height], size, `the canvas is the screen's size (screen ${screen})`);
+    assert.ok(full.blueLeft > 0 && full.redRight > 0, 'both effects are drawn full screen');
+
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+    const back = await countUntil(page, 5000, (c) => c.width === 696 && c.height === 480);
+    assert.deepEqual([back.width, back.height], [696, 480], 'the window as it was');
+
+    await page.keyboard.press('f');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+    await page.keyboard.press('F');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
+    assert.deepEqual(errors, []);
+    await page.close();
+});
