@@ -3,30 +3,43 @@
 # openbox) on a free display, runs build/app/particules on it, lets it
 # settle for 5 s, then samples /proc for SECONDS seconds (default 30).
 # Prints the average share of one core and the largest resident size.
-# Usage: bench/window_usage.sh [BUILD_DIR] [SECONDS]
+# With --root WxH the screen is W x H, with no window manager, and the
+# program draws in its root window (particules --root), as a screen-saver
+# host runs it.
+# Usage: bench/window_usage.sh [--root WxH] [BUILD_DIR] [SECONDS]
 set -euo pipefail
+screen=1280x1024
+options=()
+if [ "${1:-}" = "--root" ]; then
+    screen=$2
+    options=(--root)
+    shift 2
+fi
 build=${1:-build}
 seconds=${2:-30}
 program="$build/app/particules"
 hz=$(getconf CLK_TCK)
 
-exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+exec 3< <(exec Xvfb -displayfd 1 -screen 0 "${screen}x24" -nolisten tcp 2>/dev/null)
 # This run's own server, not the newest one: runs side by side each end
 # theirs.
 xvfb=$!
 read -r -u 3 number
 display=":$number"
-DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
+wm=
+if [ ${#options[@]} -eq 0 ]; then
+    DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
+    wm=$!
+fi
 sleep 1
-DISPLAY=$display "$program" 2>/dev/null &
+DISPLAY=$display "$program" "${options[@]}" 2>/dev/null &
 pid=$!
 # The program first, then what it runs on, so that nothing reports a lost
 # display.
 cleanup() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    kill "$wm" "$xvfb" 2>/dev/null || true
+    kill $wm "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
 sleep 5
