@@ -143,6 +143,31 @@ void BM_Scale(benchmark::State& state)
 }
 BENCHMARK(BM_Scale)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// Taking a tick's changes: the animation's own dots of one tick at steady
+// state, on a surface of the designed window's size or of a 4K screen,
+// handed over as rectangles, which is what showing a tick costs the
+// program beside its request to the window system.
+void BM_TakeChanges(benchmark::State& state)
+{
+    const auto width = static_cast<std::int32_t>(state.range(0));
+    const auto height = static_cast<std::int32_t>(state.range(1));
+    StartAnimation();
+    platform::headless::Resize(*Form1, width, height);
+    for (int tick = 0; tick < 1000; ++tick) {
+        platform::headless::Tick();
+    }
+    platform::PixelSurface& canvas = platform::headless::Surface(*Form1);
+    std::int64_t covered = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::headless::Tick();
+        state.ResumeTiming();
+        canvas.TakeChanges([&covered](const platform::PixelRect& rect) { covered += rect.w; });
+    }
+    benchmark::DoNotOptimize(covered);
+}
+BENCHMARK(BM_TakeChanges)->Args({696, 480})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -81,7 +82,14 @@ void ChangedTiles::Take(Show&& show)
         std::int32_t tx = 0;
         while (tx < tilesX_) {
             if (row[tx] == 0) {
-                ++tx;
+                // Eight unchanged tiles at a time: on a large screen most
+                // of a row is unchanged.
+                std::uint64_t eight = 0;
+                if (tx + 8 <= tilesX_ && (std::memcpy(&eight, row + tx, 8), eight == 0)) {
+                    tx += 8;
+                } else {
+                    ++tx;
+                }
                 continue;
             }
             const std::int32_t first = tx;
