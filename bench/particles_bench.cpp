@@ -158,7 +158,7 @@ void BM_TakeChanges(benchmark::State& state)
     }
     platform::PixelSurface& canvas = platform::headless::Surface(*Form1);
     std::int64_t covered = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
         state.PauseTiming();
         platform::headless::Tick();
         state.ResumeTiming();

@@ -246,7 +246,7 @@ protected:
     {
         std::vector<std::string> command{"wine"};
         command.insert(command.end(), arguments.begin(), arguments.end());
-        return testprocess::Process(command, session_->Name(), errors, {}, wine_);
+        return {command, session_->Name(), errors, {}, wine_};
     }
 
     static x11test::Session* session_;

@@ -362,6 +362,8 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
     switch (placement.Kind) {
     case TPlacement::TKind::Inside:
         host = FindHostWindow(placement.Host);
+        // SDL takes the X window's id in a pointer.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         window->sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(host)));
         break;
     case TPlacement::TKind::FullScreen: {

@@ -362,7 +362,9 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
     switch (placement.Kind) {
     case TPlacement::TKind::Inside:
         // A preview: a child covering the host's client area.
-        parent = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(placement.Host));
+        // The handle as Windows wrote it on the command line.
+        parent =
+            reinterpret_cast<HWND>(static_cast<std::uintptr_t>(placement.Host));  // NOLINT(performance-no-int-to-ptr)
         if (IsWindow(parent) == 0 || GetClientRect(parent, &place) == 0) {
             delete window;
             throw EPlatformError("cannot draw in window " + std::to_string(placement.Host) +
