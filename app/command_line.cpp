@@ -1,29 +1,12 @@
 #include "command_line.h"
 
+#include "quoted.h"
+
 #include <cctype>
 #include <charconv>
 #include <optional>
 
 namespace {
-
-// `text` in single quotes, control and other non-printable bytes as \xNN,
-// so that an error stays one line whatever was typed.
-std::string Quote(std::string_view text)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string quoted = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) {
-            quoted += "\\x";
-            quoted += digits[byte >> 4];
-            quoted += digits[byte & 15];
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
 
 // A window id: decimal, or hexadecimal after 0x; above 0.
 std::optional<std::uint64_t> WindowId(std::string_view text, int base = 0)
@@ -95,11 +78,11 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
         }
         const bool known = name == "--root" || name == "--window-id" || name == "--fullscreen";
         if (!known) {
-            return Fail(Quote(arguments[i]) + (name.rfind('-', 0) == 0 ? ": unknown option" : ": unexpected argument") +
-                        " (see --help)");
+            return Fail(Quoted(arguments[i]) +
+                        (name.rfind('-', 0) == 0 ? ": unknown option" : ": unexpected argument") + " (see --help)");
         }
         if (placed) {
-            return Fail(Quote(arguments[i]) + ": only one of --root, --window-id, --fullscreen (see --help)");
+            return Fail(Quoted(arguments[i]) + ": only one of --root, --window-id, --fullscreen (see --help)");
         }
         placed = true;
         if (name == "--window-id") {
@@ -111,12 +94,12 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
             }
             const std::optional<std::uint64_t> id = WindowId(*value);
             if (!id) {
-                return Fail("--window-id: " + Quote(*value) + " is not a window id (see --help)");
+                return Fail("--window-id: " + Quoted(*value) + " is not a window id (see --help)");
             }
             line.Placement.Kind = TPlacement::TKind::Inside;
             line.Placement.Host = *id;
         } else if (value) {
-            return Fail(Quote(arguments[i]) + ": takes no value (see --help)");
+            return Fail(Quoted(arguments[i]) + ": takes no value (see --help)");
         } else if (name == "--fullscreen") {
             line.Placement.Kind = TPlacement::TKind::FullScreen;
         } else {
@@ -125,7 +108,7 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
             if (screenSaverWindow != nullptr) {
                 const std::optional<std::uint64_t> id = WindowId(screenSaverWindow);
                 if (!id) {
-                    return Fail("XSCREENSAVER_WINDOW: " + Quote(screenSaverWindow) + " is not a window id");
+                    return Fail("XSCREENSAVER_WINDOW: " + Quoted(screenSaverWindow) + " is not a window id");
                 }
                 line.Placement.Host = *id;
             }
@@ -148,7 +131,7 @@ TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& argumen
     if (first.size() > 3 && first[2] == ':') {
         handle = first.substr(3);
     } else if (first.size() != 2) {
-        return Fail(Quote(arguments[0]) + ": not /s, /p HWND or /c");
+        return Fail(Quoted(arguments[0]) + ": not /s, /p HWND or /c");
     } else if (arguments.size() > 1) {
         handle = arguments[1];
     }
@@ -167,11 +150,11 @@ TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& argumen
         }
         const std::optional<std::uint64_t> id = WindowId(*handle, 10);
         if (!id) {
-            return Fail("/p: " + Quote(*handle) + " is not a window handle");
+            return Fail("/p: " + Quoted(*handle) + " is not a window handle");
         }
         line.Placement.Kind = TPlacement::TKind::Inside;
         line.Placement.Host = *id;
         return line;
     }
-    return Fail(Quote(arguments[0]) + ": not /s, /p HWND or /c");
+    return Fail(Quoted(arguments[0]) + ": not /s, /p HWND or /c");
 }

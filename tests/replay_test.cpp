@@ -34,14 +34,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class Replay : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,8 +53,8 @@ protected:
         arguments.insert(arguments.begin(), program.begin(), program.end());
         testprocess::Process tool(arguments, "", File("stderr").string(), File("stdout").string());
         const std::optional<int> status = tool.Wait(300s);
-        out_ = ReadFile(File("stdout"));
-        err_ = ReadFile(File("stderr"));
+        out_ = scratch::Read(File("stdout"));
+        err_ = scratch::Read(File("stderr"));
         fs::remove(File("stdout"));
         fs::remove(File("stderr"));
         return status.value_or(-1);
@@ -156,7 +148,7 @@ TEST_F(Replay, TheTablesRowsAreTheAnimationsOwnParticles)
         }
         arguments.insert(arguments.end(), {"--state", File("state.csv").string()});
         ASSERT_EQ(Run(arguments), 0) << err_;
-        const std::string table = ReadFile(File("state.csv"));
+        const std::string table = scratch::Read(File("state.csv"));
         EXPECT_EQ(table.substr(0, table.find('\n')), replay::kStateHeader);
         EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10501);
         EXPECT_TRUE(table == InProcessTable(c.ticks, c.sizes)) << c.ticks << " ticks: the tables differ";
@@ -174,17 +166,17 @@ TEST_F(Replay, TheStateTableIsTheSameByteForByteFromRunToRun)
     second.insert(second.end(), {"--state", File("b.csv").string()});
     ASSERT_EQ(Run(first), 0) << err_;
     ASSERT_EQ(Run(second), 0) << err_;
-    EXPECT_EQ(ReadFile(File("a.csv")), ReadFile(File("b.csv")));
+    EXPECT_EQ(scratch::Read(File("a.csv")), scratch::Read(File("b.csv")));
 }
 
 TEST_F(Replay, AResizeMovesTheThrowPointAndTheGroundLine)
 {
     // At 240 high the fountain throws from 160 and lands on 140 at once.
     ASSERT_EQ(Run({"--ticks", "2", "--resize", "1:696x240", "--state", File("state.csv").string()}), 0) << err_;
-    const auto rows = Rows(ReadFile(File("state.csv")));
+    const auto rows = Rows(scratch::Read(File("state.csv")));
     EXPECT_EQ(rows.at("tabEau,0")[2], "sechage");
     ASSERT_EQ(Run({"--ticks", "1", "--size", "697x240", "--state", File("state.csv").string()}), 0) << err_;
-    const auto sized = Rows(ReadFile(File("state.csv")));
+    const auto sized = Rows(scratch::Read(File("state.csv")));
     EXPECT_EQ(Real(sized.at("tabEau,0")[5]), 160.0);
     EXPECT_EQ(Real(sized.at("tabVolcan,1")[4]), 465.0) << "the crater of a 697-wide window";
 }
@@ -349,9 +341,9 @@ TEST_F(Replay, TheWebAssemblyBuildWritesTheSameTableByteForByte)
     wasm.insert(wasm.end(), {"--state", File("wasm.csv").string()});
     ASSERT_EQ(Run(native), 0) << err_;
     ASSERT_EQ(Run(wasm, kWasmTool), 0) << err_;
-    const std::string table = ReadFile(File("wasm.csv"));
+    const std::string table = scratch::Read(File("wasm.csv"));
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10501);
-    EXPECT_TRUE(table == ReadFile(File("native.csv"))) << "the tables differ";
+    EXPECT_TRUE(table == scratch::Read(File("native.csv"))) << "the tables differ";
 }
 
 TEST_F(Replay, TheWebAssemblyBuildReportsErrorsAsTheNativeOneDoes)
@@ -371,7 +363,7 @@ TEST_F(Replay, AnExistingFileIsReplacedOnlyByACompleteNewOne)
 {
     std::ofstream(File("state.csv")) << "old contents\n";
     EXPECT_EQ(Run({"--ticks", "x", "--state", File("state.csv").string()}), 2);
-    EXPECT_EQ(ReadFile(File("state.csv")), "old contents\n");
+    EXPECT_EQ(scratch::Read(File("state.csv")), "old contents\n");
 
     // Interrupted in the middle of a long run: the old file stays, and the
     // temporary one goes.
@@ -383,11 +375,11 @@ TEST_F(Replay, AnExistingFileIsReplacedOnlyByACompleteNewOne)
     EXPECT_EQ(Listing().size(), 2u) << "the temporary file beside the target";
     tool.Signal(SIGINT);
     EXPECT_EQ(tool.Wait(10s), 128 + SIGINT);
-    EXPECT_EQ(ReadFile(File("state.csv")), "old contents\n");
+    EXPECT_EQ(scratch::Read(File("state.csv")), "old contents\n");
     EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"});
 
     ASSERT_EQ(Run({"--ticks", "0", "--state", File("state.csv").string()}), 0);
-    EXPECT_EQ(ReadFile(File("state.csv")).rfind("pool,slot,", 0), 0u);
+    EXPECT_EQ(scratch::Read(File("state.csv")).rfind("pool,slot,", 0), 0u);
 }
 
 TEST_F(Replay, AFailedRunChangesNoOutput)
@@ -414,8 +406,8 @@ TEST_F(Replay, AFailedRunChangesNoOutput)
         arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
         EXPECT_EQ(Run(arguments), 1) << c.message;
         EXPECT_EQ(err_, "particules-replay: " + c.message + "\n");
-        EXPECT_EQ(ReadFile(File("a.csv")), "old table\n") << c.message;
-        EXPECT_EQ(ReadFile(File("b.png")), "old picture\n") << c.message;
+        EXPECT_EQ(scratch::Read(File("a.csv")), "old table\n") << c.message;
+        EXPECT_EQ(scratch::Read(File("b.png")), "old picture\n") << c.message;
         EXPECT_EQ(Listing(), (std::vector<std::string>{"a.csv", "b.png", "folder"})) << c.message;
     }
 }
@@ -440,7 +432,7 @@ TEST_F(Replay, AFolderThatCannotBeWrittenFailsTheRunBeforeItStarts)
     const std::string locked = File("locked/b.png").string();
     EXPECT_EQ(Run({"--ticks", "10", "--state", File("open/a.csv").string(), "--png", locked}, tool), 1) << err_;
     EXPECT_EQ(err_, "particules-replay: cannot write " + locked + ": Permission denied\n");
-    EXPECT_EQ(ReadFile(File("open/a.csv")), "old table\n");
+    EXPECT_EQ(scratch::Read(File("open/a.csv")), "old table\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(File("open")), fs::directory_iterator()), 1) << "no temporary file";
     EXPECT_TRUE(fs::is_empty(File("locked")));
     fs::permissions(File("locked"), fs::perms::all);
@@ -456,8 +448,8 @@ TEST_F(Replay, ASymbolicLinkIsFollowedAndStaysALink)
     ASSERT_EQ(Run({"--ticks", "3", "--state", File("plain.csv").string()}), 0) << err_;
     EXPECT_TRUE(fs::is_symlink(File("link.csv")));
     EXPECT_TRUE(fs::is_symlink(File("dangling.csv")));
-    EXPECT_EQ(ReadFile(File("real.csv")), ReadFile(File("plain.csv")));
-    EXPECT_EQ(ReadFile(File("later.csv")), ReadFile(File("plain.csv")));
+    EXPECT_EQ(scratch::Read(File("real.csv")), scratch::Read(File("plain.csv")));
+    EXPECT_EQ(scratch::Read(File("later.csv")), scratch::Read(File("plain.csv")));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"dangling.csv", "later.csv", "link.csv", "plain.csv", "real.csv"}));
 }
 
@@ -485,7 +477,7 @@ TEST_F(Replay, AFifoIsWrittenInPlaceToItsReader)
     close(reader);
     ASSERT_EQ(status, 0) << err_;
     ASSERT_EQ(Run({"--ticks", "4", "--state", File("plain.csv").string()}), 0) << err_;
-    EXPECT_TRUE(received == ReadFile(File("plain.csv"))) << "the reader got " << received.size() << " bytes";
+    EXPECT_TRUE(received == scratch::Read(File("plain.csv"))) << "the reader got " << received.size() << " bytes";
     struct stat fifo {};
     ASSERT_EQ(lstat(File("fifo").c_str(), &fifo), 0);
     EXPECT_TRUE(S_ISFIFO(fifo.st_mode)) << "still a FIFO";
@@ -498,8 +490,8 @@ TEST_F(Replay, ADashIsStandardOutput)
     ASSERT_EQ(Run({"--ticks", "3", "--png", "-"}), 0) << err_;
     const std::string picture = out_;
     ASSERT_EQ(Run({"--ticks", "3", "--state", File("s.csv").string(), "--png", File("p.png").string()}), 0) << err_;
-    EXPECT_TRUE(table == ReadFile(File("s.csv")));
-    EXPECT_TRUE(picture == ReadFile(File("p.png")));
+    EXPECT_TRUE(table == scratch::Read(File("s.csv")));
+    EXPECT_TRUE(picture == scratch::Read(File("p.png")));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"p.png", "s.csv"})) << "no file named '-'";
 }
 

@@ -13,4 +13,8 @@ std::filesystem::path Folder();
 // `name` in that folder.
 std::string File(const std::string& name);
 
+// All that the file at `path` holds, byte for byte; empty when it cannot
+// be read.
+std::string Read(const std::filesystem::path& path);
+
 }  // namespace scratch

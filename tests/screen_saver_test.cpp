@@ -16,14 +16,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string ErrorsFile()
 {
     static int runs = 0;
@@ -51,11 +43,11 @@ TEST(ScreenSaver, RootDrawsOnABareScreenLandingOnItsHeightLess100)
     const Census census = CountUntil(bare, bare.Root(), 20s,
                                      [](const Census& c) { return BothEffects(c) && c.lowestBlue >= 1024 - 101; });
     EXPECT_EQ(census.width, 1280);
-    EXPECT_TRUE(BothEffects(census)) << ReadText(errors);
+    EXPECT_TRUE(BothEffects(census)) << scratch::Read(errors);
     ExpectLandingsOn(census, 1024, 60);
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(10s), std::optional<int>(0)) << "SIGTERM, as a host stops it";
-    EXPECT_EQ(ReadText(errors), "");
+    EXPECT_EQ(scratch::Read(errors), "");
 }
 
 TEST(ScreenSaver, InAnotherProgramsWindowFollowsItsSizeAndEndsWhenItGoes)
@@ -65,7 +57,7 @@ TEST(ScreenSaver, InAnotherProgramsWindowFollowsItsSizeAndEndsWhenItGoes)
     const std::string errors = ErrorsFile();
     testprocess::Process program({PARTICULES_EXE, "-window-id", std::to_string(host)}, session.Name(), errors);
     Census census = CountUntil(session, host, 20s, [](const Census& c) { return c.lowestBlue >= 400 - 101; });
-    ASSERT_TRUE(BothEffects(census)) << ReadText(errors);
+    ASSERT_TRUE(BothEffects(census)) << scratch::Read(errors);
     ExpectLandingsOn(census, 400);
 
     session.ResizeCover(host, 800, 560);
@@ -80,7 +72,7 @@ TEST(ScreenSaver, InAnotherProgramsWindowFollowsItsSizeAndEndsWhenItGoes)
 
     session.Uncover(host);
     EXPECT_EQ(program.Wait(10s), std::optional<int>(0)) << "a window destroyed under it ends it quietly";
-    EXPECT_EQ(ReadText(errors), "");
+    EXPECT_EQ(scratch::Read(errors), "");
 }
 
 TEST(ScreenSaver, FullScreenCoversTheScreenInAWindowOfItsOwn)
@@ -89,7 +81,7 @@ TEST(ScreenSaver, FullScreenCoversTheScreenInAWindowOfItsOwn)
     const std::string errors = ErrorsFile();
     testprocess::Process program({PARTICULES_EXE, "--fullscreen"}, session.Name(), errors);
     const auto window = session.FindWindow("Form1", 60s);
-    ASSERT_TRUE(window) << ReadText(errors);
+    ASSERT_TRUE(window) << scratch::Read(errors);
     x11test::Geometry g;
     for (int attempt = 0; attempt < 100 && (g.width != 1280 || g.height != 1024); ++attempt) {
         std::this_thread::sleep_for(50ms);
@@ -104,7 +96,7 @@ TEST(ScreenSaver, FullScreenCoversTheScreenInAWindowOfItsOwn)
         CountUntil(session, *window, 20s, [](const Census& c) { return BothEffects(c) && c.lowestBlue >= 1024 - 101; });
     ExpectLandingsOn(census, 1024, 60);
     session.RequestClose(*window);
-    EXPECT_EQ(program.Wait(20s), std::optional<int>(0)) << ReadText(errors);
+    EXPECT_EQ(program.Wait(20s), std::optional<int>(0)) << scratch::Read(errors);
 }
 
 TEST(ScreenSaver, AWindowThatDoesNotExistIsNamedInOneLine)
@@ -113,9 +105,10 @@ TEST(ScreenSaver, AWindowThatDoesNotExistIsNamedInOneLine)
     const std::string errors = ErrorsFile();
     testprocess::Process program({PARTICULES_EXE, "--window-id", "0x7fffff0"}, bare.Name(), errors);
     EXPECT_EQ(program.Wait(20s), std::optional<int>(1));
-    EXPECT_EQ(ReadText(errors), "particules: cannot draw in window 0x7fffff0 (134217712): there is no such window on "
-                                "display " +
-                                    bare.Name() + "\n");
+    EXPECT_EQ(scratch::Read(errors),
+              "particules: cannot draw in window 0x7fffff0 (134217712): there is no such window on "
+              "display " +
+                  bare.Name() + "\n");
 }
 
 TEST(ScreenSaver, BadInputIsStatusTwoWithAUsageLine)
@@ -127,7 +120,7 @@ TEST(ScreenSaver, BadInputIsStatusTwoWithAUsageLine)
         command.insert(command.end(), arguments.begin(), arguments.end());
         testprocess::Process program(command, "", errors);
         EXPECT_EQ(program.Wait(20s), std::optional<int>(2)) << arguments[0];
-        const std::string text = ReadText(errors);
+        const std::string text = scratch::Read(errors);
         EXPECT_EQ(text.rfind("particules: ", 0), 0u) << text;
         EXPECT_NE(text.find("(see --help)\n"), std::string::npos) << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
@@ -135,10 +128,10 @@ TEST(ScreenSaver, BadInputIsStatusTwoWithAUsageLine)
     const std::string out = scratch::File("help.out");
     testprocess::Process help({PARTICULES_EXE, "--help"}, "", errors, out);
     EXPECT_EQ(help.Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(ReadText(out).rfind("usage: particules [--root | --window-id ID | --fullscreen]\n", 0), 0u);
+    EXPECT_EQ(scratch::Read(out).rfind("usage: particules [--root | --window-id ID | --fullscreen]\n", 0), 0u);
     testprocess::Process version({PARTICULES_EXE, "-version"}, "", errors, out);
     EXPECT_EQ(version.Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(ReadText(out), "particules 1.0.0\n");
+    EXPECT_EQ(scratch::Read(out), "particules 1.0.0\n");
 }
 
 namespace {
@@ -152,7 +145,7 @@ int CountProcesses(const std::string& program)
         if (pid.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        const std::string line = ReadText(entry.path() / "cmdline");
+        const std::string line = scratch::Read(entry.path() / "cmdline");
         count += line.rfind(program + '\0', 0) == 0 ? 1 : 0;
     }
     return count;
@@ -262,7 +255,7 @@ TEST_F(WindowsScreenSaver, FullScreenCoversTheScreenDrawsAndAMouseMoveEndsIt)
     session_->MovePointer(600, 500);
     testprocess::Process saver = Start({PARTICULES_WIN32_SCR, "/s"}, errors);
     const auto window = session_->FindWindow("Form1", 180s);
-    ASSERT_TRUE(window) << ReadText(errors);
+    ASSERT_TRUE(window) << scratch::Read(errors);
     const x11test::Geometry g = session_->GetGeometry(*window);
     EXPECT_EQ(g.x - g.left, 0);
     EXPECT_EQ(g.y - g.top, 0);
@@ -285,7 +278,7 @@ TEST_F(WindowsScreenSaver, APreviewDrawsInItsHostAndEndsWhenTheHostGoes)
     ASSERT_TRUE(hostWindow);
     std::string handle;
     for (int attempt = 0; attempt < 100 && handle.empty(); ++attempt) {
-        handle = ReadText(handleFile);
+        handle = scratch::Read(handleFile);
         std::this_thread::sleep_for(100ms);
     }
     ASSERT_FALSE(handle.empty());
@@ -297,7 +290,7 @@ TEST_F(WindowsScreenSaver, APreviewDrawsInItsHostAndEndsWhenTheHostGoes)
     // preview is a window of its own over the host's client area (on
     // Windows, a child of the host).
     const auto window = session_->FindWindow("Form1", 60s);
-    ASSERT_TRUE(window) << ReadText(errors);
+    ASSERT_TRUE(window) << scratch::Read(errors);
     const x11test::Geometry client = session_->GetGeometry(*hostWindow);
     x11test::Geometry g;
     for (int attempt = 0; attempt < 100 && (g.x != client.x || g.y != client.y); ++attempt) {
@@ -311,7 +304,7 @@ TEST_F(WindowsScreenSaver, APreviewDrawsInItsHostAndEndsWhenTheHostGoes)
     // At the preview's own size, 320 x 240, the fountain lands on 140.
     const Census census =
         CountUntil(*session_, *window, 60s, [](const Census& c) { return BothEffects(c) && c.lowestBlue >= 140 - 1; });
-    EXPECT_TRUE(BothEffects(census)) << ReadText(errors);
+    EXPECT_TRUE(BothEffects(census)) << scratch::Read(errors);
     EXPECT_LE(census.lowestBlue, 140 + 30);
 
     session_->RequestClose(*hostWindow);
@@ -329,7 +322,7 @@ TEST_F(WindowsScreenSaver, TheSettingsBoxSaysThereAreNoneAndClosingItEndsWithZer
         }
         testprocess::Process settings = Start(arguments, errors);
         const auto box = session_->FindWindow("particules", 180s);
-        ASSERT_TRUE(box) << argument << ": " << ReadText(errors);
+        ASSERT_TRUE(box) << argument << ": " << scratch::Read(errors);
         session_->RequestClose(*box);
         EXPECT_EQ(settings.Wait(30s), std::optional<int>(0)) << argument;
     }

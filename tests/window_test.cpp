@@ -18,14 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class Window : public ::testing::Test {
 protected:
     void SetUp() override
@@ -35,7 +27,7 @@ protected:
         program_.emplace(std::vector<std::string>{PARTICULES_EXE}, session_.Name(), stderrPath_);
         // Generous: a loaded machine may take long to start three programs.
         const auto found = session_.FindWindow("Form1", 60s);
-        ASSERT_TRUE(found) << "no window titled Form1 appeared; stderr: " << ReadFile(stderrPath_);
+        ASSERT_TRUE(found) << "no window titled Form1 appeared; stderr: " << scratch::Read(stderrPath_);
         window_ = *found;
     }
 
@@ -46,8 +38,8 @@ protected:
         session_.RequestClose(window_);
         const std::optional<int> status = program_->Wait(20s);
         ASSERT_TRUE(status) << "the program did not end after the close request";
-        EXPECT_EQ(*status, 0) << ReadFile(stderrPath_);
-        EXPECT_EQ(ReadFile(stderrPath_), "");
+        EXPECT_EQ(*status, 0) << scratch::Read(stderrPath_);
+        EXPECT_EQ(scratch::Read(stderrPath_), "");
     }
 
     x11test::Session session_;
@@ -156,8 +148,8 @@ TEST_P(WindowSignal, EndsTheProgramWithStatusZeroAndNothingSaid)
     program_->Signal(GetParam());
     const std::optional<int> status = program_->Wait(10s);
     ASSERT_TRUE(status) << "the program did not end";
-    EXPECT_EQ(*status, 0) << ReadFile(stderrPath_);
-    EXPECT_EQ(ReadFile(stderrPath_), "");
+    EXPECT_EQ(*status, 0) << scratch::Read(stderrPath_);
+    EXPECT_EQ(scratch::Read(stderrPath_), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(QuitSignals, WindowSignal, ::testing::Values(SIGTERM, SIGINT),
@@ -172,7 +164,7 @@ TEST_F(Window, EndsWithOneLineAndAFailureStatusWhenTheXServerDies)
     const std::optional<int> status = program_->Wait(30s);
     ASSERT_TRUE(status) << "the program hangs without its display";
     EXPECT_EQ(*status, 1) << "an exit, not a signal";
-    const std::string text = ReadFile(stderrPath_);
+    const std::string text = scratch::Read(stderrPath_);
     EXPECT_EQ(text, "particules: lost the connection to the display\n");
 }
 
@@ -183,7 +175,7 @@ TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
     const std::optional<int> status = program.Wait(20s);
     ASSERT_TRUE(status);
     EXPECT_NE(*status, 0);
-    const std::string text = ReadFile(errors);
+    const std::string text = scratch::Read(errors);
     EXPECT_NE(text.find("cannot open a window"), std::string::npos) << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
@@ -204,7 +196,7 @@ TEST(WindowProgram, ADisplayWithNoServerIsNamedInOneLine)
     const std::optional<int> status = program.Wait(20s);
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 1);
-    EXPECT_EQ(ReadFile(errors), "particules: cannot open display " + display + "\n");
+    EXPECT_EQ(scratch::Read(errors), "particules: cannot open display " + display + "\n");
     std::filesystem::remove(errors);
 }
 
@@ -216,11 +208,11 @@ TEST(WindowProgram, ATerminationDuringStartUpIsNotLost)
     x11test::Session bare(false);
     const std::string errors = scratch::File("start-up.err");
     testprocess::Process program(std::vector<std::string>{PARTICULES_EXE}, bare.Name(), errors);
-    ASSERT_TRUE(bare.FindWindow("Form1", 60s)) << ReadFile(errors);
+    ASSERT_TRUE(bare.FindWindow("Form1", 60s)) << scratch::Read(errors);
     program.Signal(SIGTERM);
     const std::optional<int> status = program.Wait(10s);
     ASSERT_TRUE(status) << "the program went on after SIGTERM";
-    EXPECT_EQ(*status, 0) << ReadFile(errors);
+    EXPECT_EQ(*status, 0) << scratch::Read(errors);
     std::filesystem::remove(errors);
 }
 
@@ -237,12 +229,12 @@ TEST(WindowProgram, IsCleanUnderMemcheck)
                                   std::string("--suppressions=") + PARTICULES_MEMCHECK_SUPPRESSIONS, PARTICULES_EXE},
                                  session.Name(), errors);
     const auto found = session.FindWindow("Form1", 120s);
-    ASSERT_TRUE(found) << ReadFile(errors);
+    ASSERT_TRUE(found) << scratch::Read(errors);
     std::this_thread::sleep_for(3s);
     session.RequestClose(*found);
     const std::optional<int> status = program.Wait(180s);
     ASSERT_TRUE(status) << "the program did not end under valgrind";
-    EXPECT_EQ(*status, 0) << ReadFile(errors);
+    EXPECT_EQ(*status, 0) << scratch::Read(errors);
 }
 
 #endif
@@ -262,7 +254,7 @@ TEST(WindowsProgram, UnderWineShowsBothEffectsAndEndsWithStatusZeroOnAClose)
         testprocess::Process program({"wine", PARTICULES_WIN32_EXE}, session.Name(), errors, {}, wine);
         // A new prefix is set up first, which takes a while.
         const auto found = session.FindWindow("Form1", 180s);
-        ASSERT_TRUE(found) << ReadFile(errors);
+        ASSERT_TRUE(found) << scratch::Read(errors);
 
         const Census census = CountUntil(session, *found, 30s, BothEffects);
         EXPECT_GT(census.blueLeft, 0);

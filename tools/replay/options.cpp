@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "quoted.h"
+
 #include <charconv>
 #include <optional>
 #include <set>
@@ -21,25 +23,6 @@ std::optional<std::uint64_t> WholeNumber(std::string_view text)
     return value;
 }
 
-// `text` in single quotes, with control and other non-printable bytes as
-// \xNN, so that an error stays one line whatever was typed.
-std::string Quote(std::string_view text)
-{
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string quoted = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7F) {
-            quoted += "\\x";
-            quoted += digits[byte >> 4];
-            quoted += digits[byte & 15];
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "'";
-}
-
 bool AllDigits(std::string_view text)
 {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
@@ -50,13 +33,13 @@ std::optional<Size> ParseSize(std::string_view text, std::string& error)
 {
     const std::size_t x = text.find('x');
     if (x == std::string_view::npos || !AllDigits(text.substr(0, x)) || !AllDigits(text.substr(x + 1))) {
-        error = Quote(text) + " is not a size WxH";
+        error = Quoted(text) + " is not a size WxH";
         return std::nullopt;
     }
     const std::optional<std::uint64_t> width = WholeNumber(text.substr(0, x));
     const std::optional<std::uint64_t> height = WholeNumber(text.substr(x + 1));
     if (!width || !height || *width < 1 || *height < 1 || *width > kMaxSide || *height > kMaxSide) {
-        error = Quote(text) + " is out of range: each side is from 1 to " + std::to_string(kMaxSide);
+        error = Quoted(text) + " is out of range: each side is from 1 to " + std::to_string(kMaxSide);
         return std::nullopt;
     }
     return Size{static_cast<std::int32_t>(*width), static_cast<std::int32_t>(*height)};
@@ -104,9 +87,9 @@ ParseResult Parse(const std::vector<std::string>& arguments)
                                                  "--png",   "--gif",  "--every"};
         if (!known.contains(name)) {
             if (name.rfind('-', 0) == 0) {
-                return Error{Quote(name) + ": unknown option (see --help)"};
+                return Error{Quoted(name) + ": unknown option (see --help)"};
             }
-            return Error{Quote(arguments[i]) + ": unexpected argument; every value follows its option (see --help)"};
+            return Error{Quoted(arguments[i]) + ": unexpected argument; every value follows its option (see --help)"};
         }
         if (name != "--resize" && !seen.insert(name).second) {
             return Error{name + ": given more than once"};
@@ -124,7 +107,7 @@ ParseResult Parse(const std::vector<std::string>& arguments)
         if (name == "--ticks") {
             const std::optional<std::uint64_t> ticks = WholeNumber(value);
             if (!ticks) {
-                return Error{"--ticks: " + Quote(value) + " is not a whole number from 0 up"};
+                return Error{"--ticks: " + Quoted(value) + " is not a whole number from 0 up"};
             }
             options.ticks = *ticks;
             haveTicks = true;
@@ -139,17 +122,17 @@ ParseResult Parse(const std::vector<std::string>& arguments)
             const std::optional<std::uint64_t> tick =
                 colon == std::string::npos ? std::nullopt : WholeNumber(std::string_view(value).substr(0, colon));
             if (!tick) {
-                return Error{"--resize: " + Quote(value) + " is not T:WxH with a tick T"};
+                return Error{"--resize: " + Quoted(value) + " is not T:WxH with a tick T"};
             }
             const std::optional<Size> size = ParseSize(std::string_view(value).substr(colon + 1), why);
             if (!size) {
                 return Error{"--resize: " + why};
             }
             if (*tick < 1) {
-                return Error{"--resize: " + Quote(value) + ": the tick is from 1 up"};
+                return Error{"--resize: " + Quoted(value) + ": the tick is from 1 up"};
             }
             if (!options.resizes.empty() && *tick <= options.resizes.back().tick) {
-                return Error{"--resize: " + Quote(value) + ": tick " + std::to_string(*tick) +
+                return Error{"--resize: " + Quoted(value) + ": tick " + std::to_string(*tick) +
                              " does not come after the previous resize's tick " +
                              std::to_string(options.resizes.back().tick)};
             }
@@ -157,7 +140,7 @@ ParseResult Parse(const std::vector<std::string>& arguments)
         } else if (name == "--every") {
             const std::optional<std::uint64_t> every = WholeNumber(value);
             if (!every || *every < 1 || *every > kMaxEvery) {
-                return Error{"--every: " + Quote(value) + " is not a whole number from 1 to " +
+                return Error{"--every: " + Quoted(value) + " is not a whole number from 1 to " +
                              std::to_string(kMaxEvery)};
             }
             options.every = static_cast<std::uint32_t>(*every);
@@ -192,7 +175,7 @@ ParseResult Parse(const std::vector<std::string>& arguments)
     for (std::size_t a = 0; a < 3; ++a) {
         for (std::size_t b = a + 1; b < 3; ++b) {
             if (!outputs[a].second->empty() && *outputs[a].second == *outputs[b].second) {
-                return Error{std::string(outputs[b].first) + ": " + Quote(*outputs[b].second) + " is also the " +
+                return Error{std::string(outputs[b].first) + ": " + Quoted(*outputs[b].second) + " is also the " +
                              outputs[a].first + " file"};
             }
         }
