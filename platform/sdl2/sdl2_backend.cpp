@@ -5,7 +5,9 @@
 // A form's Width and Height are its outer size: the client area plus the
 // frame that the window manager reports, or the client area alone where
 // there is no frame. The client area is sized to make the outer size what
-// was asked.
+// was asked. Placed full screen or in another program's window
+// (application.h), the form's size is that window's, which only the window
+// system or its owner changes; the backend follows it.
 //
 // SDL2 falls back to a video driver that shows nothing when no display can
 // be opened; this backend refuses that, so that a missing display is an
