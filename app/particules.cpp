@@ -53,9 +53,10 @@ int main(int argc, char** argv)
         break;
     }
     const bool ran = ShowingExceptions([&line] {
-        Application->Initialize();
-        Application->Icon = TIcon{48, RenderIcon(48)};
+        // The placement first: it decides which window system is opened.
         Application->Placement = line.Placement;
+        Application->Icon = TIcon{48, RenderIcon(48)};
+        Application->Initialize();
         Application->CreateForm(Form1);
         Application->Run();
     });

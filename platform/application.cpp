@@ -16,36 +16,36 @@ TApplication::~TApplication()
     // still there under them.
     DestroyComponents();
     if (initialized_) {
-        platform::Finalize();
+        platform::Current().Close();
     }
 }
 
 void TApplication::Initialize()
 {
-    platform::Initialize();
+    platform::Open(Placement);
     initialized_ = true;
 }
 
 void TApplication::Run()
 {
     if (mainForm_ != nullptr) {
-        platform::Run(*mainForm_);
+        platform::Current().Run(*mainForm_);
     }
 }
 
 void TApplication::Terminate()
 {
-    platform::Terminate();
+    platform::Current().Terminate();
 }
 
 void TApplication::ShowException(const std::exception& error)
 {
-    platform::ShowError(error.what());
+    platform::Current().ShowError(error.what());
 }
 
 void TApplication::ShowMessage(const std::string& text)
 {
-    platform::ShowMessage(text.c_str());
+    platform::Current().ShowMessage(text.c_str());
 }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation)

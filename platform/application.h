@@ -51,7 +51,9 @@ public:
     // system.
     ~TApplication() override;
 
-    // Connects to the window system. Throws platform::EPlatformError.
+    // Connects to the window system, the first of the program's that will
+    // place windows as Placement says: set Placement first. Throws
+    // platform::EPlatformError when none can be had.
     void Initialize();
 
     // Creates a form owned by the application; the first becomes the main
@@ -85,7 +87,8 @@ public:
     TIcon Icon;
     // Followed by the windows created after it is set, as far as the
     // window system has such a place: the memory backends and the page
-    // keep the designed frame.
+    // keep the designed frame. Initialize() hands it to the window
+    // systems it tries, and one that has no such place declines.
     TPlacement Placement;
 
 protected:

@@ -1,15 +1,20 @@
 // The whole contract between the class library and a window system.
 //
-// A backend is one folder of platform/ that defines the two types and
-// every function below, and nothing else that the library calls. A program
-// picks its window system by the backend library it links (CMake's
-// PARTICULES_BACKEND). The library calls these on the window's thread only,
-// and never before the call that a function's comment says must come
-// first.
+// A backend is one folder of platform/ that defines a `Backend` table of
+// the functions below, named after its folder (platform::backends::NAME),
+// and its own window type derived from `Window`. A program links one or
+// more backends (CMake's PARTICULES_BACKEND, in order of preference), and
+// TApplication::Initialize() takes the first whose Open() accepts the
+// session; until then, and in a program that never calls it, the first is
+// the one in use. The library calls a backend on the window's thread only,
+// and never before the call that a function's comment says must come first.
 //
-// Costs that the animation relies on: GetFrame() runs at every flight step
-// of every particle, and DrawLine() at every step, tens of thousands of
-// times a tick. Both must be a few loads and stores, with no system call.
+// What is hot is not in the table, so that it costs no indirect call:
+// GetFrame() runs at every flight step of every particle and reads the
+// frame that the backend keeps in its Window; DrawLine() runs at every
+// step and is chosen when the program is linked, with the kind of canvas
+// (CanvasTarget) that every backend of one program shares: the pixel
+// surface of pixel_canvas.h, or GDI's device context on Windows.
 #pragma once
 
 #include "canvas.h"
@@ -18,90 +23,133 @@
 #include <stdexcept>
 
 class TTimer;
+struct TPlacement;
 
 namespace platform {
 
-// Defined by each backend: what a form's window is to it (an SDL window, a
-// Win32 HWND, a pixel surface in memory, ...).
-struct Window;
-// Defined by each backend: what a canvas draws on (a pixel surface, a
-// device context).
+// What a form's window is to a backend: each derives its own (an SDL
+// window, an HWND, a Wayland surface, a pixel surface in memory) from this.
+struct Window {
+    // The outer frame, caption and borders included, as the window system
+    // last reported it; the backend keeps it up to date from the window
+    // system's own notices, never by a query when it is read.
+    TFrame frame;
+};
+
+// What a canvas draws on: defined once per program, by pixel_canvas.h or
+// by the Win32 backend.
 struct CanvasTarget;
 
 // The window system could not give what was asked: a display, a window, a
-// clock. The message says what failed and why, in one line.
+// clock. The message says what failed and why, in one line, without the
+// program's name (ShowError() adds it where it belongs).
 class EPlatformError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// ---- The session ------------------------------------------------------
+struct Backend {
+    // The backend's folder, as PARTICULES_BACKEND names it.
+    const char* name;
 
-// Connects to the window system. Safe to call again. Throws
-// EPlatformError.
-//
-// TApplication::Initialize() calls it. A backend that needs it for
-// CreateFormWindow() either says so here or calls it from there itself:
-// SDL2 needs it first (the program calls Application->Initialize()), Win32
-// registers its window class from CreateFormWindow() if it has not yet,
-// headless and web need nothing.
-void Initialize();
-// Releases the window system, after the last form is gone.
-void Finalize();
-// Shows `mainForm`, then delivers events and timer ticks until the main
-// form is closed or Terminate() is called, and returns. Called once.
-void Run(TForm& mainForm);
-// Ends Run() once the event or tick in progress is handled.
-void Terminate();
-// Tells the user of an error that the program did not handle: one line on
-// standard error, a message box, the page's error line.
-void ShowError(const char* message);
-// Tells the user something, and returns once they have read it: a message
-// box where there is one (Win32), else a line on standard output.
-void ShowMessage(const char* text);
+    // ---- The session --------------------------------------------------
 
-// ---- Windows ----------------------------------------------------------
+    // Connects to the window system for windows placed as `placement`.
+    // Returns false, having connected to nothing, when this window system
+    // is not the one to use here (not running, not named by the user's
+    // choice where another is, unable to place windows so), so that the
+    // next backend is tried; throws EPlatformError when it is the one but
+    // fails. Called once, before any window; a backend that needs nothing
+    // returns true.
+    bool (*Open)(const TPlacement& placement);
+    // Releases the window system, after the last form is gone. Never
+    // fails.
+    void (*Close)();
+    // Shows `mainForm`, then delivers events and timer ticks until the main
+    // form is closed or Terminate() is called, and returns. Called once.
+    // Throws EPlatformError when the window system goes away under it or
+    // refuses to show the window; what a handler throws is the handler's
+    // (TTimer shows it and goes on).
+    void (*Run)(TForm& mainForm);
+    // Ends Run() once the event or tick in progress is handled. Never
+    // fails.
+    void (*Terminate)();
+    // Tells the user of an error that the program did not handle: a line
+    // on standard error that starts with the program's name and ": ", a
+    // message box, the page's error line. Never fails; callable before
+    // Open().
+    void (*ShowError)(const char* message);
+    // Tells the user something, and returns once they have read it: a
+    // message box where there is one (Win32), else a line on standard
+    // output. Callable before Open(); throws EPlatformError only where a
+    // box cannot be shown.
+    void (*ShowMessage)(const char* text);
 
-// A window for `form` with the outer frame `frame`, titled with the
-// form's Caption, not yet shown (Run() shows the main form's), placed as
-// Application->Placement says where the window system has such a place
-// (then `frame` is not used). Throws EPlatformError, leaving nothing
-// behind: a host window that does not exist is one.
-Window* CreateFormWindow(TForm& form, const TFrame& frame);
-// Destroys what CreateFormWindow() made, and the window's canvas target.
-void DestroyFormWindow(Window* window);
-// The window's outer frame now, caption and borders included, as the
-// window system last reported it. Hot: no system call.
-TFrame GetFrame(const Window* window);
-// Asks for a new outer frame. GetFrame() may then report what the window
-// system granted instead.
-void SetFrame(Window* window, const TFrame& frame);
-// Asks the window to close, as its close button does: closing the main
-// form ends Run().
-void CloseFormWindow(Window* window);
+    // ---- Windows ------------------------------------------------------
 
-// ---- Drawing ----------------------------------------------------------
+    // A window for `form` with the outer frame `frame`, titled with the
+    // form's Caption, not yet shown (Run() shows the main form's), placed as
+    // Application->Placement says where the window system has such a place
+    // (then `frame` is not used). Its `frame` is `frame` or what the window
+    // system made of it. Throws EPlatformError, leaving nothing behind: a
+    // host window that does not exist is one, and so is a window that
+    // cannot be drawn on.
+    Window* (*CreateFormWindow)(TForm& form, const TFrame& frame);
+    // Destroys what CreateFormWindow() made, and the window's canvas
+    // target. Never fails.
+    void (*DestroyFormWindow)(Window* window);
+    // Asks for a new outer frame; the window's `frame` is then what the
+    // window system granted, which may differ (a window that is not the
+    // form's to size keeps its own). Never fails.
+    void (*SetFrame)(Window* window, const TFrame& frame);
+    // Asks the window to close, as its close button does: closing the main
+    // form ends Run(). Never fails.
+    void (*CloseFormWindow)(Window* window);
+    // The window's client area as a canvas target, alive as long as the
+    // window. Never fails.
+    CanvasTarget& (*GetCanvasTarget)(Window* window);
 
-// The window's client area as a canvas target, alive as long as the
-// window.
-CanvasTarget& GetCanvasTarget(Window* window);
+    // ---- Clock --------------------------------------------------------
+
+    // Starts calling `timer`.Timer() every Interval milliseconds, on the
+    // window's thread, once per interval however late (timer_queue.h has the
+    // rule for backends that drive their own clock), until DisarmTimer().
+    // Called by TTimer only, never twice without a DisarmTimer() between.
+    // Throws EPlatformError when the system has no timer left to give
+    // (Win32's SetTimer); the others never fail.
+    void (*ArmTimer)(TTimer& timer);
+    // Stops `timer`: once this returns it is not ticked again, not even by a
+    // tick already due in the pass in progress. Never fails.
+    void (*DisarmTimer)(TTimer& timer);
+};
+
+// The backends linked into this program, most preferred first, ending
+// with nullptr: generated for each program from PARTICULES_BACKEND.
+extern const Backend* const kLinkedBackends[];
+
+// The backend in use: the one that Open() chose, else the first linked.
+const Backend& Current();
+
+// Chooses the backend for `placement`: the first linked one whose Open()
+// accepts it. Throws EPlatformError, naming what was tried, when none
+// does, and whatever the chosen one's Open() throws.
+void Open(const TPlacement& placement);
+
+// The window's outer frame now. Hot: a load, no call.
+inline TFrame GetFrame(const Window* window)
+{
+    return window->frame;
+}
+
 // Draws the line from `from` to `to`, both ends included, with `pen`'s
 // width and colour, in client coordinates; from == to draws one dot. A
-// width of 0 or less draws nothing. Hot: every particle's every step.
+// width of 0 or less draws nothing. Hot: every particle's every step, so a
+// pixel backend's is a few stores into memory and a tile marked; GDI's
+// calls the system (a pen, a move, a line). Never fails: what cannot be
+// drawn (no device context) is not drawn.
 //
-// The dot's shape is the backend's (canvas.h says which): the pixel
+// The dot's shape is the canvas's (canvas.h says which): the pixel
 // backends fill an exact square, GDI draws its own wide pen.
 void DrawLine(CanvasTarget& target, TPoint from, TPoint to, const TPen& pen);
-
-// ---- Clock ------------------------------------------------------------
-
-// Starts calling `timer`.Timer() every Interval milliseconds, on the
-// window's thread, once per interval however late (timer_queue.h has the
-// rule for backends that drive their own clock), until DisarmTimer().
-// Called by TTimer only, never twice without a DisarmTimer() between.
-void ArmTimer(TTimer& timer);
-// Stops `timer`: once this returns it is not ticked again, not even by a
-// tick already due in the pass in progress.
-void DisarmTimer(TTimer& timer);
 
 }  // namespace platform

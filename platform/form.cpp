@@ -8,7 +8,7 @@ TForm::~TForm()
 {
     delete Canvas;
     if (window_ != nullptr) {
-        platform::DestroyFormWindow(window_);
+        platform::Current().DestroyFormWindow(window_);
     }
 }
 
@@ -29,7 +29,7 @@ void TForm::BeforeDestruction()
 void TForm::Close()
 {
     if (window_ != nullptr) {
-        platform::CloseFormWindow(window_);
+        platform::Current().CloseFormWindow(window_);
     }
 }
 
@@ -42,8 +42,8 @@ void TForm::Load(const TFormDescription& description)
     PixelsPerInch = description.PixelsPerInch;
     TextHeight = description.TextHeight;
     frame_ = TFrame{description.Left, description.Top, description.Width, description.Height};
-    window_ = platform::CreateFormWindow(*this, frame_);
-    Canvas = new TCanvas(platform::GetCanvasTarget(window_));
+    window_ = platform::Current().CreateFormWindow(*this, frame_);
+    Canvas = new TCanvas(platform::Current().GetCanvasTarget(window_));
 }
 
 namespace {
@@ -78,7 +78,7 @@ void TForm::SetFrameSide(std::int32_t TFrame::*side, std::int32_t value)
     frame.*side = value;
     frame_ = frame;
     if (window_ != nullptr) {
-        platform::SetFrame(window_, frame);
+        platform::Current().SetFrame(window_, frame);
     }
 }
 

@@ -15,7 +15,7 @@ TFrame NotNegative(TFrame frame)
 
 }  // namespace
 
-MemoryWindow::MemoryWindow(const TFrame& created) : frame(NotNegative(created))
+MemoryWindow::MemoryWindow(const TFrame& created) : Window{NotNegative(created)}
 {
     target.surface.Resize(frame.Width, frame.Height);
 }

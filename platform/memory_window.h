@@ -3,12 +3,12 @@
 // it.
 #pragma once
 
-#include "form.h"
+#include "backend.h"
 #include "pixel_canvas.h"
 
 namespace platform {
 
-struct MemoryWindow {
+struct MemoryWindow : Window {
     // Sides below 0 count as 0 here as in the surface, so that a form
     // reads the size that is really there.
     explicit MemoryWindow(const TFrame& created);
@@ -17,7 +17,6 @@ struct MemoryWindow {
     // the size changed.
     bool Place(const TFrame& placed);
 
-    TFrame frame;
     CanvasTarget target;
 };
 

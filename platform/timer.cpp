@@ -8,7 +8,7 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 TTimer::~TTimer()
 {
     if (armed_) {
-        platform::DisarmTimer(*this);
+        platform::Current().DisarmTimer(*this);
     }
 }
 
@@ -35,11 +35,11 @@ void TTimer::SetOnTimer(TNotifyEvent value)
 void TTimer::Update()
 {
     if (armed_) {
-        platform::DisarmTimer(*this);
+        platform::Current().DisarmTimer(*this);
         armed_ = false;
     }
     if (Running()) {
-        platform::ArmTimer(*this);
+        platform::Current().ArmTimer(*this);
         armed_ = true;
     }
 }

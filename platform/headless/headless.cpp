@@ -9,12 +9,17 @@
 
 namespace platform {
 
-struct Window : MemoryWindow {
+namespace {
+
+struct HeadlessWindow : MemoryWindow {
     using MemoryWindow::MemoryWindow;
     bool closed = false;
 };
 
-namespace {
+HeadlessWindow& Of(Window* window)
+{
+    return *static_cast<HeadlessWindow*>(window);
+}
 
 struct State {
     TimerQueue timers;
@@ -29,18 +34,19 @@ State& TheState()
     return *state;
 }
 
-}  // namespace
+bool Open(const TPlacement& /*placement*/)
+{
+    return true;
+}
 
-void Initialize() {}
-
-void Finalize() {}
+void Close() {}
 
 void Run(TForm& mainForm)
 {
     State& state = TheState();
     // With no real clock the ticks come as fast as they are handled, until
     // a handler closes the main form or terminates the application.
-    while (!state.terminated && !mainForm.WindowHandle()->closed && !state.timers.Empty()) {
+    while (!state.terminated && !Of(mainForm.WindowHandle()).closed && !state.timers.Empty()) {
         headless::Tick();
     }
 }
@@ -63,32 +69,27 @@ void ShowMessage(const char* text)
 
 Window* CreateFormWindow(TForm& /*form*/, const TFrame& frame)
 {
-    return new Window(frame);
+    return new HeadlessWindow(frame);
 }
 
 void DestroyFormWindow(Window* window)
 {
-    delete window;
-}
-
-TFrame GetFrame(const Window* window)
-{
-    return window->frame;
+    delete &Of(window);
 }
 
 void SetFrame(Window* window, const TFrame& frame)
 {
-    window->Place(frame);
+    Of(window).Place(frame);
 }
 
 void CloseFormWindow(Window* window)
 {
-    window->closed = true;
+    Of(window).closed = true;
 }
 
 CanvasTarget& GetCanvasTarget(Window* window)
 {
-    return window->target;
+    return Of(window).target;
 }
 
 void ArmTimer(TTimer& timer)
@@ -102,6 +103,26 @@ void DisarmTimer(TTimer& timer)
     TheState().timers.Disarm(timer);
 }
 
+}  // namespace
+
+namespace backends {
+extern const Backend headless;
+const Backend headless{.name = "headless",
+                       .Open = Open,
+                       .Close = Close,
+                       .Run = Run,
+                       .Terminate = Terminate,
+                       .ShowError = ShowError,
+                       .ShowMessage = ShowMessage,
+                       .CreateFormWindow = CreateFormWindow,
+                       .DestroyFormWindow = DestroyFormWindow,
+                       .SetFrame = SetFrame,
+                       .CloseFormWindow = CloseFormWindow,
+                       .GetCanvasTarget = GetCanvasTarget,
+                       .ArmTimer = ArmTimer,
+                       .DisarmTimer = DisarmTimer};
+}  // namespace backends
+
 namespace headless {
 
 void Tick()
@@ -111,17 +132,17 @@ void Tick()
 
 void Resize(TForm& form, std::int32_t width, std::int32_t height)
 {
-    Window* window = form.WindowHandle();
-    TFrame frame = window->frame;
+    HeadlessWindow& window = Of(form.WindowHandle());
+    TFrame frame = window.frame;
     frame.Width = width;
     frame.Height = height;
-    SetFrame(window, frame);
-    window->target.surface.Clear();
+    window.Place(frame);
+    window.target.surface.Clear();
 }
 
 PixelSurface& Surface(TForm& form)
 {
-    return form.WindowHandle()->target.surface;
+    return Of(form.WindowHandle()).target.surface;
 }
 
 }  // namespace headless

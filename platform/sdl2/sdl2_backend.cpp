@@ -35,7 +35,9 @@
 
 namespace platform {
 
-struct Window {
+namespace {
+
+struct SdlWindow : Window {
     SDL_Window* sdl = nullptr;
     CanvasTarget target;
     // The window surface's pixels when the canvas draws straight into them.
@@ -60,12 +62,20 @@ struct Window {
     bool closed = false;
 };
 
-namespace {
+SdlWindow& Of(Window* window)
+{
+    return *static_cast<SdlWindow*>(window);
+}
+
+Uint64 Now()
+{
+    return SDL_GetTicks64();
+}
 
 struct State {
     bool initialized = false;
     bool terminated = false;
-    std::vector<Window*> windows;
+    std::vector<SdlWindow*> windows;
     TimerQueue timers;
     // Scratch space kept between ticks, so that a tick allocates nothing.
     std::vector<SDL_Rect> rects;
@@ -84,7 +94,7 @@ std::string SdlFailure(const char* what)
     return std::string(what) + ": " + SDL_GetError();
 }
 
-void FreeSource(Window& window)
+void FreeSource(SdlWindow& window)
 {
     if (window.source != nullptr) {
         SDL_FreeSurface(window.source);
@@ -92,17 +102,25 @@ void FreeSource(Window& window)
     }
 }
 
-void ReadGeometry(Window& window)
+// The outer frame from the client area and the borders around it.
+void UpdateFrame(SdlWindow& window)
+{
+    window.frame = TFrame{window.x - window.left, window.y - window.top, window.width + window.left + window.right,
+                          window.height + window.top + window.bottom};
+}
+
+void ReadGeometry(SdlWindow& window)
 {
     SDL_GetWindowPosition(window.sdl, &window.x, &window.y);
     SDL_GetWindowSize(window.sdl, &window.width, &window.height);
+    UpdateFrame(window);
 }
 
 // A black canvas the size of the client area. Where the window surface has
 // the canvas's layout and rows with no gap (X11's usual one), the canvas is
 // that surface's memory and showing a tick copies nothing; otherwise it is
 // memory of its own, blitted to the window.
-void ResizeCanvas(Window& window)
+void ResizeCanvas(SdlWindow& window)
 {
     ReadGeometry(window);
     PixelSurface& surface = window.target.surface;
@@ -131,7 +149,7 @@ void ResizeCanvas(Window& window)
     }
 }
 
-void ReadBorders(Window& window)
+void ReadBorders(SdlWindow& window)
 {
     int top = 0;
     int left = 0;
@@ -142,11 +160,12 @@ void ReadBorders(Window& window)
         window.top = top;
         window.right = right;
         window.bottom = bottom;
+        UpdateFrame(window);
     }
 }
 
 // Sends the changed parts of the canvas to the screen.
-void Present(Window& window)
+void Present(SdlWindow& window)
 {
     PixelSurface& surface = window.target.surface;
     if (!surface.Changed() || !window.shown) {
@@ -181,9 +200,9 @@ void Present(Window& window)
     SDL_UpdateWindowSurfaceRects(window.sdl, state.rects.data(), static_cast<int>(state.rects.size()));
 }
 
-Window* FindWindow(Uint32 id)
+SdlWindow* FindWindow(Uint32 id)
 {
-    for (Window* window : TheState().windows) {
+    for (SdlWindow* window : TheState().windows) {
         if (SDL_GetWindowID(window->sdl) == id) {
             return window;
         }
@@ -193,7 +212,7 @@ Window* FindWindow(Uint32 id)
 
 void HandleWindowEvent(const SDL_WindowEvent& event)
 {
-    Window* window = FindWindow(event.windowID);
+    SdlWindow* window = FindWindow(event.windowID);
     if (window == nullptr) {
         return;
     }
@@ -228,9 +247,11 @@ void HandleEvent(const SDL_Event& event)
     }
 }
 
+void SetFrame(Window* handle, const TFrame& frame);
+
 // Waits for the window manager to frame a newly shown window, then places
 // and sizes it so that its outer frame is `frame`.
-void FrameWindow(Window& window, const TFrame& frame)
+void FrameWindow(SdlWindow& window, const TFrame& frame)
 {
     const Uint64 deadline = SDL_GetTicks64() + 1000;
     SDL_Event event;
@@ -243,52 +264,63 @@ void FrameWindow(Window& window, const TFrame& frame)
     SetFrame(&window, frame);
 }
 
-Uint64 Now()
+bool Set(const char* value)
 {
-    return SDL_GetTicks64();
+    return value != nullptr && *value != '\0';
 }
 
-}  // namespace
+// Why there is no X display to open, when DISPLAY is not set.
+std::string NoDisplay(const TPlacement& placement)
+{
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (!Set(wayland)) {
+        return "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    }
+    if (placement.Kind == TPlacement::TKind::Inside) {
+        return "cannot open a window: another program's window is an X11 window, and DISPLAY is not set";
+    }
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); Set(driver) && std::strcmp(driver, "x11") == 0) {
+        return "cannot open a window: SDL_VIDEODRIVER asks for X11, and DISPLAY is not set";
+    }
+    return std::string("cannot open a window: no Wayland compositor answers at WAYLAND_DISPLAY '") + wayland +
+           "', and DISPLAY is not set";
+}
 
-void Initialize()
+// ---- The contract ------------------------------------------------------
+
+bool Open(const TPlacement& placement)
 {
     State& state = TheState();
     if (state.initialized) {
-        return;
+        return true;
     }
     // The window's pixels go straight to the X server; an OpenGL renderer
     // would cost a software rasteriser's time and memory for a copy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-#if defined(__linux__)
-    // Without either variable there is no display to find, and SDL's probes
-    // would only add their own complaints to the one line that says so.
-    const auto set = [](const char* name) {
-        const char* value = std::getenv(name);
-        return value != nullptr && *value != '\0';
-    };
-    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
-        throw EPlatformError("cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-    }
-    // With no Wayland display named, X11 is the only driver worth trying:
-    // probing Wayland anyway prints the client library's own complaint,
-    // and a failed X11 would end in a driver that shows nothing. A driver
-    // the user names in SDL_VIDEODRIVER is left to SDL.
-    const bool x11Only = !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER");
+    // This is the X11 backend: SDL's own Wayland driver has no window
+    // surface without OpenGL, and Wayland is the Wayland backend's, tried
+    // before this one. Another program's window is an X11 window whatever
+    // the user's choice. A driver other than those two that the user names
+    // in SDL_VIDEODRIVER is left to SDL.
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    const bool x11Only =
+        !Set(chosen) || std::strcmp(chosen, "wayland") == 0 || placement.Kind == TPlacement::TKind::Inside;
+    const char* display = std::getenv("DISPLAY");
     if (x11Only) {
+        // Without a display named there is none to find, and SDL's probes
+        // would only add their own complaints to the one line that says so.
+        if (!Set(display)) {
+            throw EPlatformError(NoDisplay(placement));
+        }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (x11Only) {
-            throw EPlatformError(std::string("cannot open display ") + std::getenv("DISPLAY"));
+            throw EPlatformError(std::string("cannot open display ") + display);
         }
         throw EPlatformError(SdlFailure("cannot open a window: no display could be opened"));
     }
-#else
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        throw EPlatformError(SdlFailure("cannot open a window: no display could be opened"));
-    }
-#endif
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
         std::strcmp(driver, "evdev") == 0) {
@@ -300,9 +332,10 @@ void Initialize()
         WatchTheDisplay();
     }
     state.initialized = true;
+    return true;
 }
 
-void Finalize()
+void Close()
 {
     State& state = TheState();
     if (state.initialized) {
@@ -314,7 +347,7 @@ void Finalize()
 void Run(TForm& mainForm)
 {
     State& state = TheState();
-    Window& main = *mainForm.WindowHandle();
+    SdlWindow& main = Of(mainForm.WindowHandle());
     // Another program's window is shown already, and is its own to frame.
     if (main.placement != TPlacement::TKind::Inside) {
         SDL_ShowWindow(main.sdl);
@@ -329,7 +362,7 @@ void Run(TForm& mainForm)
     while (!state.terminated && !main.closed && !HostWindowGone()) {
         events.Wait(state.timers.Timeout(Now()));
         state.timers.TickDue(Now());
-        for (Window* window : state.windows) {
+        for (SdlWindow* window : state.windows) {
             Present(*window);
         }
     }
@@ -356,7 +389,7 @@ void ShowMessage(const char* text)
 
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
-    auto window = std::make_unique<Window>();
+    auto window = std::make_unique<SdlWindow>();
     window->target.surface.SetLayout(PixelLayout::Xrgb);
     const TPlacement& placement = Application->Placement;
     window->placement = placement.Kind;
@@ -397,6 +430,12 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
         }
     }
     try {
+        // Without a surface to draw in the program would run unseen.
+        if (SDL_GetWindowSurface(window->sdl) == nullptr) {
+            const char* display = std::getenv("DISPLAY");
+            throw EPlatformError(std::string("cannot draw in the window on display ") +
+                                 (display != nullptr ? display : "") + ": " + SDL_GetError());
+        }
         ResizeCanvas(*window);
     } catch (...) {
         FreeSource(*window);
@@ -407,8 +446,9 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
     return window.release();
 }
 
-void DestroyFormWindow(Window* window)
+void DestroyFormWindow(Window* handle)
 {
+    SdlWindow* window = &Of(handle);
     auto& windows = TheState().windows;
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     FreeSource(*window);
@@ -416,14 +456,9 @@ void DestroyFormWindow(Window* window)
     delete window;
 }
 
-TFrame GetFrame(const Window* window)
+void SetFrame(Window* handle, const TFrame& frame)
 {
-    return TFrame{window->x - window->left, window->y - window->top, window->width + window->left + window->right,
-                  window->height + window->top + window->bottom};
-}
-
-void SetFrame(Window* window, const TFrame& frame)
-{
+    SdlWindow* window = &Of(handle);
     // Only a window framed as designed is the form's to move and size.
     if (window->placement != TPlacement::TKind::Designed) {
         ReadGeometry(*window);
@@ -438,12 +473,12 @@ void SetFrame(Window* window, const TFrame& frame)
 
 void CloseFormWindow(Window* window)
 {
-    window->closed = true;
+    Of(window).closed = true;
 }
 
 CanvasTarget& GetCanvasTarget(Window* window)
 {
-    return window->target;
+    return Of(window).target;
 }
 
 void ArmTimer(TTimer& timer)
@@ -455,5 +490,25 @@ void DisarmTimer(TTimer& timer)
 {
     TheState().timers.Disarm(timer);
 }
+
+}  // namespace
+
+namespace backends {
+extern const Backend sdl2;
+const Backend sdl2{.name = "sdl2",
+                   .Open = Open,
+                   .Close = Close,
+                   .Run = Run,
+                   .Terminate = Terminate,
+                   .ShowError = ShowError,
+                   .ShowMessage = ShowMessage,
+                   .CreateFormWindow = CreateFormWindow,
+                   .DestroyFormWindow = DestroyFormWindow,
+                   .SetFrame = SetFrame,
+                   .CloseFormWindow = CloseFormWindow,
+                   .GetCanvasTarget = GetCanvasTarget,
+                   .ArmTimer = ArmTimer,
+                   .DisarmTimer = DisarmTimer};
+}  // namespace backends
 
 }  // namespace platform

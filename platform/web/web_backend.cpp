@@ -36,17 +36,22 @@ namespace platform {
 
 // The surface keeps RGBA, the bytes of the page's image data, so that the
 // page shows it from the module's memory as it stands.
-struct Window : MemoryWindow {
-    explicit Window(const TFrame& created) : MemoryWindow(created) { target.surface.SetLayout(PixelLayout::Rgba); }
+struct PageWindow : MemoryWindow {
+    explicit PageWindow(const TFrame& created) : MemoryWindow(created) { target.surface.SetLayout(PixelLayout::Rgba); }
 };
 
 namespace {
+
+PageWindow& Of(Window* window)
+{
+    return *static_cast<PageWindow*>(window);
+}
 
 struct State {
     // The page's clock drives them, one call per timer: the queue only
     // says which are armed.
     TimerQueue timers;
-    Window* canvas = nullptr;
+    PageWindow* canvas = nullptr;
     // The changed rectangles of a frame, kept to spare an allocation.
     std::vector<PixelRect> rects;
     bool running = false;
@@ -68,7 +73,7 @@ std::uint32_t TimerId(const TTimer& timer)
 void Present()
 {
     State& state = TheState();
-    Window* window = state.canvas;
+    PageWindow* window = state.canvas;
     if (window == nullptr || !state.running) {
         return;
     }
@@ -92,16 +97,19 @@ void ShowIcon(const TIcon& icon)
     page_set_icon(rgba.data(), icon.Size);
 }
 
-}  // namespace
+// ---- The contract ------------------------------------------------------
 
-void Initialize() {}
+bool Open(const TPlacement& /*placement*/)
+{
+    return true;
+}
 
-void Finalize() {}
+void Close() {}
 
 void Run(TForm& mainForm)
 {
     State& state = TheState();
-    state.canvas = mainForm.WindowHandle();
+    state.canvas = &Of(mainForm.WindowHandle());
     state.running = true;
     Present();
     page_run();
@@ -126,7 +134,7 @@ void ShowMessage(const char* text)
 
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
-    auto* window = new Window(frame);
+    auto* window = new PageWindow(frame);
     if (TheState().canvas == nullptr) {
         const std::string& caption = form.Caption;
         page_set_caption(caption.data(), caption.size());
@@ -137,8 +145,9 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
     return window;
 }
 
-void DestroyFormWindow(Window* window)
+void DestroyFormWindow(Window* handle)
 {
+    PageWindow* window = &Of(handle);
     State& state = TheState();
     if (state.canvas == window) {
         state.canvas = nullptr;
@@ -147,13 +156,9 @@ void DestroyFormWindow(Window* window)
     delete window;
 }
 
-TFrame GetFrame(const Window* window)
+void SetFrame(Window* handle, const TFrame& frame)
 {
-    return window->frame;
-}
-
-void SetFrame(Window* window, const TFrame& frame)
-{
+    PageWindow* window = &Of(handle);
     if (window->Place(frame)) {
         if (window == TheState().canvas) {
             page_set_size(window->frame.Width, window->frame.Height);
@@ -163,14 +168,14 @@ void SetFrame(Window* window, const TFrame& frame)
 
 void CloseFormWindow(Window* window)
 {
-    if (window == TheState().canvas) {
+    if (&Of(window) == TheState().canvas) {
         Terminate();
     }
 }
 
 CanvasTarget& GetCanvasTarget(Window* window)
 {
-    return window->target;
+    return Of(window).target;
 }
 
 void ArmTimer(TTimer& timer)
@@ -184,6 +189,26 @@ void DisarmTimer(TTimer& timer)
     TheState().timers.Disarm(timer);
     page_disarm_timer(TimerId(timer));
 }
+
+}  // namespace
+
+namespace backends {
+extern const Backend web;
+const Backend web{.name = "web",
+                  .Open = Open,
+                  .Close = Close,
+                  .Run = Run,
+                  .Terminate = Terminate,
+                  .ShowError = ShowError,
+                  .ShowMessage = ShowMessage,
+                  .CreateFormWindow = CreateFormWindow,
+                  .DestroyFormWindow = DestroyFormWindow,
+                  .SetFrame = SetFrame,
+                  .CloseFormWindow = CloseFormWindow,
+                  .GetCanvasTarget = GetCanvasTarget,
+                  .ArmTimer = ArmTimer,
+                  .DisarmTimer = DisarmTimer};
+}  // namespace backends
 
 }  // namespace platform
 
@@ -212,7 +237,7 @@ void particules_timer(std::uint32_t id)
 
 void particules_resize(std::int32_t width, std::int32_t height)
 {
-    platform::Window* window = TheState().canvas;
+    platform::PageWindow* window = TheState().canvas;
     if (window == nullptr) {
         return;
     }

@@ -41,12 +41,13 @@ struct CanvasTarget {
     TColor penColour = 0;
 };
 
-struct Window {
+namespace {
+
+// Its frame is the outer rectangle as the system last reported it.
+struct Win32Window : Window {
     TForm* form = nullptr;
     HWND hwnd = nullptr;
     CanvasTarget target;
-    // The outer rectangle as the system last reported it.
-    TFrame frame;
     TPlacement::TKind placement = TPlacement::TKind::Designed;
     // Inside: the host window. Under Wine, which shows no window of one
     // process inside another's, the preview is a window of its own kept
@@ -61,7 +62,10 @@ struct Window {
     bool closed = false;
 };
 
-namespace {
+Win32Window& Of(Window* window)
+{
+    return *static_cast<Win32Window*>(window);
+}
 
 constexpr char kWindowClass[] = "TForm1Window";
 
@@ -72,7 +76,7 @@ struct ArmedTimer {
 
 struct State {
     bool initialized = false;
-    std::vector<Window*> windows;
+    std::vector<Win32Window*> windows;
     std::vector<ArmedTimer> timers;
 };
 
@@ -138,7 +142,7 @@ void ReleaseCanvas(CanvasTarget& target)
 
 void ReleaseAllCanvases()
 {
-    for (Window* window : TheState().windows) {
+    for (Win32Window* window : TheState().windows) {
         ReleaseCanvas(window->target);
     }
 }
@@ -168,9 +172,9 @@ void SelectPen(CanvasTarget& target, const TPen& pen)
     target.penColour = pen.Color;
 }
 
-Window* FindWindowOf(HWND hwnd)
+Win32Window* FindWindowOf(HWND hwnd)
 {
-    for (Window* window : TheState().windows) {
+    for (Win32Window* window : TheState().windows) {
         if (window->hwnd == hwnd) {
             return window;
         }
@@ -178,7 +182,7 @@ Window* FindWindowOf(HWND hwnd)
     return nullptr;
 }
 
-void ReadFrame(Window& window)
+void ReadFrame(Win32Window& window)
 {
     RECT rect{};
     if (GetWindowRect(window.hwnd, &rect) != 0) {
@@ -186,7 +190,7 @@ void ReadFrame(Window& window)
     }
 }
 
-void EndWith(Window& window)
+void EndWith(Win32Window& window)
 {
     window.closed = true;
     if (Application->MainForm() == window.form) {
@@ -197,7 +201,7 @@ void EndWith(Window& window)
 // A screen saver ends at a key, a click, or a move of the pointer by more
 // than a few pixels from where it first was: the system sends a move when
 // the window appears, and a mouse jitters.
-bool EndsTheScreenSaver(Window& window, UINT message, LPARAM lParam)
+bool EndsTheScreenSaver(Win32Window& window, UINT message, LPARAM lParam)
 {
     constexpr int kStill = 4;
     switch (message) {
@@ -224,7 +228,7 @@ bool EndsTheScreenSaver(Window& window, UINT message, LPARAM lParam)
 
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Window* const window = FindWindowOf(hwnd);
+    Win32Window* const window = FindWindowOf(hwnd);
     if (window != nullptr && window->endsOnInput) {
         if (message == WM_SETCURSOR) {
             SetCursor(nullptr);
@@ -258,7 +262,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 // when the host is gone.
 void FollowHosts()
 {
-    for (Window* window : TheState().windows) {
+    for (Win32Window* window : TheState().windows) {
         if (!window->overHost) {
             continue;
         }
@@ -288,13 +292,13 @@ void CALLBACK TimerProcedure(HWND /*hwnd*/, UINT /*message*/, UINT_PTR id, DWORD
     ReleaseAllCanvases();
 }
 
-}  // namespace
+// ---- The contract ------------------------------------------------------
 
-void Initialize()
+bool Open(const TPlacement& /*placement*/)
 {
     State& state = TheState();
     if (state.initialized) {
-        return;
+        return true;
     }
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -310,9 +314,10 @@ void Initialize()
         FailWith("cannot register the window class");
     }
     state.initialized = true;
+    return true;
 }
 
-void Finalize()
+void Close()
 {
     State& state = TheState();
     if (state.initialized) {
@@ -323,7 +328,7 @@ void Finalize()
 
 void Run(TForm& mainForm)
 {
-    Window& main = *mainForm.WindowHandle();
+    Win32Window& main = Of(mainForm.WindowHandle());
     ShowWindow(main.hwnd, SW_SHOWNORMAL);
     UpdateWindow(main.hwnd);
     MSG message;
@@ -350,8 +355,8 @@ void ShowMessage(const char* text)
 
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
-    Initialize();
-    auto* window = new Window;
+    Open(Application->Placement);
+    auto* window = new Win32Window;
     window->form = &form;
     const TPlacement& placement = Application->Placement;
     window->placement = placement.Kind;
@@ -405,8 +410,9 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
     return window;
 }
 
-void DestroyFormWindow(Window* window)
+void DestroyFormWindow(Window* handle)
 {
+    Win32Window* window = &Of(handle);
     ReleaseCanvas(window->target);
     auto& windows = TheState().windows;
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
@@ -414,13 +420,9 @@ void DestroyFormWindow(Window* window)
     delete window;
 }
 
-TFrame GetFrame(const Window* window)
+void SetFrame(Window* handle, const TFrame& frame)
 {
-    return window->frame;
-}
-
-void SetFrame(Window* window, const TFrame& frame)
-{
+    Win32Window* window = &Of(handle);
     // Only a window framed as designed is the form's to move and size.
     if (window->placement != TPlacement::TKind::Designed) {
         return;
@@ -432,12 +434,12 @@ void SetFrame(Window* window, const TFrame& frame)
 
 void CloseFormWindow(Window* window)
 {
-    PostMessageA(window->hwnd, WM_CLOSE, 0, 0);
+    PostMessageA(Of(window).hwnd, WM_CLOSE, 0, 0);
 }
 
 CanvasTarget& GetCanvasTarget(Window* window)
 {
-    return window->target;
+    return Of(window).target;
 }
 
 void ArmTimer(TTimer& timer)
@@ -462,6 +464,26 @@ void DisarmTimer(TTimer& timer)
         }
     }
 }
+
+}  // namespace
+
+namespace backends {
+extern const Backend win32;
+const Backend win32{.name = "win32",
+                    .Open = Open,
+                    .Close = Close,
+                    .Run = Run,
+                    .Terminate = Terminate,
+                    .ShowError = ShowError,
+                    .ShowMessage = ShowMessage,
+                    .CreateFormWindow = CreateFormWindow,
+                    .DestroyFormWindow = DestroyFormWindow,
+                    .SetFrame = SetFrame,
+                    .CloseFormWindow = CloseFormWindow,
+                    .GetCanvasTarget = GetCanvasTarget,
+                    .ArmTimer = ArmTimer,
+                    .DisarmTimer = DisarmTimer};
+}  // namespace backends
 
 void DrawLine(CanvasTarget& target, TPoint from, TPoint to, const TPen& pen)
 {

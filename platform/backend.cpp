@@ -1,0 +1,36 @@
+#include "backend.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+const Backend* chosen = nullptr;
+
+}  // namespace
+
+const Backend& Current()
+{
+    return chosen != nullptr ? *chosen : *kLinkedBackends[0];
+}
+
+void Open(const TPlacement& placement)
+{
+    for (const Backend* const* backend = kLinkedBackends; *backend != nullptr; ++backend) {
+        if ((*backend)->Open(placement)) {
+            chosen = *backend;
+            return;
+        }
+    }
+    constexpr char kNone[] = "cannot open a window: no window system here will take it";
+#if defined(__cpp_exceptions)
+    throw EPlatformError(kNone);
+#else
+    // A build without exceptions stops where an error happens.
+    Current().ShowError(kNone);
+    std::abort();
+#endif
+}
+
+}  // namespace platform
