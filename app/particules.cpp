@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     const bool ran = ShowingExceptions([&line] {
         // The placement first: it decides which window system is opened.
         Application->Placement = line.Placement;
+        Application->Title = "particules";
         Application->Icon = TIcon{48, RenderIcon(48)};
         Application->Initialize();
         Application->CreateForm(Form1);

@@ -25,8 +25,9 @@ endif()
 
 # Our own targets build with every useful warning, as errors.
 function(particules_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion
-                                           -Wold-style-cast -Wnon-virtual-dtor -Werror)
+  # C++ only: a backend's generated protocol code is C, and not ours.
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                           -Wsign-conversion -Wold-style-cast -Wnon-virtual-dtor -Werror>)
 endfunction()
 
 # The particles, the canvas and the backend are separate files; across them

@@ -83,6 +83,10 @@ public:
 
     TForm* MainForm() const { return mainForm_; }
 
+    // The application's name as the desktop knows it, its desktop entry's:
+    // where the window system groups windows by name (Wayland's app_id),
+    // the windows created after it is set carry it.
+    std::string Title;
     // Shown by the windows created after it is set.
     TIcon Icon;
     // Followed by the windows created after it is set, as far as the
