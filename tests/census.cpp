@@ -21,8 +21,17 @@ bool IsRed(std::uint32_t rgb)
 
 Census Count(x11test::Session& session, x11test::XWindow window)
 {
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint32_t> pixels = session.Capture(window, width, height);
+    return CountPixels(pixels, width, height);
+}
+
+Census CountPixels(const std::vector<std::uint32_t>& pixels, int width, int height)
+{
     Census census;
-    const std::vector<std::uint32_t> pixels = session.Capture(window, census.width, census.height);
+    census.width = width;
+    census.height = height;
     for (int y = 0; y < census.height; ++y) {
         for (int x = 0; x < census.width; ++x) {
             const std::uint32_t rgb = pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(census.width)) +

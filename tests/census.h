@@ -5,8 +5,12 @@
 
 #include "x11_session.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
 struct Census {
     int blueLeft = 0;
@@ -18,20 +22,46 @@ struct Census {
     int height = 0;
 };
 
+// The count of a capture: width x height pixels as 0xRRGGBB, row by row.
+Census CountPixels(const std::vector<std::uint32_t>& pixels, int width, int height);
+
 Census Count(x11test::Session& session, x11test::XWindow window);
+
+// Counts what `capture` returns until `done` holds of a count or `limit`
+// has passed; the last count.
+template <class Capture, class Done>
+Census CaptureUntil(Capture capture, std::chrono::milliseconds limit, Done done)
+{
+    const auto start = std::chrono::steady_clock::now();
+    Census census = capture();
+    while (!done(census) && std::chrono::steady_clock::now() - start < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        census = capture();
+    }
+    return census;
+}
 
 // Counts the window's pixels until `done` holds of a count or `limit` has
 // passed; the last count.
 template <class Done>
 Census CountUntil(x11test::Session& session, x11test::XWindow window, std::chrono::milliseconds limit, Done done)
 {
-    const auto start = std::chrono::steady_clock::now();
-    Census census = Count(session, window);
-    while (!done(census) && std::chrono::steady_clock::now() - start < limit) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        census = Count(session, window);
-    }
-    return census;
+    return CaptureUntil([&] { return Count(session, window); }, limit, done);
+}
+
+// At an outer height of H the fountain lands on H - 100; a landing
+// overshoots the line by its last step plus its dot. Thrown from two thirds
+// of the height, the fall is longer on a taller screen, and so is the last
+// step: 28 pixels at the fastest at 480 high, and under 60 at 1024 (as
+// under 50 for a flight thrown under an older, lower line at 560).
+inline bool LandsOn(const Census& census, int height, int overshoot = 30)
+{
+    return census.lowestBlue >= height - 100 - 1 && census.lowestBlue <= height - 100 + overshoot;
+}
+inline void ExpectLandingsOn(const Census& census, int height, int overshoot = 30)
+{
+    EXPECT_GE(census.lowestBlue, height - 100 - 1) << "the landings are on the height less 100";
+    EXPECT_LE(census.lowestBlue, height - 100 + overshoot) << "and none below it";
 }
 
 inline bool BothEffects(const Census& census)

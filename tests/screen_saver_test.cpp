@@ -22,17 +22,6 @@ std::string ErrorsFile()
     return scratch::File("screen-saver-" + std::to_string(++runs) + ".err");
 }
 
-// At an outer height of H the fountain lands on H - 100; a landing
-// overshoots the line by its last step plus its dot. Thrown from two thirds
-// of the height, the fall is longer on a taller screen, and so is the last
-// step: 28 pixels at the fastest at 480 high, and under 60 at 1024 (as
-// under 50 for a flight thrown under an older, lower line at 560).
-void ExpectLandingsOn(const Census& census, int height, int overshoot = 30)
-{
-    EXPECT_GE(census.lowestBlue, height - 100 - 1) << "the landings are on the height less 100";
-    EXPECT_LE(census.lowestBlue, height - 100 + overshoot) << "and none below it";
-}
-
 }  // namespace
 
 TEST(ScreenSaver, RootDrawsOnABareScreenLandingOnItsHeightLess100)

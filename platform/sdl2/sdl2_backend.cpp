@@ -304,8 +304,8 @@ bool Open(const TPlacement& placement)
     // the user's choice. A driver other than those two that the user names
     // in SDL_VIDEODRIVER is left to SDL.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    const bool x11Only =
-        !Set(chosen) || std::strcmp(chosen, "wayland") == 0 || placement.Kind == TPlacement::TKind::Inside;
+    const bool x11Only = !Set(chosen) || std::strcmp(chosen, "x11") == 0 || std::strcmp(chosen, "wayland") == 0 ||
+                         placement.Kind == TPlacement::TKind::Inside;
     const char* display = std::getenv("DISPLAY");
     if (x11Only) {
         // Without a display named there is none to find, and SDL's probes

@@ -34,8 +34,10 @@
 #include <xdg-shell-client.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -134,6 +136,29 @@ std::string Lost()
                (interface != nullptr ? interface->name : "an object");
     }
     return why + (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
+}
+
+// libwayland's own complaints (XDG_RUNTIME_DIR not set, say) would be
+// lines of their own beside the one that says what failed: the last is
+// kept, as the reason, and nothing is printed.
+std::string& Logged()
+{
+    static auto* const logged = new std::string;
+    return *logged;
+}
+
+void Log(const char* format, va_list arguments)
+{
+    std::array<char, 512> line{};
+    std::vsnprintf(line.data(), line.size(), format, arguments);
+    std::string& logged = Logged();
+    logged = line.data();
+    if (logged.rfind("error: ", 0) == 0) {
+        logged.erase(0, 7);
+    }
+    while (!logged.empty() && (logged.back() == '\n' || logged.back() == '.')) {
+        logged.pop_back();
+    }
 }
 
 // ---- Globals ----------------------------------------------------------
@@ -425,12 +450,15 @@ bool Open(const TPlacement& placement)
         return false;
     }
     state.name = Set(display) ? display : "wayland-0";
+    wl_log_set_handler_client(Log);
+    Logged().clear();
     state.display = wl_display_connect(nullptr);
     if (state.display == nullptr) {
         if (!named) {
             return false;
         }
-        throw EPlatformError("cannot connect to the Wayland compositor at " + state.name + ": " + std::strerror(errno));
+        const std::string reason = Logged().empty() ? std::strerror(errno) : Logged();
+        throw EPlatformError("cannot connect to the Wayland compositor at " + state.name + ": " + reason);
     }
     state.registry = wl_display_get_registry(state.display);
     wl_registry_add_listener(state.registry, &kRegistryListener, nullptr);

@@ -1,0 +1,100 @@
+// A private Wayland compositor for tests of real windows: Debian's sway
+// or weston, headless with software rendering and no input devices, run as
+// nobody when the tests run as root (neither runs as root), in a runtime
+// folder of its own that goes with it; and what the tests ask of it: sway's
+// tree of windows (swaymsg), its pixels (grim), its end.
+#pragma once
+
+#include "process.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace waylandtest {
+
+using testprocess::Process;
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// A capture: width x height pixels as 0xRRGGBB, row by row.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    // The part of the image from (x, y), width x height, clipped to it.
+    Image Part(int x, int y, int partWidth, int partHeight) const;
+};
+
+// A window in sway's tree: its title, app_id and process, where it is on
+// the screen and its client area's place and size within that.
+struct View {
+    std::string title;
+    std::string appId;
+    int pid = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool fullScreen = false;
+    bool floating = false;
+};
+
+class Compositor {
+public:
+    enum class Kind : std::uint8_t { Sway, Weston };
+
+    // Starts the compositor; sway with `swayConfig` as its whole
+    // configuration and `outputs` outputs (headless: 1280 x 720 each).
+    // Throws when it does not start.
+    explicit Compositor(Kind kind, const std::string& swayConfig = "", int outputs = 1);
+    ~Compositor();
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    // The socket's name, WAYLAND_DISPLAY's value.
+    const std::string& Name() const { return name_; }
+    // What a client of the compositor needs in its environment.
+    Environment ClientEnvironment() const;
+
+    // Starts `argv` as the compositor's user, in its session, with DISPLAY
+    // set to `display` (unset when empty) and `extra` in its environment.
+    std::unique_ptr<Process> Start(std::vector<std::string> argv, const std::string& stderrPath,
+                                   const std::string& display = {}, const Environment& extra = {},
+                                   const std::string& stdoutPath = {}) const;
+    // A copy of the program that the compositor's user may run.
+    static const std::string& Program();
+
+    // sway: the first view whose app_id is `appId`, once there is one.
+    std::optional<View> FindView(const std::string& appId, std::chrono::milliseconds timeout) const;
+    // sway: every view.
+    std::vector<View> Views() const;
+    // sway: the names of the outputs.
+    std::vector<std::string> Outputs() const;
+    // sway: runs a command, as swaymsg does; true when sway accepted it.
+    bool Command(const std::string& command) const;
+    // sway: the screen, or one output of it, as grim takes it.
+    Image Capture(const std::string& output = {}) const;
+
+    // Kills the compositor, as a crash would.
+    void Kill();
+
+private:
+    nlohmann::json Ask(const std::vector<std::string>& arguments) const;
+
+    Kind kind_;
+    std::filesystem::path runtime_;
+    std::string name_;
+    std::string ipc_;
+    std::string errors_;
+    std::unique_ptr<Process> server_;
+};
+
+}  // namespace waylandtest

@@ -1,0 +1,271 @@
+// The real program on real Wayland compositors with no X server: its
+// window in sway (title, app_id, size, pixels), the compositor's close,
+// signals, full screen and a compositor that goes away; a weston with no
+// input devices; and which window system the program takes when there is
+// a choice.
+#include "census.h"
+#include "scratch.h"
+#include "wayland_session.h"
+#include "x11_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+using waylandtest::Compositor;
+
+namespace {
+
+// A desktop colour that the animation never draws.
+constexpr char kDesktop[] = "output * bg #336699 solid_color\n";
+constexpr std::uint32_t kDesktopColour = 0x336699;
+constexpr char kFloating[] = "for_window [app_id=\"particules\"] floating enable\n";
+
+std::string ErrorsFile()
+{
+    static int runs = 0;
+    return scratch::File("wayland-" + std::to_string(++runs) + ".err");
+}
+
+Census CountView(const Compositor& sway, const waylandtest::View& view)
+{
+    const waylandtest::Image part = sway.Capture().Part(view.x, view.y, view.width, view.height);
+    return CountPixels(part.pixels, part.width, part.height);
+}
+
+// The program in `sway`, its view once there is one.
+struct Program {
+    Program(const Compositor& sway, const std::vector<std::string>& arguments,
+            const waylandtest::Environment& extra = {})
+    {
+        std::vector<std::string> argv{Compositor::Program()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        process = sway.Start(argv, errors, {}, extra);
+    }
+
+    std::string errors = ErrorsFile();
+    std::unique_ptr<testprocess::Process> process;
+};
+
+}  // namespace
+
+TEST(Wayland, TheDesignedWindowIsForm1AndFollowsTheSizeTheCompositorGivesIt)
+{
+    Compositor sway(Compositor::Kind::Sway, std::string(kDesktop) + kFloating);
+    Program program(sway, {});
+    const std::optional<waylandtest::View> view = sway.FindView("particules", 30s);
+    ASSERT_TRUE(view) << "no view with the app_id particules; stderr: " << scratch::Read(program.errors);
+    EXPECT_EQ(view->title, "Form1");
+    EXPECT_EQ(view->width, 696) << "server-side decorations: the outer size is the client area";
+    EXPECT_EQ(view->height, 480);
+    // Sway may size it tiled before it floats: the dots that landed then
+    // fade out, and the landings settle on the designed line.
+    Census census = CaptureUntil([&] { return CountView(sway, *view); }, 20s,
+                                 [](const Census& c) { return BothEffects(c) && LandsOn(c, 480); });
+    EXPECT_TRUE(BothEffects(census)) << scratch::Read(program.errors);
+    EXPECT_EQ(census.blueRight, 0) << "the fountain stays left of the middle";
+    ExpectLandingsOn(census, 480);
+
+    // Sway's size includes its title bar: the client area is what is left.
+    ASSERT_TRUE(sway.Command("[app_id=particules] resize set 800 px 640 px"));
+    std::optional<waylandtest::View> resized;
+    for (int attempt = 0; attempt < 100 && (!resized || resized->height == 480); ++attempt) {
+        std::this_thread::sleep_for(50ms);
+        resized = sway.FindView("particules", 10s);
+    }
+    ASSERT_TRUE(resized);
+    ASSERT_GT(resized->height, 560);
+    census = CaptureUntil([&] { return CountView(sway, *resized); }, 20s,
+                          [&](const Census& c) { return LandsOn(c, resized->height, 50); });
+    ExpectLandingsOn(census, resized->height, 50);
+
+    ASSERT_TRUE(sway.Command("[pid=" + std::to_string(view->pid) + "] kill"));
+    EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0)) << "the compositor's close ends it";
+    EXPECT_EQ(scratch::Read(program.errors), "");
+}
+
+// Tiled, the compositor decides the size: the ground line follows it.
+TEST(Wayland, TiledTakesTheSizeItIsGivenAndEndsOnSigterm)
+{
+    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    Program program(sway, {});
+    const std::optional<waylandtest::View> view = sway.FindView("particules", 30s);
+    ASSERT_TRUE(view) << scratch::Read(program.errors);
+    EXPECT_FALSE(view->floating);
+    EXPECT_GT(view->width, 1000) << "the whole output, less sway's borders";
+    const Census census = CaptureUntil([&] { return CountView(sway, *view); }, 20s,
+                                       [&](const Census& c) { return BothEffects(c) && LandsOn(c, view->height, 60); });
+    EXPECT_TRUE(BothEffects(census));
+    ExpectLandingsOn(census, view->height, 60);
+    program.process->Signal(SIGTERM);
+    EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(program.errors), "");
+}
+
+TEST(Wayland, FullScreenCoversTheOutputAndEndsOnSigint)
+{
+    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    Program program(sway, {"--fullscreen"});
+    const std::optional<waylandtest::View> view = sway.FindView("particules", 30s);
+    ASSERT_TRUE(view) << scratch::Read(program.errors);
+    EXPECT_TRUE(view->fullScreen);
+    EXPECT_EQ(view->width, 1280);
+    EXPECT_EQ(view->height, 720);
+    waylandtest::Image screen;
+    const Census census = CaptureUntil(
+        [&] {
+            screen = sway.Capture();
+            return CountPixels(screen.pixels, screen.width, screen.height);
+        },
+        20s, [](const Census& c) { return BothEffects(c) && LandsOn(c, 720, 60); });
+    EXPECT_TRUE(BothEffects(census));
+    ExpectLandingsOn(census, 720, 60);
+    EXPECT_EQ(std::count(screen.pixels.begin(), screen.pixels.end(), kDesktopColour), 0)
+        << "no part of the desktop shows";
+    program.process->Signal(SIGINT);
+    EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(program.errors), "");
+}
+
+TEST(Wayland, ACompositorThatGoesAwayIsOneLineAndStatusOne)
+{
+    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    Program program(sway, {});
+    ASSERT_TRUE(sway.FindView("particules", 30s)) << scratch::Read(program.errors);
+    sway.Kill();
+    EXPECT_EQ(program.process->Wait(20s), std::optional<int>(1));
+    const std::string errors = scratch::Read(program.errors);
+    EXPECT_NE(errors.find(": lost the connection to the Wayland compositor at " + sway.Name()), std::string::npos)
+        << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+// Weston's headless backend has no seat and no server-side decorations:
+// the window is decorated by libdecor, and it shows all the same. Weston
+// lets no client read its pixels here, so the client's own protocol log
+// (WAYLAND_DEBUG) shows what it sent.
+TEST(Wayland, AWestonWithNoInputDevicesShowsTheWindow)
+{
+    Compositor weston(Compositor::Kind::Weston);
+    const std::string log = ErrorsFile();
+    const std::unique_ptr<testprocess::Process> program =
+        weston.Start({Compositor::Program()}, log, {}, {{"WAYLAND_DEBUG", "client"}});
+    std::string sent;
+    std::size_t attached = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        sent = scratch::Read(log);
+        attached = 0;
+        for (std::size_t at = sent.find(".attach(wl_buffer@"); at != std::string::npos;
+             at = sent.find(".attach(wl_buffer@", at + 1)) {
+            ++attached;
+        }
+        if (attached >= 20) {
+            break;
+        }
+    }
+    EXPECT_EQ(sent.find("\"wl_seat\""), std::string::npos) << "this weston has no seat";
+    EXPECT_NE(sent.find("set_title(\"Form1\")"), std::string::npos);
+    EXPECT_NE(sent.find("set_app_id(\"particules\")"), std::string::npos);
+    EXPECT_NE(sent.find("ack_configure("), std::string::npos);
+    EXPECT_GE(attached, 20u) << "a tick's dots sent to the compositor, again and again";
+    EXPECT_EQ(program->Wait(0ms), std::nullopt) << sent.substr(sent.size() > 2000 ? sent.size() - 2000 : 0);
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+}
+
+// With a compositor and an X server both there, which one the window goes
+// to.
+struct Choice {
+    const char* name;
+    std::vector<std::string> arguments;
+    waylandtest::Environment environment;
+    bool wayland;
+};
+
+void PrintTo(const Choice& choice, std::ostream* out)
+{
+    *out << choice.name;
+}
+
+class WindowSystemChoice : public ::testing::TestWithParam<Choice> {};
+
+TEST_P(WindowSystemChoice, GoesWhereTheRulesSay)
+{
+    const Choice& choice = GetParam();
+    x11test::Session x11;
+    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    const std::string errors = ErrorsFile();
+    std::vector<std::string> argv{Compositor::Program()};
+    argv.insert(argv.end(), choice.arguments.begin(), choice.arguments.end());
+    const std::unique_ptr<testprocess::Process> program = sway.Start(argv, errors, x11.Name(), choice.environment);
+    if (choice.wayland) {
+        EXPECT_TRUE(sway.FindView("particules", 30s)) << scratch::Read(errors);
+        EXPECT_FALSE(x11.FindWindow("Form1", 1s));
+    } else if (choice.arguments.empty()) {
+        EXPECT_TRUE(x11.FindWindow("Form1", 30s)) << scratch::Read(errors);
+        EXPECT_TRUE(sway.Views().empty());
+    } else {
+        const Census census = CountUntil(x11, x11.Root(), 20s, BothEffects);
+        EXPECT_TRUE(BothEffects(census)) << "drawn in X11's root window; " << scratch::Read(errors);
+        EXPECT_TRUE(sway.Views().empty());
+    }
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothThere, WindowSystemChoice,
+    ::testing::Values(Choice{"WaylandFirst", {}, {}, true},
+                      Choice{"SdlVideoDriverX11", {}, {{"SDL_VIDEODRIVER", "x11"}}, false},
+                      Choice{"SdlVideoDriverWayland", {}, {{"SDL_VIDEODRIVER", "wayland"}}, true},
+                      Choice{"RootIsX11s", {"--root"}, {}, false},
+                      Choice{"NoCompositorAtWaylandDisplay", {}, {{"WAYLAND_DISPLAY", "wayland-none"}}, false}),
+    [](const ::testing::TestParamInfo<Choice>& row) { return std::string(row.param.name); });
+
+// With no window system to be had: one line that says why, status 1.
+struct Refusal {
+    const char* name;
+    std::string display;
+    waylandtest::Environment environment;
+    const char* says;
+};
+
+void PrintTo(const Refusal& refusal, std::ostream* out)
+{
+    *out << refusal.name;
+}
+
+class NoWindowSystem : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(NoWindowSystem, SaysWhyInOneLine)
+{
+    const Refusal& refusal = GetParam();
+    const std::string errors = ErrorsFile();
+    waylandtest::Environment environment{{"XDG_RUNTIME_DIR", scratch::Folder().string()}};
+    environment.insert(environment.end(), refusal.environment.begin(), refusal.environment.end());
+    testprocess::Process program({PARTICULES_EXE}, refusal.display, errors, {}, environment);
+    EXPECT_EQ(program.Wait(20s), std::optional<int>(1));
+    EXPECT_EQ(scratch::Read(errors), std::string("particules: ") + refusal.says + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Missing, NoWindowSystem,
+    ::testing::Values(Refusal{"NoCompositorNoDisplay",
+                              "",
+                              {{"WAYLAND_DISPLAY", "wayland-none"}},
+                              "cannot open a window: no Wayland compositor answers at WAYLAND_DISPLAY "
+                              "'wayland-none', and DISPLAY is not set"},
+                      Refusal{"WaylandAskedForAndAbsent",
+                              ":99",
+                              {{"WAYLAND_DISPLAY", "wayland-none"}, {"SDL_VIDEODRIVER", "wayland"}},
+                              "cannot connect to the Wayland compositor at wayland-none: No such file or directory"},
+                      Refusal{"X11AskedForAndNoDisplay",
+                              "",
+                              {{"WAYLAND_DISPLAY", "wayland-none"}, {"SDL_VIDEODRIVER", "x11"}},
+                              "cannot open a window: SDL_VIDEODRIVER asks for X11, and DISPLAY is not set"}),
+    [](const ::testing::TestParamInfo<Refusal>& row) { return std::string(row.param.name); });
