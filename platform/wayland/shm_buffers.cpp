@@ -19,9 +19,8 @@ struct ShmBuffers::Buffer {
     std::int32_t width = 0;
     std::int32_t height = 0;
     bool held = false;
-    // Behind the canvas over these rectangles, or over all of it.
-    bool whole = true;
-    std::vector<PixelRect> behind;
+    // Where it is behind the canvas.
+    ChangedTiles behind;
 
     ~Buffer()
     {
@@ -76,6 +75,8 @@ ShmBuffers::Buffer* ShmBuffers::Make(wl_shm* shm, std::int32_t width, std::int32
     made->width = width;
     made->height = height;
     made->size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    made->behind.Resize(width, height);
+    made->behind.MarkAll();
     const int fd = memfd_create("particules-canvas", MFD_CLOEXEC);
     if (fd < 0) {
         Fail("memfd_create");
@@ -135,28 +136,11 @@ wl_buffer* ShmBuffers::Next(wl_shm* shm, const PixelSurface& canvas, const std::
         free = Make(shm, width, height);
     }
     for (const auto& buffer : buffers_) {
-        if (buffer.get() == free || buffer->whole) {
-            continue;
-        }
-        if (buffer->behind.size() + changed.size() > kMostRects) {
-            buffer->whole = true;
-            buffer->behind.clear();
-        } else {
-            buffer->behind.insert(buffer->behind.end(), changed.begin(), changed.end());
-        }
-    }
-    if (free->whole) {
-        std::memcpy(free->memory, canvas.Pixels(), free->size);
-    } else {
-        for (const PixelRect& rect : free->behind) {
-            Copy(canvas, free->memory, rect);
-        }
         for (const PixelRect& rect : changed) {
-            Copy(canvas, free->memory, rect);
+            buffer->behind.Mark(rect.x, rect.y, rect.x + rect.w - 1, rect.y + rect.h - 1);
         }
     }
-    free->whole = false;
-    free->behind.clear();
+    free->behind.Take([&](const PixelRect& rect) { Copy(canvas, free->memory, rect); });
     free->held = true;
     return free->buffer;
 }

@@ -4,9 +4,10 @@
 //
 // The canvas keeps its pixels apart from these, since every dot is drawn
 // over what the last tick left and a buffer that the compositor holds may
-// not be written. Each buffer remembers what changed in the canvas since
-// it was last brought up to date, so that a buffer coming back from the
-// compositor gets only those rectangles, not the whole client area.
+// not be written. Each buffer keeps the tiles that changed in the canvas
+// since it was last brought up to date, so that a buffer coming back from
+// the compositor gets only those, each once however many ticks changed
+// it: the same tiles change tick after tick where the particles fly.
 #pragma once
 
 #include "../changed_tiles.h"
@@ -48,8 +49,6 @@ private:
     struct Buffer;
     // Three: one shown, one the compositor may still read, one to write.
     static constexpr std::size_t kMost = 3;
-    // Past this many rectangles a buffer behind is copied whole.
-    static constexpr std::size_t kMostRects = 4096;
 
     static void Released(void* data, wl_buffer* buffer);
     Buffer* Make(wl_shm* shm, std::int32_t width, std::int32_t height);
