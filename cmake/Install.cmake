@@ -69,6 +69,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 # A screen-saver host finds the program, but it runs without one.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+# Where a Wayland compositor draws no decorations (GNOME's), libdecor's
+# plugin gives the window its title bar and close button.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libdecor-0-plugin-1-cairo)
 # The dependencies come from the binaries' own libraries (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The packaged programs are stripped; `cmake --install` keeps their

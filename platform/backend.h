@@ -124,7 +124,10 @@ struct Backend {
 };
 
 // The backends linked into this program, most preferred first, ending
-// with nullptr: generated for each program from PARTICULES_BACKEND.
+// with nullptr: generated for each program from PARTICULES_BACKEND. (The
+// definition is constant addresses; clang-tidy takes the declaration for
+// one that may run at start-up.)
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers)
 extern const Backend* const kLinkedBackends[];
 
 // The backend in use: the one that Open() chose, else the first linked.

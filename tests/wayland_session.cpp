@@ -155,7 +155,7 @@ std::unique_ptr<Process> Compositor::Start(std::vector<std::string> argv, const 
 const std::string& Compositor::Program()
 {
     static const std::string program = [] {
-        const std::string copy = scratch::File("particules-for-wayland");
+        std::string copy = scratch::File("particules-for-wayland");
         std::filesystem::copy_file(PARTICULES_EXE, copy);
         std::filesystem::permissions(copy, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
                                                std::filesystem::perms::others_exec);

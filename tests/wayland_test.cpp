@@ -30,9 +30,14 @@ std::string ErrorsFile()
     return scratch::File("wayland-" + std::to_string(++runs) + ".err");
 }
 
-Census CountView(const Compositor& sway, const waylandtest::View& view)
+// The program's view as it is now: sway may move it between two looks.
+Census CountView(const Compositor& sway)
 {
-    const waylandtest::Image part = sway.Capture().Part(view.x, view.y, view.width, view.height);
+    const std::optional<waylandtest::View> view = sway.FindView("particules", 10s);
+    if (!view) {
+        return {};
+    }
+    const waylandtest::Image part = sway.Capture().Part(view->x, view->y, view->width, view->height);
     return CountPixels(part.pixels, part.width, part.height);
 }
 
@@ -63,7 +68,7 @@ TEST(Wayland, TheDesignedWindowIsForm1AndFollowsTheSizeTheCompositorGivesIt)
     EXPECT_EQ(view->height, 480);
     // Sway may size it tiled before it floats: the dots that landed then
     // fade out, and the landings settle on the designed line.
-    Census census = CaptureUntil([&] { return CountView(sway, *view); }, 20s,
+    Census census = CaptureUntil([&] { return CountView(sway); }, 20s,
                                  [](const Census& c) { return BothEffects(c) && LandsOn(c, 480); });
     EXPECT_TRUE(BothEffects(census)) << scratch::Read(program.errors);
     EXPECT_EQ(census.blueRight, 0) << "the fountain stays left of the middle";
@@ -78,7 +83,7 @@ TEST(Wayland, TheDesignedWindowIsForm1AndFollowsTheSizeTheCompositorGivesIt)
     }
     ASSERT_TRUE(resized);
     ASSERT_GT(resized->height, 560);
-    census = CaptureUntil([&] { return CountView(sway, *resized); }, 20s,
+    census = CaptureUntil([&] { return CountView(sway); }, 20s,
                           [&](const Census& c) { return LandsOn(c, resized->height, 50); });
     ExpectLandingsOn(census, resized->height, 50);
 
@@ -96,7 +101,7 @@ TEST(Wayland, TiledTakesTheSizeItIsGivenAndEndsOnSigterm)
     ASSERT_TRUE(view) << scratch::Read(program.errors);
     EXPECT_FALSE(view->floating);
     EXPECT_GT(view->width, 1000) << "the whole output, less sway's borders";
-    const Census census = CaptureUntil([&] { return CountView(sway, *view); }, 20s,
+    const Census census = CaptureUntil([&] { return CountView(sway); }, 20s,
                                        [&](const Census& c) { return BothEffects(c) && LandsOn(c, view->height, 60); });
     EXPECT_TRUE(BothEffects(census));
     ExpectLandingsOn(census, view->height, 60);
