@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -147,6 +148,33 @@ TEST(Wayland, ACompositorThatGoesAwayIsOneLineAndStatusOne)
         << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
+
+#ifdef PARTICULES_MEMCHECK_SUPPRESSIONS
+
+TEST(Wayland, IsCleanUnderMemcheck)
+{
+    Compositor sway(Compositor::Kind::Sway, kFloating);
+    // Where the compositor's user can read them.
+    const std::string suppressions = scratch::File("wayland-memcheck.supp");
+    std::filesystem::copy_file(PARTICULES_MEMCHECK_SUPPRESSIONS, suppressions,
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::permissions(suppressions, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+    const std::string errors = ErrorsFile();
+    const std::unique_ptr<testprocess::Process> program =
+        sway.Start({"valgrind", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=definite,indirect",
+                    "--suppressions=" + suppressions, Compositor::Program()},
+                   errors);
+    const std::optional<waylandtest::View> view = sway.FindView("particules", 120s);
+    ASSERT_TRUE(view) << scratch::Read(errors);
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(sway.Command("[app_id=particules] kill"));
+    const std::optional<int> status = program->Wait(180s);
+    ASSERT_TRUE(status) << "the program did not end under valgrind";
+    EXPECT_EQ(*status, 0) << scratch::Read(errors);
+    EXPECT_NE(scratch::Read(errors).find("ERROR SUMMARY: 0 errors"), std::string::npos) << scratch::Read(errors);
+}
+
+#endif
 
 // Weston's headless backend has no seat and no server-side decorations:
 // the window is decorated by libdecor, and it shows all the same. Weston
