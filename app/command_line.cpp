@@ -46,11 +46,13 @@ std::string Lower(std::string text)
 
 const char* UnixUsage()
 {
-    return "usage: particules [--root | --window-id ID | --fullscreen]\n"
+    return "usage: particules [--root | --window-id ID | --fullscreen | --saver]\n"
            "A fountain and a volcano of particles in a black window; with no option, the window as designed.\n"
            "  --root           draw in the window that XSCREENSAVER_WINDOW names, or in the screen's root window\n"
            "  --window-id ID   draw in the window ID (decimal, or hexadecimal after 0x)\n"
            "  --fullscreen     a borderless window of its own covering the screen\n"
+           "  --saver          a screen saver for an idle daemon: every screen covered, no pointer, ended by a key,\n"
+           "                   a click or a move of the mouse\n"
            "  --help           this text\n"
            "  --version        the version\n"
            "Each option may also be given with one dash (-root), as screen-saver hosts pass them. In a window that\n"
@@ -76,10 +78,14 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
             line.Action = name == "--help" ? TCommandLine::TAction::Help : TCommandLine::TAction::Version;
             return line;
         }
-        const bool known = name == "--root" || name == "--window-id" || name == "--fullscreen";
+        const bool known = name == "--root" || name == "--window-id" || name == "--fullscreen" || name == "--saver";
         if (!known) {
             return Fail(Quoted(arguments[i]) +
                         (name.rfind('-', 0) == 0 ? ": unknown option" : ": unexpected argument") + " (see --help)");
+        }
+        if (placed && (name == "--saver" || line.Placement.ScreenSaver)) {
+            return Fail("--saver covers every screen with a window of its own: not with --root, --window-id or "
+                        "--fullscreen (see --help)");
         }
         if (placed) {
             return Fail(Quoted(arguments[i]) + ": only one of --root, --window-id, --fullscreen (see --help)");
@@ -102,6 +108,9 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
             return Fail(Quoted(arguments[i]) + ": takes no value (see --help)");
         } else if (name == "--fullscreen") {
             line.Placement.Kind = TPlacement::TKind::FullScreen;
+        } else if (name == "--saver") {
+            line.Placement.Kind = TPlacement::TKind::FullScreen;
+            line.Placement.ScreenSaver = true;
         } else {
             // The root window itself is Host 0: the backend knows its id.
             line.Placement.Kind = TPlacement::TKind::Inside;

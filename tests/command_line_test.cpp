@@ -34,6 +34,12 @@ TEST(CommandLine, UnixOptionsPlaceTheWindow)
         EXPECT_EQ(line.Placement.Host, c.host) << which;
         EXPECT_FALSE(line.Placement.ScreenSaver) << which;
     }
+    for (const char* saver : {"--saver", "-saver"}) {
+        const TCommandLine line = ParseUnixCommandLine({saver}, nullptr);
+        EXPECT_EQ(line.Action, Action::Animate) << saver;
+        EXPECT_EQ(line.Placement.Kind, Kind::FullScreen) << saver;
+        EXPECT_TRUE(line.Placement.ScreenSaver) << saver;
+    }
     EXPECT_EQ(ParseUnixCommandLine({"--help"}, nullptr).Action, Action::Help);
     EXPECT_EQ(ParseUnixCommandLine({"-version"}, nullptr).Action, Action::Version);
 }
@@ -53,6 +59,11 @@ TEST(CommandLine, UnixMistakesAreNamedInOneLine)
         {{"--window-id", "99999999999999999999"}, nullptr, "is not a window id"},
         {{"--root", "--fullscreen"}, nullptr, "'--fullscreen': only one of --root, --window-id, --fullscreen"},
         {{"--root=1"}, nullptr, "'--root=1': takes no value"},
+        {{"--saver", "--root"}, nullptr, "--saver covers every screen with a window of its own: not with --root"},
+        {{"--window-id", "7", "--saver"}, nullptr, "--saver covers every screen"},
+        {{"--fullscreen", "-saver"}, nullptr, "--saver covers every screen"},
+        {{"--saver", "--saver"}, nullptr, "--saver covers every screen"},
+        {{"--saver=1"}, nullptr, "'--saver=1': takes no value"},
         {{"--speed", "3"}, nullptr, "'--speed': unknown option (see --help)"},
         {{"extra"}, nullptr, "'extra': unexpected argument (see --help)"},
         {{"--root"}, "window\n7", "XSCREENSAVER_WINDOW: 'window\\x0a7' is not a window id"},

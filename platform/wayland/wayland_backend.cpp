@@ -22,6 +22,7 @@
 #include "../pixel_canvas.h"
 #include "../timer.h"
 #include "../timer_queue.h"
+#include "saver.h"
 #include "shm_buffers.h"
 
 #include <libdecor.h>
@@ -88,6 +89,12 @@ struct State {
     xdg_wm_base* shell = nullptr;
     zxdg_decoration_manager_v1* decorations = nullptr;
     libdecor* decorator = nullptr;
+    // Every output, in the order the compositor announced them; the seat,
+    // bound for a screen saver only, whose input ends it.
+    std::vector<wl_output*> outputs;
+    wl_seat* seat = nullptr;
+    bool saver = false;
+    std::unique_ptr<WaylandSaver> covers;
     // The display's name, for messages.
     std::string name;
     // SIGINT and SIGTERM, read from a file, held back from their handlers.
@@ -184,6 +191,10 @@ void Announced(void* /*data*/, wl_registry* registry, std::uint32_t id, const ch
     } else if (std::strcmp(interface, xdg_wm_base_interface.name) == 0) {
         state.shell = static_cast<xdg_wm_base*>(bind(xdg_wm_base_interface, 1));
         xdg_wm_base_add_listener(state.shell, &kShellListener, nullptr);
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+        state.outputs.push_back(static_cast<wl_output*>(bind(wl_output_interface, 1)));
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && state.saver && state.seat == nullptr) {
+        state.seat = static_cast<wl_seat*>(bind(wl_seat_interface, 1));
     } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
         state.decorations = static_cast<zxdg_decoration_manager_v1*>(bind(zxdg_decoration_manager_v1_interface, 1));
     }
@@ -196,6 +207,15 @@ const wl_registry_listener kRegistryListener{.global = Announced, .global_remove
 void Disconnect()
 {
     State& state = TheState();
+    state.covers.reset();
+    if (state.seat != nullptr) {
+        wl_seat_destroy(state.seat);
+        state.seat = nullptr;
+    }
+    for (wl_output* output : state.outputs) {
+        wl_output_destroy(output);
+    }
+    state.outputs.clear();
     if (state.decorator != nullptr) {
         libdecor_unref(state.decorator);
         state.decorator = nullptr;
@@ -481,6 +501,7 @@ bool Open(const TPlacement& placement)
         const std::string reason = Logged().empty() ? std::strerror(errno) : Logged();
         throw EPlatformError("cannot connect to the Wayland compositor at " + state.name + ": " + reason);
     }
+    state.saver = placement.ScreenSaver;
     state.registry = wl_display_get_registry(state.display);
     wl_registry_add_listener(state.registry, &kRegistryListener, nullptr);
     if (wl_display_roundtrip(state.display) < 0) {
@@ -601,7 +622,17 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
             if (!Application->Title.empty()) {
                 xdg_toplevel_set_app_id(window.toplevel, Application->Title.c_str());
             }
-            if (fullScreen) {
+            if (fullScreen && Application->Placement.ScreenSaver) {
+                // The animation on the first output, black on the others.
+                const auto& outputs = state.outputs;
+                xdg_toplevel_set_fullscreen(window.toplevel, outputs.empty() ? nullptr : outputs.front());
+                if (state.covers == nullptr) {
+                    state.covers = std::make_unique<WaylandSaver>(
+                        state.compositor, state.shm, state.shell,
+                        std::vector<wl_output*>(outputs.begin() + (outputs.empty() ? 0 : 1), outputs.end()), state.seat,
+                        state.terminated);
+                }
+            } else if (fullScreen) {
                 xdg_toplevel_set_fullscreen(window.toplevel, nullptr);
             } else {
                 window.decoration =

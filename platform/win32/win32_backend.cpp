@@ -11,6 +11,7 @@
 
 #include "../application.h"
 #include "../backend.h"
+#include "../saver_pointer.h"
 #include "../timer.h"
 
 #include <algorithm>
@@ -54,11 +55,9 @@ struct Win32Window : Window {
     // over the host's client area instead of a child of it.
     HWND host = nullptr;
     bool overHost = false;
-    // A screen saver's full screen, which input ends; where the pointer
-    // first was, once known.
+    // A screen saver's full screen, which input ends.
     bool endsOnInput = false;
-    bool pointerKnown = false;
-    POINT pointer{};
+    SaverPointer pointer;
     bool closed = false;
 };
 
@@ -198,12 +197,9 @@ void EndWith(Win32Window& window)
     }
 }
 
-// A screen saver ends at a key, a click, or a move of the pointer by more
-// than a few pixels from where it first was: the system sends a move when
-// the window appears, and a mouse jitters.
+// A screen saver ends at a key, a click, or a move (saver_pointer.h).
 bool EndsTheScreenSaver(Win32Window& window, UINT message, LPARAM lParam)
 {
-    constexpr int kStill = 4;
     switch (message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -212,15 +208,8 @@ bool EndsTheScreenSaver(Win32Window& window, UINT message, LPARAM lParam)
     case WM_MBUTTONDOWN:
     case WM_XBUTTONDOWN:
         return true;
-    case WM_MOUSEMOVE: {
-        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (!window.pointerKnown) {
-            window.pointerKnown = true;
-            window.pointer = at;
-            return false;
-        }
-        return std::abs(at.x - window.pointer.x) > kStill || std::abs(at.y - window.pointer.y) > kStill;
-    }
+    case WM_MOUSEMOVE:
+        return window.pointer.MovedTo(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
     default:
         return false;
     }
