@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -103,8 +104,8 @@ TEST(ScreenSaver, AWindowThatDoesNotExistIsNamedInOneLine)
 TEST(ScreenSaver, BadInputIsStatusTwoWithAUsageLine)
 {
     const std::string errors = ErrorsFile();
-    for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"--window-id"}, {"--window-id", "12z"}, {"-rooot"}, {"extra"}}) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--window-id"}, {"--window-id", "12z"}, {"-rooot"}, {"extra"}, {"--saver", "--root"}}) {
         std::vector<std::string> command{PARTICULES_EXE};
         command.insert(command.end(), arguments.begin(), arguments.end());
         testprocess::Process program(command, "", errors);
@@ -117,7 +118,8 @@ TEST(ScreenSaver, BadInputIsStatusTwoWithAUsageLine)
     const std::string out = scratch::File("help.out");
     testprocess::Process help({PARTICULES_EXE, "--help"}, "", errors, out);
     EXPECT_EQ(help.Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(out).rfind("usage: particules [--root | --window-id ID | --fullscreen]\n", 0), 0u);
+    EXPECT_EQ(scratch::Read(out).rfind("usage: particules [--root | --window-id ID | --fullscreen | --saver]\n", 0),
+              0u);
     testprocess::Process version({PARTICULES_EXE, "-version"}, "", errors, out);
     EXPECT_EQ(version.Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(out), "particules 1.0.0\n");
@@ -201,6 +203,58 @@ TEST(ScreenSaver, XScreenSaverRunsItInItsWindowAndEndsIt)
     EXPECT_EQ(running, 0) << "deactivating ends the program";
     command({"xscreensaver-command", "-exit"});
 }
+
+// particules --saver under X11, as an idle daemon (xss-lock, xautolock)
+// runs it: one window over the whole screen, over a window that stands for
+// a panel, which a jitter of the mouse leaves and an input ends.
+struct SaverEnd {
+    const char* name;
+    std::vector<std::string> xdotool;
+};
+
+void PrintTo(const SaverEnd& end, std::ostream* out)
+{
+    *out << end.name;
+}
+
+class SaverUnderX11 : public ::testing::TestWithParam<SaverEnd> {};
+
+TEST_P(SaverUnderX11, CoversTheScreenAndEndsAtInput)
+{
+    x11test::Session session;
+    const x11test::XWindow panel = session.Cover(0, 0, 1280, 30);
+    const std::string errors = ErrorsFile();
+    testprocess::Process program({PARTICULES_EXE, "--saver"}, session.Name(), errors);
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> screen;
+    const Census census = CaptureUntil(
+        [&] {
+            screen = session.Capture(session.Root(), width, height);
+            return CountPixels(screen, width, height);
+        },
+        20s, [](const Census& c) { return BothEffects(c) && LandsOn(c, 1024, 60); });
+    EXPECT_EQ(census.width, 1280);
+    EXPECT_TRUE(BothEffects(census)) << scratch::Read(errors);
+    ExpectLandingsOn(census, 1024, 60);
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), 0xFFFFFFu), 0) << "the panel does not show through";
+    const auto xdotool = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), "xdotool");
+        testprocess::Process tool(words, session.Name(), ErrorsFile());
+        return tool.Wait(20s);
+    };
+    ASSERT_EQ(xdotool({"mousemove_relative", "1", "1"}), std::optional<int>(0));
+    EXPECT_EQ(program.Wait(1s), std::nullopt) << "a jitter of one pixel leaves it running";
+    ASSERT_EQ(xdotool(GetParam().xdotool), std::optional<int>(0));
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+    session.Uncover(panel);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, SaverUnderX11,
+                         ::testing::Values(SaverEnd{"AKey", {"key", "a"}}, SaverEnd{"AClick", {"click", "1"}},
+                                           SaverEnd{"AMoveOf60Pixels", {"mousemove_relative", "60", "0"}}),
+                         [](const ::testing::TestParamInfo<SaverEnd>& row) { return std::string(row.param.name); });
 
 #ifdef PARTICULES_WIN32_SCR
 

@@ -136,6 +136,41 @@ TEST(Wayland, FullScreenCoversTheOutputAndEndsOnSigint)
     EXPECT_EQ(scratch::Read(program.errors), "");
 }
 
+// particules --saver as swayidle runs it, on two outputs: the animation on
+// the first, black on the second, and a key ends it.
+TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
+{
+    Compositor sway(Compositor::Kind::Sway, kDesktop, 2);
+    const std::vector<std::string> outputs = sway.Outputs();
+    ASSERT_EQ(outputs.size(), 2u);
+    Program program(sway, {"--saver"});
+    ASSERT_TRUE(sway.FindView("particules", 30s)) << scratch::Read(program.errors);
+    std::vector<Census> censuses(outputs.size());
+    std::vector<long> desktop(outputs.size());
+    const auto look = [&] {
+        for (std::size_t i = 0; i < outputs.size(); ++i) {
+            const waylandtest::Image shot = sway.Capture(outputs[i]);
+            censuses[i] = CountPixels(shot.pixels, shot.width, shot.height);
+            desktop[i] = std::count(shot.pixels.begin(), shot.pixels.end(), kDesktopColour);
+        }
+        return censuses[0];
+    };
+    const Census first = CaptureUntil(look, 20s, [&](const Census& c) {
+        return BothEffects(c) && LandsOn(c, 720, 60) && desktop[0] == 0 && desktop[1] == 0;
+    });
+    EXPECT_TRUE(BothEffects(first)) << "the animation on " << outputs[0];
+    ExpectLandingsOn(first, 720, 60);
+    EXPECT_EQ(censuses[1].blueLeft + censuses[1].redRight, 0) << "black on " << outputs[1];
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        EXPECT_EQ(desktop[i], 0) << "the desktop shows on " << outputs[i];
+    }
+    // The virtual keyboard must exist before its key is sent.
+    const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "-s", "1500", "a"}, ErrorsFile());
+    EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0)) << "a key ends it";
+    EXPECT_EQ(key->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(program.errors), "");
+}
+
 TEST(Wayland, ACompositorThatGoesAwayIsOneLineAndStatusOne)
 {
     Compositor sway(Compositor::Kind::Sway, kDesktop);

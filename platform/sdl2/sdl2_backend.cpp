@@ -16,10 +16,12 @@
 #include "../application.h"
 #include "../backend.h"
 #include "../pixel_canvas.h"
+#include "../saver_pointer.h"
 #include "../timer.h"
 #include "../timer_queue.h"
 #include "event_wait.h"
 #include "host_window.h"
+#include "saver_window.h"
 
 #include <SDL.h>
 
@@ -60,6 +62,9 @@ struct SdlWindow : Window {
     TPlacement::TKind placement = TPlacement::TKind::Designed;
     bool shown = false;
     bool closed = false;
+    // A screen saver's, which input ends.
+    bool endsOnInput = false;
+    SaverPointer pointer;
 };
 
 SdlWindow& Of(Window* window)
@@ -238,10 +243,30 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+// A screen saver ends at a key, a click, or a move (saver_pointer.h).
+bool EndsTheScreenSaver(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_MOUSEBUTTONDOWN: {
+        const auto& windows = TheState().windows;
+        return std::any_of(windows.begin(), windows.end(), [](const SdlWindow* w) { return w->endsOnInput; });
+    }
+    case SDL_MOUSEMOTION: {
+        SdlWindow* window = FindWindow(event.motion.windowID);
+        return window != nullptr && window->endsOnInput && window->pointer.MovedTo(event.motion.x, event.motion.y);
+    }
+    default:
+        return false;
+    }
+}
+
 void HandleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_WINDOWEVENT) {
         HandleWindowEvent(event.window);
+    } else if (EndsTheScreenSaver(event)) {
+        TheState().terminated = true;
     } else if (event.type == SDL_QUIT || HostWindowGone(event)) {
         TheState().terminated = true;
     }
@@ -353,6 +378,14 @@ void Run(TForm& mainForm)
         SDL_ShowWindow(main.sdl);
     }
     main.shown = true;
+    if (main.endsOnInput) {
+        TakeTheInput(main.sdl);
+        // Where the pointer is now is where it first was.
+        int x = 0;
+        int y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        main.pointer.MovedTo(x - main.x, y - main.y);
+    }
     if (main.placement == TPlacement::TKind::Designed) {
         FrameWindow(main, TFrame{mainForm.Left, mainForm.Top, mainForm.Width, mainForm.Height});
     }
@@ -402,6 +435,11 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
         window->sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(host)));
         break;
     case TPlacement::TKind::FullScreen: {
+        if (placement.ScreenSaver) {
+            window->sdl = CreateSaverWindow(form.Caption.c_str(), EveryMonitor());
+            window->endsOnInput = true;
+            break;
+        }
         SDL_Rect screen{0, 0, std::max(frame.Width, 1), std::max(frame.Height, 1)};
         SDL_GetDisplayBounds(0, &screen);
         window->sdl = SDL_CreateWindow(form.Caption.c_str(), screen.x, screen.y, screen.w, screen.h,

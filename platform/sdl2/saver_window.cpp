@@ -1,0 +1,68 @@
+#include "saver_window.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+
+namespace platform {
+
+SDL_Rect EveryMonitor()
+{
+    SDL_Rect all{0, 0, 0, 0};
+    const int monitors = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < monitors; ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) {
+            continue;
+        }
+        if (all.w == 0 || all.h == 0) {
+            all = bounds;
+        } else {
+            SDL_UnionRect(&all, &bounds, &all);
+        }
+    }
+    all.w = std::max(all.w, 1);
+    all.h = std::max(all.h, 1);
+    return all;
+}
+
+SDL_Window* CreateSaverWindow(const char* title, const SDL_Rect& area)
+{
+    // Read when the window is made: the windows made after it are framed
+    // again.
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "1");
+    SDL_Window* window = SDL_CreateWindow(title, area.x, area.y, area.w, area.h,
+                                          SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP);
+    SDL_SetHint(SDL_HINT_X11_FORCE_OVERRIDE_REDIRECT, "0");
+    return window;
+}
+
+void TakeTheInput(SDL_Window* window)
+{
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    Display* display = info.info.x11.display;
+    const ::Window own = info.info.x11.window;
+    XRaiseWindow(display, own);
+    // The window is mapped when the server has handled the request, which
+    // may come after SDL_ShowWindow() returns: a grab of an unmapped
+    // window fails, so it is tried again for a moment.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, own, &attributes) != 0 && attributes.map_state == IsViewable) {
+            XSetInputFocus(display, own, RevertToParent, CurrentTime);
+            if (XGrabKeyboard(display, own, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess) {
+                break;
+            }
+        }
+        SDL_Delay(10);
+    }
+    XFlush(display);
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+// A screen saver's window under X11: one window over every monitor, which
+// no window manager frames or stacks (override-redirect), so that no panel
+// or bar shows through it, with the keyboard and the pointer its own.
+#pragma once
+
+#include <SDL.h>
+
+namespace platform {
+
+// The part of the screen that every monitor together covers.
+SDL_Rect EveryMonitor();
+
+// Creates the saver's window over `area`, hidden. Null, with SDL's error
+// set, when it cannot be made.
+SDL_Window* CreateSaverWindow(const char* title, const SDL_Rect& area);
+
+// Once `window` is shown: raises it, gives it the input focus and grabs
+// the keyboard, so that every key reaches it whatever had the focus, and
+// hides the pointer. A keyboard that another program holds grabbed is
+// tried for a moment, then left: the pointer still ends the saver.
+void TakeTheInput(SDL_Window* window);
+
+}  // namespace platform
