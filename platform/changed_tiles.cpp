@@ -34,4 +34,20 @@ void ChangedTiles::Mark(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::
     any_ = true;
 }
 
+void JoinRuns(std::vector<PixelRect>& rects)
+{
+    constexpr std::int32_t kGap = 8 << ChangedTiles::kTileShift;
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < rects.size(); ++i) {
+        PixelRect& last = rects[kept];
+        const PixelRect& next = rects[i];
+        if (next.y == last.y && next.h == last.h && next.x - (last.x + last.w) <= kGap) {
+            last.w = next.x + next.w - last.x;
+        } else {
+            rects[++kept] = next;
+        }
+    }
+    rects.resize(rects.empty() ? 0 : kept + 1);
+}
+
 }  // namespace platform

@@ -17,6 +17,12 @@ struct PixelRect {
     std::int32_t h = 0;
 };
 
+// Joins the runs of `rects`, as ChangedTiles::Take() hands them, that lie
+// in one row of tiles at most eight tiles apart: fewer, wider rectangles
+// to show. Each is a request to a display or a compositor, and showing a
+// few unchanged tiles more costs less than a request.
+void JoinRuns(std::vector<PixelRect>& rects);
+
 class ChangedTiles {
 public:
     // The log2 of the tiles' side: tiles of 16 x 16 pixels.

@@ -58,3 +58,30 @@ TEST(ChangedTiles, ASquareMarksEveryTileItTouchesAndNoOther)
     tiles.MarkSquare<kTile>(0, 0);  // as wide as a tile, on the grid
     EXPECT_EQ(Take(tiles), (Rects{{0, 0, kTile, kTile}}));
 }
+
+TEST(ChangedTiles, RunsOfOneRowUpToEightTilesApartAreJoined)
+{
+    using platform::PixelRect;
+    const auto run = [](int tile, int row, int tiles) {
+        return PixelRect{tile * kTile, row * kTile, tiles * kTile, kTile};
+    };
+    const auto as = [](const std::vector<PixelRect>& rects) {
+        std::vector<std::tuple<int, int, int, int>> out;
+        for (const PixelRect& r : rects) {
+            out.emplace_back(r.x, r.y, r.w, r.h);
+        }
+        return out;
+    };
+    std::vector<PixelRect> rects{run(0, 0, 2), run(10, 0, 1), run(20, 0, 1),
+                                 run(0, 1, 1), run(0, 2, 1),  PixelRect{9 * kTile, 2 * kTile, 5, 3}};
+    platform::JoinRuns(rects);
+    using Rects = std::vector<std::tuple<int, int, int, int>>;
+    EXPECT_EQ(as(rects), (Rects{{0, 0, 11 * kTile, kTile},        // eight tiles apart: one
+                                {20 * kTile, 0, kTile, kTile},    // nine: apart
+                                {0, kTile, kTile, kTile},         // another row: apart
+                                {0, 2 * kTile, kTile, kTile},     // the same row, but a different height
+                                {9 * kTile, 2 * kTile, 5, 3}}));  // (an edge's tile): apart
+    std::vector<PixelRect> none;
+    platform::JoinRuns(none);
+    EXPECT_TRUE(none.empty());
+}

@@ -83,6 +83,7 @@ struct State {
     std::vector<SdlWindow*> windows;
     TimerQueue timers;
     // Scratch space kept between ticks, so that a tick allocates nothing.
+    std::vector<PixelRect> runs;
     std::vector<SDL_Rect> rects;
 };
 
@@ -187,7 +188,12 @@ void Present(SdlWindow& window)
     }
     State& state = TheState();
     state.rects.clear();
-    surface.TakeChanges([&](const PixelRect& r) { state.rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h}); });
+    state.runs.clear();
+    surface.TakeChanges([&](const PixelRect& r) { state.runs.push_back(r); });
+    JoinRuns(state.runs);
+    for (const PixelRect& r : state.runs) {
+        state.rects.push_back(SDL_Rect{r.x, r.y, r.w, r.h});
+    }
     // A minimised window may have no surface: what it misses is erased by
     // the exposure that comes when it is shown again.
     if (screen == nullptr) {

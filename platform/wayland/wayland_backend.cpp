@@ -386,26 +386,6 @@ libdecor_frame_interface kFrameInterface = [] {
     return callbacks;
 }();
 
-// Damage in fewer, wider rectangles: runs of changed tiles in one row of
-// tiles a few tiles apart become one. Each rectangle is a request to
-// marshal and one more for the compositor's region; a few unchanged tiles
-// more for it to repaint cost less.
-void Coalesce(std::vector<PixelRect>& rects)
-{
-    constexpr std::int32_t kGap = 8 << PixelSurface::kTileShift;
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        PixelRect& last = rects[kept];
-        const PixelRect& next = rects[i];
-        if (i > 0 && next.y == last.y && next.h == last.h && next.x - (last.x + last.w) <= kGap) {
-            last.w = next.x + next.w - last.x;
-        } else if (i > 0) {
-            rects[++kept] = next;
-        }
-    }
-    rects.resize(rects.empty() ? 0 : kept + 1);
-}
-
 // Sends the changed parts of the canvas to the compositor.
 void Present(WaylandWindow& window)
 {
@@ -418,7 +398,7 @@ void Present(WaylandWindow& window)
     state.rects.clear();
     surface.TakeChanges([&](const PixelRect& rect) { state.rects.push_back(rect); });
     wl_buffer* buffer = window.buffers.Next(state.shm, surface, state.rects);
-    Coalesce(state.rects);
+    JoinRuns(state.rects);
     wl_surface_attach(window.surface, buffer, 0, 0);
     for (const PixelRect& rect : state.rects) {
         wl_surface_damage_buffer(window.surface, rect.x, rect.y, rect.w, rect.h);

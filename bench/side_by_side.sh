@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# Two runs of the window program side by side, each on a display of its
+# own and started together, and the ratio of their exact CPU time
+# (/proc/PID/schedstat, in nanoseconds, not clock ticks) over SECONDS
+# seconds (default 10) after 5 s to settle; PAIRS pairs (default 3), and
+# the median of their ratios. The displays are Xvfb (with openbox for a
+# framed window) and headless sway (software rendering, as nobody when
+# root).
+#
+#   wayland-vs-x11   the designed window in sway (floating, 696 x 480)
+#                    against the designed window in Xvfb
+#   saver-vs-window  --saver on a 3840 x 2160 Xvfb screen against the
+#                    designed window in Xvfb
+#   wayland-saver-vs-window
+#                    --saver on a 3840 x 2160 sway output against the
+#                    designed window in Xvfb
+#
+# Usage: bench/side_by_side.sh MODE [BUILD_DIR] [SECONDS] [PAIRS]
+set -euo pipefail
+mode=${1:?usage: bench/side_by_side.sh MODE [BUILD_DIR] [SECONDS] [PAIRS]}
+build=${2:-build}
+seconds=${3:-10}
+pairs=${4:-3}
+
+scratch=$(mktemp -d)
+chmod 755 "$scratch"
+cp "$build/app/particules" "$scratch/particules"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+    as_user=(setpriv --reuid 65534 --regid 65534 --clear-groups --)
+fi
+servers=()
+programs=()
+stop() {
+    # The programs first, then what they run on, so that neither reports a
+    # lost display.
+    for pid in "${programs[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${programs[@]}"; do wait "$pid" 2>/dev/null || true; done
+    for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    servers=()
+    programs=()
+}
+trap 'stop; rm -rf "$scratch"' EXIT
+
+# x11 SCREEN FRAMED ARGS...: the program in a new Xvfb; its pid in $pid.
+x11() {
+    local screen=$1 framed=$2 number
+    shift 2
+    exec 3< <(exec Xvfb -displayfd 1 -screen 0 "${screen}x24" -nolisten tcp 2>/dev/null)
+    servers+=($!)
+    read -r -u 3 number
+    if [ "$framed" = framed ]; then
+        DISPLAY=":$number" openbox --sm-disable >/dev/null 2>&1 &
+        servers+=($!)
+        sleep 1
+    fi
+    env -i PATH="$PATH" DISPLAY=":$number" "$scratch/particules" "$@" &
+    pid=$!
+    programs+=($pid)
+}
+
+# wayland CONFIG ARGS...: the program in a new headless sway whose
+# configuration is CONFIG; its pid in $pid.
+wayland() {
+    local config=$1 runtime socket=
+    shift
+    runtime=$(mktemp -d -p "$scratch")
+    chmod 700 "$runtime"
+    [ ${#as_user[@]} -eq 0 ] || chown 65534:65534 "$runtime"
+    printf '%s\n' "$config" > "$runtime.conf"
+    chmod 644 "$runtime.conf"
+    env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
+        WLR_LIBINPUT_NO_DEVICES=1 "${as_user[@]}" sway --config "$runtime.conf" >/dev/null 2>&1 &
+    servers+=($!)
+    for _ in $(seq 100); do
+        socket=$(find "$runtime" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -1)
+        [ -n "$socket" ] && break
+        sleep 0.1
+    done
+    sleep 1
+    env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" \
+        "${as_user[@]}" "$scratch/particules" "$@" &
+    pid=$!
+    programs+=($pid)
+}
+
+cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
+rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+
+ratios=()
+largest=0
+for ((pair = 1; pair <= pairs; pair++)); do
+    case $mode in
+    wayland-vs-x11) wayland 'for_window [app_id="particules"] floating enable' ;;
+    saver-vs-window) x11 3840x2160 bare --saver ;;
+    wayland-saver-vs-window) wayland 'output * mode 3840x2160' --saver ;;
+    *) echo "unknown mode: $mode" >&2; exit 2 ;;
+    esac
+    measured=$pid
+    x11 1280x1024 framed
+    baseline=$pid
+    sleep 5
+    m0=$(cpu_ns "$measured")
+    b0=$(cpu_ns "$baseline")
+    sleep "$seconds"
+    m1=$(cpu_ns "$measured")
+    b1=$(cpu_ns "$baseline")
+    rss=$(rss_kib "$measured")
+    [ "$rss" -gt "$largest" ] && largest=$rss
+    ratio=$(awk -v m=$((m1 - m0)) -v b=$((b1 - b0)) -v s="$seconds" 'BEGIN {
+        printf "%.3f", m / b
+        printf "pair: %.2f ms/s against %.2f ms/s, ratio %.3f\n", m / s / 1e6, b / s / 1e6, m / b > "/dev/stderr"
+    }')
+    ratios+=("$ratio")
+    stop
+done
+median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+echo "$mode: median ratio ${median} over ${pairs} pairs of ${seconds} s (${ratios[*]})"
+awk -v rss="$largest" 'BEGIN { printf "measured run resident: %.1f MiB at most\n", rss / 1024 }'
