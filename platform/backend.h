@@ -123,6 +123,28 @@ struct Backend {
     void (*DisarmTimer)(TTimer& timer);
 };
 
+// Defines the table platform::backends::NAME from the functions that bear
+// the table's names where it is used: in namespace platform, after the
+// backend's own (which are best in an anonymous namespace of the file).
+#define PARTICULES_DEFINE_BACKEND(NAME)                                                                                \
+    namespace backends {                                                                                               \
+    extern const Backend NAME;                                                                                         \
+    const Backend NAME{.name = #NAME,                                                                                  \
+                       .Open = Open,                                                                                   \
+                       .Close = Close,                                                                                 \
+                       .Run = Run,                                                                                     \
+                       .Terminate = Terminate,                                                                         \
+                       .ShowError = ShowError,                                                                         \
+                       .ShowMessage = ShowMessage,                                                                     \
+                       .CreateFormWindow = CreateFormWindow,                                                           \
+                       .DestroyFormWindow = DestroyFormWindow,                                                         \
+                       .SetFrame = SetFrame,                                                                           \
+                       .CloseFormWindow = CloseFormWindow,                                                             \
+                       .GetCanvasTarget = GetCanvasTarget,                                                             \
+                       .ArmTimer = ArmTimer,                                                                           \
+                       .DisarmTimer = DisarmTimer};                                                                    \
+    }
+
 // The backends linked into this program, most preferred first, ending
 // with nullptr: generated for each program from PARTICULES_BACKEND. (The
 // definition is constant addresses; clang-tidy takes the declaration for

@@ -67,6 +67,7 @@ TEST(ChangedTiles, RunsOfOneRowUpToEightTilesApartAreJoined)
     };
     const auto as = [](const std::vector<PixelRect>& rects) {
         std::vector<std::tuple<int, int, int, int>> out;
+        out.reserve(rects.size());
         for (const PixelRect& r : rects) {
             out.emplace_back(r.x, r.y, r.w, r.h);
         }

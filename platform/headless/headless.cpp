@@ -105,23 +105,7 @@ void DisarmTimer(TTimer& timer)
 
 }  // namespace
 
-namespace backends {
-extern const Backend headless;
-const Backend headless{.name = "headless",
-                       .Open = Open,
-                       .Close = Close,
-                       .Run = Run,
-                       .Terminate = Terminate,
-                       .ShowError = ShowError,
-                       .ShowMessage = ShowMessage,
-                       .CreateFormWindow = CreateFormWindow,
-                       .DestroyFormWindow = DestroyFormWindow,
-                       .SetFrame = SetFrame,
-                       .CloseFormWindow = CloseFormWindow,
-                       .GetCanvasTarget = GetCanvasTarget,
-                       .ArmTimer = ArmTimer,
-                       .DisarmTimer = DisarmTimer};
-}  // namespace backends
+PARTICULES_DEFINE_BACKEND(headless)
 
 namespace headless {
 

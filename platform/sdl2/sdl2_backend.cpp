@@ -271,9 +271,7 @@ void HandleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_WINDOWEVENT) {
         HandleWindowEvent(event.window);
-    } else if (EndsTheScreenSaver(event)) {
-        TheState().terminated = true;
-    } else if (event.type == SDL_QUIT || HostWindowGone(event)) {
+    } else if (event.type == SDL_QUIT || HostWindowGone(event) || EndsTheScreenSaver(event)) {
         TheState().terminated = true;
     }
 }
@@ -537,22 +535,6 @@ void DisarmTimer(TTimer& timer)
 
 }  // namespace
 
-namespace backends {
-extern const Backend sdl2;
-const Backend sdl2{.name = "sdl2",
-                   .Open = Open,
-                   .Close = Close,
-                   .Run = Run,
-                   .Terminate = Terminate,
-                   .ShowError = ShowError,
-                   .ShowMessage = ShowMessage,
-                   .CreateFormWindow = CreateFormWindow,
-                   .DestroyFormWindow = DestroyFormWindow,
-                   .SetFrame = SetFrame,
-                   .CloseFormWindow = CloseFormWindow,
-                   .GetCanvasTarget = GetCanvasTarget,
-                   .ArmTimer = ArmTimer,
-                   .DisarmTimer = DisarmTimer};
-}  // namespace backends
+PARTICULES_DEFINE_BACKEND(sdl2)
 
 }  // namespace platform

@@ -703,22 +703,6 @@ void DisarmTimer(TTimer& timer)
 
 }  // namespace
 
-namespace backends {
-extern const Backend wayland;
-const Backend wayland{.name = "wayland",
-                      .Open = Open,
-                      .Close = Close,
-                      .Run = Run,
-                      .Terminate = Terminate,
-                      .ShowError = ShowError,
-                      .ShowMessage = ShowMessage,
-                      .CreateFormWindow = CreateFormWindow,
-                      .DestroyFormWindow = DestroyFormWindow,
-                      .SetFrame = SetFrame,
-                      .CloseFormWindow = CloseFormWindow,
-                      .GetCanvasTarget = GetCanvasTarget,
-                      .ArmTimer = ArmTimer,
-                      .DisarmTimer = DisarmTimer};
-}  // namespace backends
+PARTICULES_DEFINE_BACKEND(wayland)
 
 }  // namespace platform

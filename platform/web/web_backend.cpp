@@ -192,23 +192,7 @@ void DisarmTimer(TTimer& timer)
 
 }  // namespace
 
-namespace backends {
-extern const Backend web;
-const Backend web{.name = "web",
-                  .Open = Open,
-                  .Close = Close,
-                  .Run = Run,
-                  .Terminate = Terminate,
-                  .ShowError = ShowError,
-                  .ShowMessage = ShowMessage,
-                  .CreateFormWindow = CreateFormWindow,
-                  .DestroyFormWindow = DestroyFormWindow,
-                  .SetFrame = SetFrame,
-                  .CloseFormWindow = CloseFormWindow,
-                  .GetCanvasTarget = GetCanvasTarget,
-                  .ArmTimer = ArmTimer,
-                  .DisarmTimer = DisarmTimer};
-}  // namespace backends
+PARTICULES_DEFINE_BACKEND(web)
 
 }  // namespace platform
 

@@ -456,23 +456,7 @@ void DisarmTimer(TTimer& timer)
 
 }  // namespace
 
-namespace backends {
-extern const Backend win32;
-const Backend win32{.name = "win32",
-                    .Open = Open,
-                    .Close = Close,
-                    .Run = Run,
-                    .Terminate = Terminate,
-                    .ShowError = ShowError,
-                    .ShowMessage = ShowMessage,
-                    .CreateFormWindow = CreateFormWindow,
-                    .DestroyFormWindow = DestroyFormWindow,
-                    .SetFrame = SetFrame,
-                    .CloseFormWindow = CloseFormWindow,
-                    .GetCanvasTarget = GetCanvasTarget,
-                    .ArmTimer = ArmTimer,
-                    .DisarmTimer = DisarmTimer};
-}  // namespace backends
+PARTICULES_DEFINE_BACKEND(win32)
 
 void DrawLine(CanvasTarget& target, TPoint from, TPoint to, const TPen& pen)
 {
