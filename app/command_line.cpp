@@ -4,12 +4,19 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace {
 
-// A window id: decimal, or hexadecimal after 0x; above 0.
-std::optional<std::uint64_t> WindowId(std::string_view text, int base = 0)
+// The X protocol's ids are 32 bits: a larger value would be cut to
+// another program's window.
+constexpr std::uint64_t kMostX11Id = 0xFFFFFFFFu;
+
+// A window id: decimal, or hexadecimal after 0x; above 0 and at most
+// `most`.
+std::optional<std::uint64_t> WindowId(std::string_view text, int base, std::uint64_t most)
 {
     if (base == 0) {
         const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -20,7 +27,7 @@ std::optional<std::uint64_t> WindowId(std::string_view text, int base = 0)
     }
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0) {
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 || value > most) {
         return std::nullopt;
     }
     return value;
@@ -53,7 +60,7 @@ const char* UnixUsage()
            "  --fullscreen     a borderless window of its own covering the screen\n"
            "  --saver          a screen saver for an idle daemon: every screen covered, no pointer, ended by a key,\n"
            "                   a click or a move of the mouse\n"
-           "  --help           this text\n"
+           "  -h, --help       this text\n"
            "  --version        the version\n"
            "Each option may also be given with one dash (-root), as screen-saver hosts pass them. In a window that\n"
            "is not its own the program follows that window's size, ends on SIGTERM or when the window goes, and\n"
@@ -63,34 +70,49 @@ const char* UnixUsage()
 TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, const char* screenSaverWindow)
 {
     TCommandLine line;
-    bool placed = false;
+    // The placement options given, each at most once: --window-id wins
+    // over --root, as in the screen savers of xscreensaver, whose settings
+    // preview a saver with both.
+    bool root = false;
+    std::optional<std::uint64_t> windowId;
+    bool fullScreen = false;
+    bool saver = false;
+    const auto others = [&] { return int{root} + int{windowId.has_value()} + int{fullScreen} + int{saver}; };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
         if (name.rfind("--", 0) != 0 && name.rfind('-', 0) == 0) {
             name.insert(0, "-");
+        }
+        if (name == "--h") {
+            name = "--help";
         }
         std::optional<std::string> value;
         if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
             value = name.substr(equals + 1);
             name.resize(equals);
         }
-        if ((name == "--help" || name == "--version") && !value) {
-            line.Action = name == "--help" ? TCommandLine::TAction::Help : TCommandLine::TAction::Version;
-            return line;
-        }
-        const bool known = name == "--root" || name == "--window-id" || name == "--fullscreen" || name == "--saver";
+        const bool known = name == "--root" || name == "--window-id" || name == "--fullscreen" || name == "--saver" ||
+                           name == "--help" || name == "--version";
         if (!known) {
             return Fail(Quoted(arguments[i]) +
                         (name.rfind('-', 0) == 0 ? ": unknown option" : ": unexpected argument") + " (see --help)");
         }
-        if (placed && (name == "--saver" || line.Placement.ScreenSaver)) {
+        if (value && name != "--window-id") {
+            return Fail(Quoted(arguments[i]) + ": takes no value (see --help)");
+        }
+        if (name == "--help" || name == "--version") {
+            line.Action = name == "--help" ? TCommandLine::TAction::Help : TCommandLine::TAction::Version;
+            return line;
+        }
+        const bool again = (name == "--root" && root) || (name == "--window-id" && windowId) ||
+                           (name == "--fullscreen" && fullScreen) || (name == "--saver" && saver);
+        if ((saver || name == "--saver") && others() > 0) {
             return Fail("--saver covers every screen with a window of its own: not with --root, --window-id or "
                         "--fullscreen (see --help)");
         }
-        if (placed) {
+        if (again || ((fullScreen || name == "--fullscreen") && others() > 0)) {
             return Fail(Quoted(arguments[i]) + ": only one of --root, --window-id, --fullscreen (see --help)");
         }
-        placed = true;
         if (name == "--window-id") {
             if (!value) {
                 if (i + 1 >= arguments.size()) {
@@ -98,30 +120,32 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
                 }
                 value = arguments[++i];
             }
-            const std::optional<std::uint64_t> id = WindowId(*value);
-            if (!id) {
+            windowId = WindowId(*value, 0, kMostX11Id);
+            if (!windowId) {
                 return Fail("--window-id: " + Quoted(*value) + " is not a window id (see --help)");
             }
-            line.Placement.Kind = TPlacement::TKind::Inside;
-            line.Placement.Host = *id;
-        } else if (value) {
-            return Fail(Quoted(arguments[i]) + ": takes no value (see --help)");
-        } else if (name == "--fullscreen") {
-            line.Placement.Kind = TPlacement::TKind::FullScreen;
-        } else if (name == "--saver") {
-            line.Placement.Kind = TPlacement::TKind::FullScreen;
-            line.Placement.ScreenSaver = true;
         } else {
-            // The root window itself is Host 0: the backend knows its id.
-            line.Placement.Kind = TPlacement::TKind::Inside;
-            if (screenSaverWindow != nullptr) {
-                const std::optional<std::uint64_t> id = WindowId(screenSaverWindow);
-                if (!id) {
-                    return Fail("XSCREENSAVER_WINDOW: " + Quoted(screenSaverWindow) + " is not a window id");
-                }
-                line.Placement.Host = *id;
-            }
+            root = root || name == "--root";
+            fullScreen = fullScreen || name == "--fullscreen";
+            saver = saver || name == "--saver";
         }
+    }
+    if (windowId) {
+        line.Placement.Kind = TPlacement::TKind::Inside;
+        line.Placement.Host = *windowId;
+    } else if (root) {
+        // The root window itself is Host 0: the backend knows its id.
+        line.Placement.Kind = TPlacement::TKind::Inside;
+        if (screenSaverWindow != nullptr) {
+            const std::optional<std::uint64_t> id = WindowId(screenSaverWindow, 0, kMostX11Id);
+            if (!id) {
+                return Fail("XSCREENSAVER_WINDOW: " + Quoted(screenSaverWindow) + " is not a window id");
+            }
+            line.Placement.Host = *id;
+        }
+    } else if (fullScreen || saver) {
+        line.Placement.Kind = TPlacement::TKind::FullScreen;
+        line.Placement.ScreenSaver = saver;
     }
     return line;
 }
@@ -133,7 +157,11 @@ TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& argumen
         line.Action = TCommandLine::TAction::Settings;
         return line;
     }
-    const std::string first = Lower(arguments[0]);
+    // Windows passes /s, and many launchers -s: either form.
+    std::string first = Lower(arguments[0]);
+    if (!first.empty() && first[0] == '-') {
+        first[0] = '/';
+    }
     // "/p:123" and "/p 123"; "/c:123" names the settings' parent, unused.
     const std::string option = first.substr(0, 2);
     std::optional<std::string> handle;
@@ -157,7 +185,8 @@ TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& argumen
         if (!handle) {
             return Fail("/p: needs the preview window's handle");
         }
-        const std::optional<std::uint64_t> id = WindowId(*handle, 10);
+        // A handle as wide as the system's own, whatever it is built for.
+        const std::optional<std::uint64_t> id = WindowId(*handle, 10, std::numeric_limits<std::uintptr_t>::max());
         if (!id) {
             return Fail("/p: " + Quoted(*handle) + " is not a window handle");
         }

@@ -7,9 +7,11 @@
 #include "command_line.h"
 #include "icon.h"
 #include "main.h"
+#include "standard_output.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,17 @@ TCommandLine ReadCommandLine([[maybe_unused]] const std::vector<std::string>& ar
 #endif
 }
 
+// The name that messages start with: the program's as it was run (through
+// a link named otherwise, that name), as the window system's errors say it.
+const char* ProgramName(int argc, char** argv)
+{
+    if (argc < 1 || argv[0] == nullptr || *argv[0] == '\0') {
+        return "particules";
+    }
+    const char* slash = std::strrchr(argv[0], '/');
+    return slash != nullptr ? slash + 1 : argv[0];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -34,13 +47,11 @@ int main(int argc, char** argv)
     const TCommandLine line = ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (line.Action) {
     case TCommandLine::TAction::Help:
-        std::fputs(UnixUsage(), stdout);
-        return 0;
+        return PrintAndFlush(ProgramName(argc, argv), UnixUsage());
     case TCommandLine::TAction::Version:
-        std::puts(kVersion);
-        return 0;
+        return PrintAndFlush(ProgramName(argc, argv), (std::string(kVersion) + "\n").c_str());
     case TCommandLine::TAction::Error:
-        std::fprintf(stderr, "particules: %s\n", line.Message.c_str());
+        std::fprintf(stderr, "%s: %s\n", ProgramName(argc, argv), line.Message.c_str());
         return 2;
     case TCommandLine::TAction::Settings: {
         const bool shown = ShowingExceptions([] {

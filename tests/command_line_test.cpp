@@ -25,6 +25,10 @@ TEST(CommandLine, UnixOptionsPlaceTheWindow)
         {{"--window-id=46"}, nullptr, Kind::Inside, 46},
         {{"--fullscreen"}, nullptr, Kind::FullScreen, 0},
         {{"-fullscreen"}, nullptr, Kind::FullScreen, 0},
+        // xscreensaver's settings preview a saver with both: the window wins.
+        {{"--root", "--window-id", "0x400D5F"}, "99", Kind::Inside, 0x400D5F},
+        {{"-window-id", "46", "-root"}, nullptr, Kind::Inside, 46},
+        {{"--window-id", "0xFFFFFFFF"}, nullptr, Kind::Inside, 0xFFFFFFFF},
     };
     for (const Case& c : cases) {
         const TCommandLine line = ParseUnixCommandLine(c.arguments, c.screenSaverWindow);
@@ -41,6 +45,7 @@ TEST(CommandLine, UnixOptionsPlaceTheWindow)
         EXPECT_TRUE(line.Placement.ScreenSaver) << saver;
     }
     EXPECT_EQ(ParseUnixCommandLine({"--help"}, nullptr).Action, Action::Help);
+    EXPECT_EQ(ParseUnixCommandLine({"-h"}, nullptr).Action, Action::Help);
     EXPECT_EQ(ParseUnixCommandLine({"-version"}, nullptr).Action, Action::Version);
 }
 
@@ -58,6 +63,11 @@ TEST(CommandLine, UnixMistakesAreNamedInOneLine)
         {{"--window-id", "0"}, nullptr, "--window-id: '0' is not a window id (see --help)"},
         {{"--window-id", "99999999999999999999"}, nullptr, "is not a window id"},
         {{"--root", "--fullscreen"}, nullptr, "'--fullscreen': only one of --root, --window-id, --fullscreen"},
+        {{"--fullscreen", "--window-id", "7"}, nullptr, "'--window-id': only one of"},
+        {{"--root", "-root"}, nullptr, "'-root': only one of"},
+        {{"--window-id", "0x100000000"}, nullptr, "'0x100000000' is not a window id"},
+        {{"--root"}, "4294967296", "XSCREENSAVER_WINDOW: '4294967296' is not a window id"},
+        {{"--help=x"}, nullptr, "'--help=x': takes no value (see --help)"},
         {{"--root=1"}, nullptr, "'--root=1': takes no value"},
         {{"--saver", "--root"}, nullptr, "--saver covers every screen with a window of its own: not with --root"},
         {{"--window-id", "7", "--saver"}, nullptr, "--saver covers every screen"},
@@ -86,12 +96,25 @@ TEST(CommandLine, WindowsScreenSaverArguments)
         std::uint64_t host;
     };
     const Case cases[] = {
-        {{}, Action::Settings, Kind::Designed, 0},          {{"/c"}, Action::Settings, Kind::Designed, 0},
-        {{"/C:1234"}, Action::Settings, Kind::Designed, 0}, {{"/s"}, Action::Animate, Kind::FullScreen, 0},
-        {{"/S"}, Action::Animate, Kind::FullScreen, 0},     {{"/p", "4242"}, Action::Animate, Kind::Inside, 4242},
-        {{"/P:4242"}, Action::Animate, Kind::Inside, 4242}, {{"/p"}, Action::Error, Kind::Designed, 0},
-        {{"/p", "0x10"}, Action::Error, Kind::Designed, 0}, {{"/x"}, Action::Error, Kind::Designed, 0},
-        {{"-s"}, Action::Error, Kind::Designed, 0},
+        {{}, Action::Settings, Kind::Designed, 0},
+        {{"/c"}, Action::Settings, Kind::Designed, 0},
+        {{"/C:1234"}, Action::Settings, Kind::Designed, 0},
+        {{"/s"}, Action::Animate, Kind::FullScreen, 0},
+        {{"/S"}, Action::Animate, Kind::FullScreen, 0},
+        {{"/p", "4242"}, Action::Animate, Kind::Inside, 4242},
+        {{"/P:4242"}, Action::Animate, Kind::Inside, 4242},
+        {{"/p"}, Action::Error, Kind::Designed, 0},
+        {{"/p", "0x10"}, Action::Error, Kind::Designed, 0},
+        {{"/x"}, Action::Error, Kind::Designed, 0},
+        {{"-s"}, Action::Animate, Kind::FullScreen, 0},
+        {{"-S"}, Action::Animate, Kind::FullScreen, 0},
+        {{"-c"}, Action::Settings, Kind::Designed, 0},
+        {{"-p", "4242"}, Action::Animate, Kind::Inside, 4242},
+        // A handle wider than the system's is refused.
+        {{"/p", "4294967296"},
+         sizeof(std::uintptr_t) < 8 ? Action::Error : Action::Animate,
+         sizeof(std::uintptr_t) < 8 ? Kind::Designed : Kind::Inside,
+         sizeof(std::uintptr_t) < 8 ? 0 : 4294967296u},
     };
     for (const Case& c : cases) {
         const TCommandLine line = ParseScreenSaverCommandLine(c.arguments);

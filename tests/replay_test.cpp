@@ -263,10 +263,28 @@ TEST_F(Replay, TheGifHasAFrameEveryKTicksShownForKTimes50MsAndLoops)
 TEST_F(Replay, HelpPrintsTheUsageWithALineForEachOption)
 {
     ASSERT_EQ(Run({"--help"}), 0);
-    for (const char* option : {"--ticks", "--size", "--resize", "--state", "--png", "--gif", "--every", "--help"}) {
-        EXPECT_NE(out_.find(std::string("  ") + option), std::string::npos) << option;
+    for (const char* option :
+         {"--ticks", "--size", "--resize", "--state", "--png", "--gif", "--every", "-h, --help", "--version"}) {
+        EXPECT_NE(out_.find(std::string("  ") + option + " "), std::string::npos) << option;
     }
     EXPECT_EQ(out_.rfind("usage: particules-replay --ticks N", 0), 0u);
+    const std::string usage = out_;
+    ASSERT_EQ(Run({"-h"}), 0);
+    EXPECT_EQ(out_, usage);
+    ASSERT_EQ(Run({"--version"}), 0);
+    EXPECT_EQ(out_, "particules-replay 1.0.0\n");
+    EXPECT_EQ(Run({"--version=2"}), 2);
+    EXPECT_EQ(err_, "particules-replay: '--version=2': takes no value (see --help)\n");
+}
+
+// As coreutils do: what could not be written is a failure, not a success.
+TEST_F(Replay, HelpAndVersionOnAFullDeviceFailWithOneLine)
+{
+    for (const char* option : {"--help", "--version"}) {
+        testprocess::Process tool({PARTICULES_REPLAY_EXE, option}, "", File("stderr").string(), "/dev/full");
+        EXPECT_EQ(tool.Wait(60s), std::optional<int>(1)) << option;
+        EXPECT_EQ(scratch::Read(File("stderr")), "particules-replay: standard output: No space left on device\n");
+    }
 }
 
 TEST_F(Replay, BadInputEndsTheRunWithOneLineNamingTheOptionAndStatusTwo)

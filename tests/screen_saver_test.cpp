@@ -45,7 +45,9 @@ TEST(ScreenSaver, InAnotherProgramsWindowFollowsItsSizeAndEndsWhenItGoes)
     x11test::Session session;
     const x11test::XWindow host = session.Cover(100, 50, 600, 400);
     const std::string errors = ErrorsFile();
-    testprocess::Process program({PARTICULES_EXE, "-window-id", std::to_string(host)}, session.Name(), errors);
+    // As xscreensaver's settings run a saver for their preview: the window
+    // named wins over the root.
+    testprocess::Process program({PARTICULES_EXE, "-root", "-window-id", std::to_string(host)}, session.Name(), errors);
     Census census = CountUntil(session, host, 20s, [](const Census& c) { return c.lowestBlue >= 400 - 101; });
     ASSERT_TRUE(BothEffects(census)) << scratch::Read(errors);
     ExpectLandingsOn(census, 400);
@@ -123,6 +125,18 @@ TEST(ScreenSaver, BadInputIsStatusTwoWithAUsageLine)
     testprocess::Process version({PARTICULES_EXE, "-version"}, "", errors, out);
     EXPECT_EQ(version.Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(out), "particules 1.0.0\n");
+    // As coreutils do: what could not be written is a failure.
+    for (const char* option : {"--help", "--version"}) {
+        testprocess::Process full({PARTICULES_EXE, option}, "", errors, "/dev/full");
+        EXPECT_EQ(full.Wait(20s), std::optional<int>(1)) << option;
+        EXPECT_EQ(scratch::Read(errors), "particules: standard output: No space left on device\n");
+    }
+    // Every message starts with the name the program was run by.
+    const std::string link = scratch::File("saver");
+    std::filesystem::create_symlink(PARTICULES_EXE, link);
+    testprocess::Process linked({link, "--bogus"}, "", errors);
+    EXPECT_EQ(linked.Wait(20s), std::optional<int>(2));
+    EXPECT_EQ(scratch::Read(errors), "saver: '--bogus': unknown option (see --help)\n");
 }
 
 namespace {

@@ -60,7 +60,8 @@ const char* Usage()
            "  --png FILE       the client area after the last tick, as an RGB PNG\n"
            "  --gif FILE       an animated GIF with a frame after every K ticks, looping\n"
            "  --every K        ticks between GIF frames, 1 to 13107 (default 1); each frame shows for K x 50 ms\n"
-           "  --help           this text\n"
+           "  -h, --help       this text\n"
+           "  --version        the version\n"
            "Sizes are whole numbers from 1 to 8192 on each side. At least one of --state, --png, --gif is needed.\n"
            "A FILE of - is standard output. Files are replaced only once every output is complete; devices and\n"
            "FIFOs are written in place.\n";
@@ -80,7 +81,13 @@ ParseResult Parse(const std::vector<std::string>& arguments)
             inlineValue = name.substr(equals + 1);
             name.resize(equals);
         }
-        if (name == "--help" && !inlineValue) {
+        if (name == "-h" || name == "--help" || name == "--version") {
+            if (inlineValue) {
+                return Error{Quoted(arguments[i]) + ": takes no value (see --help)"};
+            }
+            if (name == "--version") {
+                return Version{};
+            }
             return Help{};
         }
         static const std::set<std::string> known{"--ticks", "--size", "--resize", "--state",

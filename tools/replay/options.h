@@ -36,13 +36,14 @@ inline constexpr std::int32_t kMaxSide = 8192;
 inline constexpr std::uint32_t kMaxEvery = 13107;
 
 struct Help {};
+struct Version {};
 
 // What went wrong, naming the option: "--ticks: 'x' is not a whole number".
 struct Error {
     std::string message;
 };
 
-using ParseResult = std::variant<Options, Help, Error>;
+using ParseResult = std::variant<Options, Help, Version, Error>;
 
 // `arguments` excludes the program's name.
 ParseResult Parse(const std::vector<std::string>& arguments);

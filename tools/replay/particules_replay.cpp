@@ -13,6 +13,7 @@
 #include "options.h"
 #include "output_file.h"
 #include "random.h"
+#include "standard_output.h"
 #include "state_table.h"
 
 #include <cerrno>
@@ -75,8 +76,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const replay::ParseResult parsed = replay::Parse(arguments);
     if (std::holds_alternative<replay::Help>(parsed)) {
-        std::fputs(replay::Usage(), stdout);
-        return 0;
+        return PrintAndFlush(replay::kProgram, replay::Usage());
+    }
+    if (std::holds_alternative<replay::Version>(parsed)) {
+        return PrintAndFlush(replay::kProgram, "particules-replay " PARTICULES_VERSION "\n");
     }
     if (const auto* error = std::get_if<replay::Error>(&parsed)) {
         std::fprintf(stderr, "%s: %s\n", replay::kProgram, error->message.c_str());
