@@ -6,23 +6,23 @@ namespace platform {
 
 namespace {
 
-TFrame NotNegative(TFrame frame)
+TFrame Bounded(TFrame frame)
 {
-    frame.Width = std::max<std::int32_t>(frame.Width, 0);
-    frame.Height = std::max<std::int32_t>(frame.Height, 0);
+    frame.Width = std::clamp<std::int32_t>(frame.Width, 0, MemoryWindow::kMostSide);
+    frame.Height = std::clamp<std::int32_t>(frame.Height, 0, MemoryWindow::kMostSide);
     return frame;
 }
 
 }  // namespace
 
-MemoryWindow::MemoryWindow(const TFrame& created) : Window{NotNegative(created)}
+MemoryWindow::MemoryWindow(const TFrame& created) : Window{Bounded(created)}
 {
     target.surface.Resize(frame.Width, frame.Height);
 }
 
 bool MemoryWindow::Place(const TFrame& placed)
 {
-    const TFrame next = NotNegative(placed);
+    const TFrame next = Bounded(placed);
     const bool resized = next.Width != frame.Width || next.Height != frame.Height;
     frame = next;
     if (resized) {

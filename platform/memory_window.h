@@ -9,8 +9,13 @@
 namespace platform {
 
 struct MemoryWindow : Window {
-    // Sides below 0 count as 0 here as in the surface, so that a form
-    // reads the size that is really there.
+    // Past this, a side is this: a window system's windows stay well below
+    // it, and the tiles' arithmetic keeps to 32 bits.
+    static constexpr std::int32_t kMostSide = 1 << 15;
+
+    // Sides below 0 count as 0 here as in the surface, and sides past
+    // kMostSide as kMostSide, so that a form reads the size that is really
+    // there.
     explicit MemoryWindow(const TFrame& created);
 
     // Takes the new frame; a new size makes a new black surface. True when

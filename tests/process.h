@@ -27,6 +27,7 @@ public:
     // signal that ended it counts as 128 + its number.
     std::optional<int> Wait(std::chrono::milliseconds timeout);
     void Signal(int signal) const;
+    int Pid() const { return pid_; }
 
 private:
     int pid_ = -1;

@@ -3,6 +3,7 @@
 // is printed as the particules-replay command that runs it again.
 #include "animation_fixture.h"
 #include "invariants.h"
+#include "memory_window.h"
 
 #include <random>
 #include <sstream>
@@ -84,12 +85,25 @@ TEST_F(Animation, TheCheckerFindsAWaitingParticleThatDraws)
     EXPECT_NE(checker.AfterTick().find("tabVolcan[7] has a state name"), std::string::npos);
 }
 
-TEST_F(Animation, ASizeBelowZeroIsZeroInTheFormAsInTheSurface)
+// A side below zero is zero, and one past the memory window's bound is the
+// bound (the tiles' arithmetic overflowed past INT32_MAX - 15), in the form
+// as in the surface.
+TEST_F(Animation, ASizeOutOfBoundsIsTheNearestBoundInTheFormAsInTheSurface)
 {
-    for (const Size size : {Size{-5, 300}, Size{400, -1}, Size{-2147483647 - 1, -7}}) {
-        platform::headless::Resize(*Form1, size.width, size.height);
-        EXPECT_EQ(Form1->Width, std::max(size.width, 0));
-        EXPECT_EQ(Form1->Height, std::max(size.height, 0));
+    constexpr std::int32_t most = platform::MemoryWindow::kMostSide;
+    const struct {
+        Size size;
+        Size held;
+    } cases[] = {{{-5, 300}, {0, 300}},
+                 {{400, -1}, {400, 0}},
+                 {{-2147483647 - 1, -7}, {0, 0}},
+                 {{2147483647, 2}, {most, 2}},
+                 {{2147483647 - 15, 1}, {most, 1}},
+                 {{3, most + 1}, {3, most}}};
+    for (const auto& c : cases) {
+        platform::headless::Resize(*Form1, c.size.width, c.size.height);
+        EXPECT_EQ(Form1->Width, c.held.width) << c.size.width;
+        EXPECT_EQ(Form1->Height, c.held.height) << c.size.height;
         EXPECT_EQ(Canvas().Width(), Form1->Width);
         EXPECT_EQ(Canvas().Height(), Form1->Height);
         Tick();

@@ -7,6 +7,14 @@
 
 #include <cstdio>
 
+#if defined(__unix__) && !defined(__wasi__)
+#include <pthread.h>
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#endif
+
 namespace platform {
 
 namespace {
@@ -41,15 +49,55 @@ bool Open(const TPlacement& /*placement*/)
 
 void Close() {}
 
+#if defined(__unix__) && !defined(__wasi__)
+
+TimerQueue::Time Now()
+{
+    return static_cast<TimerQueue::Time>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+// A program on this backend ticks as the others do, on the clock, until a
+// handler closes the main form or terminates the application, or SIGINT
+// (unless the caller left it ignored) or SIGTERM comes. The tools and
+// tests step it themselves (headless.h) and never call this.
 void Run(TForm& mainForm)
 {
     State& state = TheState();
-    // With no real clock the ticks come as fast as they are handled, until
-    // a handler closes the main form or terminates the application.
+    sigset_t quitting;
+    sigemptyset(&quitting);
+    struct sigaction interrupt {};
+    if (sigaction(SIGINT, nullptr, &interrupt) != 0 || interrupt.sa_handler != SIG_IGN) {
+        sigaddset(&quitting, SIGINT);
+    }
+    sigaddset(&quitting, SIGTERM);
+    sigset_t unblocked;
+    pthread_sigmask(SIG_BLOCK, &quitting, &unblocked);
     while (!state.terminated && !Of(mainForm.WindowHandle()).closed && !state.timers.Empty()) {
-        headless::Tick();
+        const int timeout = state.timers.Timeout(Now());
+        const timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
+        if (sigtimedwait(&quitting, nullptr, &limit) > 0) {
+            break;
+        }
+        state.timers.TickDue(Now());
+    }
+    pthread_sigmask(SIG_SETMASK, &unblocked, nullptr);
+}
+
+#else
+
+// Where no program runs on this backend (Windows, WASI: theirs are their
+// own), the ticks come as fast as they are handled.
+void Run(TForm& mainForm)
+{
+    State& state = TheState();
+    while (!state.terminated && !Of(mainForm.WindowHandle()).closed && !state.timers.Empty()) {
+        state.timers.TickAll();
     }
 }
+
+#endif
 
 void Terminate()
 {
