@@ -218,6 +218,31 @@ TEST(ScreenSaver, XScreenSaverRunsItInItsWindowAndEndsIt)
     command({"xscreensaver-command", "-exit"});
 }
 
+// Launched from a menu with no terminal, a full screen must be left by a
+// key: Escape, or q. Other keys are the animation's to ignore.
+class LeavingFullScreen : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LeavingFullScreen, UnderX11EndsWithZero)
+{
+    x11test::Session session;
+    const std::string errors = ErrorsFile();
+    testprocess::Process program({PARTICULES_EXE, "--fullscreen"}, session.Name(), errors);
+    ASSERT_TRUE(session.FindWindow("Form1", 60s)) << scratch::Read(errors);
+    const auto xdotool = [&](const std::string& key) {
+        testprocess::Process tool({"xdotool", "key", key}, session.Name(), ErrorsFile());
+        return tool.Wait(20s);
+    };
+    // Until the window has the focus, keys go to the root.
+    std::this_thread::sleep_for(1s);
+    ASSERT_EQ(xdotool("a"), std::optional<int>(0));
+    EXPECT_EQ(program.Wait(1s), std::nullopt) << "another key leaves it running";
+    ASSERT_EQ(xdotool(GetParam()), std::optional<int>(0));
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LeavingFullScreen, ::testing::Values("Escape", "q"));
+
 // particules --saver under X11, as an idle daemon (xss-lock, xautolock)
 // runs it: one window over the whole screen, over a window that stands for
 // a panel, which a jitter of the mouse leaves and an input ends.

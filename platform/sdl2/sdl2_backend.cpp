@@ -249,13 +249,19 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
-// A screen saver ends at a key, a click, or a move (saver_pointer.h).
-bool EndsTheScreenSaver(const SDL_Event& event)
+// A screen saver ends at a key, a click, or a move (saver_pointer.h); a
+// full screen of the window's own, at Escape or q, as the layout places
+// them.
+bool EndsOnInput(const SDL_Event& event)
 {
+    const auto& windows = TheState().windows;
     switch (event.type) {
     case SDL_KEYDOWN:
+        return std::any_of(windows.begin(), windows.end(), [&](const SdlWindow* w) {
+            return w->endsOnInput || (w->placement == TPlacement::TKind::FullScreen &&
+                                      (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_q));
+        });
     case SDL_MOUSEBUTTONDOWN: {
-        const auto& windows = TheState().windows;
         return std::any_of(windows.begin(), windows.end(), [](const SdlWindow* w) { return w->endsOnInput; });
     }
     case SDL_MOUSEMOTION: {
@@ -271,7 +277,7 @@ void HandleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_WINDOWEVENT) {
         HandleWindowEvent(event.window);
-    } else if (event.type == SDL_QUIT || HostWindowGone(event) || EndsTheScreenSaver(event)) {
+    } else if (event.type == SDL_QUIT || HostWindowGone(event) || EndsOnInput(event)) {
         TheState().terminated = true;
     }
 }

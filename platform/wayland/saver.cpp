@@ -190,11 +190,23 @@ void WaylandSaver::SeatChanged(void* data, wl_seat* seat, std::uint32_t capabili
         return listener;
     }();
     WaylandSaver& saver = SaverOf(data);
-    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0 && saver.keyboard_ == nullptr) {
+    const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+    // A device that goes (its last one unplugged) leaves its object inert:
+    // the next one is asked for anew.
+    if (!keyboard && saver.keyboard_ != nullptr) {
+        wl_keyboard_destroy(saver.keyboard_);
+        saver.keyboard_ = nullptr;
+    }
+    if (!pointer && saver.pointer_ != nullptr) {
+        wl_pointer_destroy(saver.pointer_);
+        saver.pointer_ = nullptr;
+    }
+    if (keyboard && saver.keyboard_ == nullptr) {
         saver.keyboard_ = wl_seat_get_keyboard(seat);
         wl_keyboard_add_listener(saver.keyboard_, &keyboardListener, &saver);
     }
-    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0 && saver.pointer_ == nullptr) {
+    if (pointer && saver.pointer_ == nullptr) {
         saver.pointer_ = wl_seat_get_pointer(seat);
         wl_pointer_add_listener(saver.pointer_, &pointerListener, &saver);
     }

@@ -1,8 +1,9 @@
 // The Wayland backend: each form is an xdg-shell toplevel whose canvas is
 // a pixel surface in memory, sent to the compositor after every tick as
 // shared memory (shm_buffers.h) with only the changed tiles as damage. No
-// OpenGL is loaded, and no input device is asked for, so a compositor with
-// no seat shows the window all the same.
+// OpenGL is loaded, and the designed window asks for no input device, so a
+// compositor with no seat shows it all the same; full screen listens to
+// the seat's keyboard where there is one (saver.h, leaving_keys.h).
 //
 // Wayland tells a client neither where its window is nor how wide the
 // compositor's own decorations are: a form's Left and Top read 0, and
@@ -22,6 +23,7 @@
 #include "../pixel_canvas.h"
 #include "../timer.h"
 #include "../timer_queue.h"
+#include "leaving_keys.h"
 #include "saver.h"
 #include "shm_buffers.h"
 
@@ -90,11 +92,14 @@ struct State {
     zxdg_decoration_manager_v1* decorations = nullptr;
     libdecor* decorator = nullptr;
     // Every output, in the order the compositor announced them; the seat,
-    // bound for a screen saver only, whose input ends it.
+    // bound for full screen only: a screen saver's input ends it, and
+    // Escape or q leave a full screen of the window's own.
     std::vector<wl_output*> outputs;
     wl_seat* seat = nullptr;
     bool saver = false;
+    bool fullScreen = false;
     std::unique_ptr<WaylandSaver> covers;
+    std::unique_ptr<LeavingKeys> leaving;
     // The display's name, for messages.
     std::string name;
     // SIGINT and SIGTERM, read from a file, held back from their handlers.
@@ -193,7 +198,7 @@ void Announced(void* /*data*/, wl_registry* registry, std::uint32_t id, const ch
         xdg_wm_base_add_listener(state.shell, &kShellListener, nullptr);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
         state.outputs.push_back(static_cast<wl_output*>(bind(wl_output_interface, 1)));
-    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && state.saver && state.seat == nullptr) {
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && state.fullScreen && state.seat == nullptr) {
         state.seat = static_cast<wl_seat*>(bind(wl_seat_interface, 1));
     } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
         state.decorations = static_cast<zxdg_decoration_manager_v1*>(bind(zxdg_decoration_manager_v1_interface, 1));
@@ -208,6 +213,7 @@ void Disconnect()
 {
     State& state = TheState();
     state.covers.reset();
+    state.leaving.reset();
     if (state.seat != nullptr) {
         wl_seat_destroy(state.seat);
         state.seat = nullptr;
@@ -482,6 +488,7 @@ bool Open(const TPlacement& placement)
         throw EPlatformError("cannot connect to the Wayland compositor at " + state.name + ": " + reason);
     }
     state.saver = placement.ScreenSaver;
+    state.fullScreen = placement.Kind == TPlacement::TKind::FullScreen;
     state.registry = wl_display_get_registry(state.display);
     wl_registry_add_listener(state.registry, &kRegistryListener, nullptr);
     if (wl_display_roundtrip(state.display) < 0) {
@@ -614,6 +621,9 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
                 }
             } else if (fullScreen) {
                 xdg_toplevel_set_fullscreen(window.toplevel, nullptr);
+                if (state.seat != nullptr && state.leaving == nullptr) {
+                    state.leaving = std::make_unique<LeavingKeys>(state.seat, state.terminated);
+                }
             } else {
                 window.decoration =
                     zxdg_decoration_manager_v1_get_toplevel_decoration(state.decorations, window.toplevel);
