@@ -400,6 +400,52 @@ TEST_F(Replay, AnExistingFileIsReplacedOnlyByACompleteNewOne)
     EXPECT_EQ(scratch::Read(File("state.csv")).rfind("pool,slot,", 0), 0u);
 }
 
+// Each signal that ends a run removes its temporary file, SIGQUIT (Ctrl+\\)
+// as well; one that the caller left ignored, as nohup leaves SIGHUP, stays
+// ignored and the run goes on to its end.
+class ReplaySignal : public Replay, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReplaySignal, EndsTheRunAndLeavesNoTemporaryFile)
+{
+    const int signal = GetParam();
+    std::ofstream(File("state.csv")) << "old contents\n";
+    testprocess::Process tool({PARTICULES_REPLAY_EXE, "--ticks", "100000000", "--state", File("state.csv").string()},
+                              "");
+    for (int i = 0; i < 200 && Listing().size() < 2; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_EQ(Listing().size(), 2u) << "the temporary file beside the target";
+    tool.Signal(signal);
+    EXPECT_EQ(tool.Wait(10s), 128 + signal);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"});
+    EXPECT_EQ(scratch::Read(File("state.csv")), "old contents\n");
+
+    const std::string command = "trap '' " + std::to_string(signal) + "; exec \"$0\" \"$@\"";
+    testprocess::Process ignoring(
+        {"sh", "-c", command, PARTICULES_REPLAY_EXE, "--ticks", "3000", "--state", File("state.csv").string()}, "");
+    for (int i = 0; i < 200 && Listing().size() < 2; ++i) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ignoring.Signal(signal);
+    EXPECT_EQ(ignoring.Wait(60s), std::optional<int>(0)) << "an inherited ignore is kept";
+    EXPECT_EQ(scratch::Read(File("state.csv")).rfind("pool,slot,", 0), 0u);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, ReplaySignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                             switch (row.param) {
+                             case SIGINT:
+                                 return std::string("Sigint");
+                             case SIGTERM:
+                                 return std::string("Sigterm");
+                             case SIGHUP:
+                                 return std::string("Sighup");
+                             default:
+                                 return std::string("Sigquit");
+                             }
+                         });
+
 TEST_F(Replay, AFailedRunChangesNoOutput)
 {
     std::ofstream(File("a.csv")) << "old table\n";

@@ -43,6 +43,8 @@ void RemovePending()
 // name's last six characters become random ones until a new file is made.
 void InstallHandlers() {}
 
+struct HeldSignals {};
+
 int MakeTemporary(std::string& name)
 {
     constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -73,16 +75,46 @@ extern "C" void RemovePendingAndDie(int signal)
     std::raise(signal);
 }
 
+// The signals that end a run, and so its temporary files: each one that
+// the caller left ignored stays ignored (nohup's SIGHUP, a background
+// job's SIGINT), as it would for any other program.
+constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 void InstallHandlers()
 {
     struct sigaction action {};
     action.sa_handler = RemovePendingAndDie;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : kEnding) {
+        struct sigaction inherited {};
+        if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
+            continue;
+        }
         sigaction(signal, &action, nullptr);
     }
     std::signal(SIGPIPE, SIG_IGN);
 }
+
+// Made and registered with the ending signals held back, so that none can
+// come between the file's making and its registration and leave it behind.
+class HeldSignals {
+public:
+    HeldSignals()
+    {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int signal : kEnding) {
+            sigaddset(&ending, signal);
+        }
+        sigprocmask(SIG_BLOCK, &ending, &before_);
+    }
+    ~HeldSignals() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t before_{};
+};
 
 int MakeTemporary(std::string& name)
 {
@@ -219,11 +251,17 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
     if (slot < 0) {
         Fail(EMFILE);
     }
-    const int fd = MakeTemporary(temporary);
+    int fd = -1;
+    {
+        const HeldSignals held;
+        fd = MakeTemporary(temporary);
+        if (fd >= 0) {
+            Register(slot, temporary);
+        }
+    }
     if (fd < 0) {
         Fail(errno);
     }
-    Register(slot, temporary);
     slot_ = slot;
     temporary_ = std::move(temporary);
     target_ = reached;
