@@ -317,7 +317,13 @@ TEST_F(Replay, BadInputEndsTheRunWithOneLineNamingTheOptionAndStatusTwo)
         {{"--ticks", "5", "--every", "2", "--state", out}, "--every: only goes with --gif"},
         {{"--ticks", "5", "--every", "0", "--gif", out}, "--every: '0' is not a whole number from 1 to 13107"},
         {{"--ticks", "2", "--every", "3", "--gif", out}, "--gif: no frame to write"},
-        {{"--ticks", "5", "--state", out, "--png", out}, "--png: '" + out + "' is also the --state file"},
+        {{"--ticks", "5", "--state", out, "--png", out}, "' is also the --state file"},
+        {{"--ticks", "5", "--state", out, "--png", File("./out.csv").string()},
+         "' is the same file as the --state file"},
+        {{"--ticks", "18446744073709551615", "--state", out}, "--ticks: '18446744073709551615' is too large"},
+        {{"--ticks", "1000000001", "--state", out}, "--ticks: '1000000001' is too large: at most 1000000000"},
+        {{"--ticks", std::string(100000, '7'), "--state", out}, "--ticks: '7777777777777777777777777777...777"},
+        {{"--ticks", "5", std::string(100000, 'x'), "--state", out}, "'xxxxxxxxxxxxxxxxxxxxxxxxxxxx...xxxx"},
         {{"--ticks", "5", "--state", ""}, "--state: the file name is empty"},
     };
     for (const Case& c : cases) {
@@ -325,6 +331,7 @@ TEST_F(Replay, BadInputEndsTheRunWithOneLineNamingTheOptionAndStatusTwo)
         EXPECT_EQ(err_.rfind("particules-replay: ", 0), 0u) << err_;
         EXPECT_NE(err_.find(c.message), std::string::npos) << "expected '" << c.message << "' in: " << err_;
         EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
+        EXPECT_LT(err_.size(), 200u) << "an argument is quoted a few dozen bytes at most";
         EXPECT_TRUE(Listing().empty()) << c.message;
     }
 }
@@ -373,6 +380,11 @@ TEST_F(Replay, TheWebAssemblyBuildReportsErrorsAsTheNativeOneDoes)
     EXPECT_EQ(err_, "particules-replay: --ticks: '-1' is not a whole number from 0 up\n");
     EXPECT_EQ(Run({"--ticks", "5", "--png", File("a.png").string()}, kWasmTool), 2);
     EXPECT_NE(err_.find("--png: this build writes no images"), std::string::npos) << err_;
+    // ".." climbs out of the folders that the runtime gives: refused before
+    // the run, where it failed once the run was over.
+    EXPECT_EQ(Run({"--ticks", "5", "--state", "../x.csv"}, kWasmTool), 2);
+    EXPECT_EQ(err_, "particules-replay: --state: '../x.csv' climbs out with '..', which this build cannot (WASI "
+                    "reaches only the folders it is given)\n");
     EXPECT_TRUE(Listing().empty());
 }
 #endif
@@ -445,6 +457,35 @@ INSTANTIATE_TEST_SUITE_P(Signals, ReplaySignal, ::testing::Values(SIGINT, SIGTER
                                  return std::string("Sigquit");
                              }
                          });
+
+// Two spellings of one file, through a link or a folder's "..": refused
+// before the run, with nothing written.
+TEST_F(Replay, OneFileNamedTwiceIsRefusedWhateverTheSpelling)
+{
+    std::ofstream(File("same.out")) << "a table\n";
+    fs::create_directories(File("folder"));
+    fs::create_symlink("same.out", File("link.out"));
+    const std::string same = File("same.out").string();
+    for (const std::string& other :
+         {File("./same.out").string(), File("folder/../same.out").string(), File("link.out").string()}) {
+        EXPECT_EQ(Run({"--ticks", "5", "--state", same, "--png", other}), 2) << other;
+        EXPECT_NE(err_.find("is the same file as the --state file"), std::string::npos) << err_;
+        EXPECT_EQ(scratch::Read(File("same.out")), "a table\n");
+    }
+    // Not there yet: the same name in the same folder.
+    EXPECT_EQ(Run({"--ticks", "5", "--gif", File("new.gif").string(), "--png", File("folder/../new.gif").string()}), 2);
+    EXPECT_FALSE(fs::exists(File("new.gif")));
+}
+
+// A name as long as the folder takes: the temporary file's is cut short to
+// fit beside it.
+TEST_F(Replay, ANameAsLongAsTheFolderTakesIsWritten)
+{
+    const std::string name(250, 'n');
+    ASSERT_EQ(Run({"--ticks", "1", "--state", File(name).string()}), 0) << err_;
+    EXPECT_EQ(scratch::Read(File(name)).rfind("pool,slot,", 0), 0u);
+    EXPECT_EQ(Listing(), std::vector<std::string>{name});
+}
 
 TEST_F(Replay, AFailedRunChangesNoOutput)
 {

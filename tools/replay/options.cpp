@@ -52,7 +52,7 @@ const char* Usage()
     return "usage: particules-replay --ticks N [--size WxH] [--resize T:WxH]... [--state FILE] [--png FILE]\n"
            "                         [--gif FILE [--every K]]\n"
            "Runs the animation headless from its starting seed and writes what came of it.\n"
-           "  --ticks N        ticks to run, from 0 up; with 0 only the particles' creation runs (required)\n"
+           "  --ticks N        ticks to run, 0 to 1000000000; with 0 only the particles' creation runs (required)\n"
            "  --size WxH       outer size of the window when it is created (default 696x480)\n"
            "  --resize T:WxH   the outer size becomes WxH just before tick T, from 1 to N, erasing the window;\n"
            "                   may be repeated, with T strictly increasing\n"
@@ -113,6 +113,9 @@ ParseResult Parse(const std::vector<std::string>& arguments)
         std::string why;
         if (name == "--ticks") {
             const std::optional<std::uint64_t> ticks = WholeNumber(value);
+            if ((ticks && *ticks > kMaxTicks) || (!ticks && AllDigits(value))) {
+                return Error{"--ticks: " + Quoted(value) + " is too large: at most " + std::to_string(kMaxTicks)};
+            }
             if (!ticks) {
                 return Error{"--ticks: " + Quoted(value) + " is not a whole number from 0 up"};
             }

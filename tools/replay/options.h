@@ -32,6 +32,9 @@ struct Options {
 };
 
 inline constexpr std::int32_t kMaxSide = 8192;
+// A billion ticks: 579 days of the window's clock, and more than two days
+// of replay at its usual rate.
+inline constexpr std::uint64_t kMaxTicks = 1'000'000'000;
 // A GIF frame shows for every * 5 centiseconds, held in 16 bits.
 inline constexpr std::uint32_t kMaxEvery = 13107;
 

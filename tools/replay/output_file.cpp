@@ -201,7 +201,43 @@ std::string FollowLinks(std::string path)
     return {};
 }
 
+// The longest name that the folder takes, for the temporary one beside a
+// target.
+std::size_t MostNameLength(const std::string& directory)
+{
+    const long most = pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+    return most > 0 ? static_cast<std::size_t>(most) : std::size_t{255};
+}
+
 }  // namespace
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    // The file itself where it exists (the same device and inode), else
+    // the same name in the same folder.
+    const auto identity = [](const std::string& path, std::string& name) {
+        const std::string reached = FollowLinks(path);
+        struct stat status {};
+        if (!reached.empty() && stat(reached.c_str(), &status) == 0) {
+            name.clear();
+            return std::pair{status.st_dev, status.st_ino};
+        }
+        const std::size_t slash = reached.rfind('/');
+        name = slash == std::string::npos ? reached : reached.substr(slash + 1);
+        const std::string folder = slash == std::string::npos ? "." : reached.substr(0, slash + 1);
+        if (stat(folder.c_str(), &status) != 0) {
+            name = reached;
+            return std::pair{dev_t{}, ino_t{}};
+        }
+        return std::pair{status.st_dev, status.st_ino};
+    };
+    if (a == "-" || b == "-") {
+        return a == b;
+    }
+    std::string nameA;
+    std::string nameB;
+    return identity(a, nameA) == identity(b, nameB) && nameA == nameB;
+}
 
 OutputFile::OutputFile(std::string path) : name_(std::move(path))
 {
@@ -243,7 +279,12 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
     if (name.empty()) {
         Fail(EISDIR);
     }
-    std::string temporary = directory + "." + name + ".tmp-XXXXXX";
+    // ".NAME.tmp-XXXXXX", the name cut short where the folder's limit
+    // would not take it whole.
+    constexpr std::size_t kAdded = sizeof(".") - 1 + sizeof(".tmp-XXXXXX") - 1;
+    const std::size_t most = MostNameLength(directory);
+    const std::string kept = name.size() + kAdded > most ? name.substr(0, most - kAdded) : name;
+    std::string temporary = directory + "." + kept + ".tmp-XXXXXX";
     if (temporary.size() >= kPathMax) {
         Fail(ENAMETOOLONG);
     }
@@ -253,7 +294,7 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
     }
     int fd = -1;
     {
-        const HeldSignals held;
+        [[maybe_unused]] const HeldSignals held;
         fd = MakeTemporary(temporary);
         if (fd >= 0) {
             Register(slot, temporary);

@@ -10,8 +10,9 @@
 // place, and "-" is standard output: what reaches them cannot be taken
 // back, but a write that fails there fails the run all the same.
 //
-// An interrupt (SIGINT, SIGTERM, SIGHUP, where there are signals) removes
-// the temporary files before the process ends. SIGPIPE is ignored, so a
+// An interrupt (SIGINT, SIGTERM, SIGHUP or SIGQUIT, where there are signals
+// and unless the caller left it ignored) removes the temporary files before
+// the process ends. SIGPIPE is ignored, so a
 // reader that goes away is a write error, not a silent death.
 #pragma once
 
@@ -27,6 +28,11 @@ class WriteError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Whether writing to `a` and to `b` reaches one file, however each is
+// spelled: the same file where it exists, the same name in the same folder
+// where it does not, through symbolic links.
+bool SameFile(const std::string& a, const std::string& b);
 
 class OutputFile {
 public:

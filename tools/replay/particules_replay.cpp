@@ -12,6 +12,7 @@
 #include "main.h"
 #include "options.h"
 #include "output_file.h"
+#include "quoted.h"
 #include "random.h"
 #include "standard_output.h"
 #include "state_table.h"
@@ -87,6 +88,32 @@ int main(int argc, char** argv)
     }
     // Neither help nor an error: the options.
     const replay::Options& options = *std::get_if<replay::Options>(&parsed);
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--state", &options.statePath}, {"--png", &options.pngPath}, {"--gif", &options.gifPath}};
+    for (std::size_t a = 0; a < 3; ++a) {
+        for (std::size_t b = a + 1; b < 3; ++b) {
+            if (!outputs[a].second->empty() && !outputs[b].second->empty() &&
+                replay::SameFile(*outputs[a].second, *outputs[b].second)) {
+                std::fprintf(stderr, "%s: %s: %s is the same file as the %s file\n", replay::kProgram, outputs[b].first,
+                             Quoted(*outputs[b].second).c_str(), outputs[a].first);
+                return 2;
+            }
+        }
+    }
+#if defined(__wasi__)
+    // A WASI runtime hands the module the folders it may reach, and ".."
+    // climbs out of them: that would fail only once the run is over.
+    for (const auto& [option, path] : outputs) {
+        if (*path == ".." || path->starts_with("../") || path->find("/../") != std::string::npos ||
+            path->ends_with("/..")) {
+            std::fprintf(stderr,
+                         "%s: %s: %s climbs out with '..', which this build cannot (WASI reaches only the folders it "
+                         "is given)\n",
+                         replay::kProgram, option, Quoted(*path).c_str());
+            return 2;
+        }
+    }
+#endif
     if (const char* option = replay::UnwritableImage(options)) {
         std::fprintf(stderr, "%s: %s: this build writes no images, only --state (the native build writes them)\n",
                      replay::kProgram, option);
