@@ -625,6 +625,10 @@ TEST_F(Replay, AWriteThatFailsInPlaceEndsWithStatusOneNamingTheFile)
         ASSERT_EQ(lstat(full.c_str(), &node), 0);
         EXPECT_TRUE(S_ISCHR(node.st_mode)) << option << ": the device node is still one";
     }
+    // A PNG larger than the stream's buffer fails inside libpng, which says
+    // nothing of its own: one line, the tool's.
+    EXPECT_EQ(Run({"--ticks", "3", "--size", "4000x4000", "--png", full.string()}), 1);
+    EXPECT_EQ(err_, "particules-replay: cannot write " + full.string() + ": No space left on device\n");
 }
 
 TEST_F(Replay, OutputsBeyondTheInterruptHandlersSlotsAreRefused)
