@@ -487,6 +487,74 @@ TEST_F(Replay, ANameAsLongAsTheFolderTakesIsWritten)
     EXPECT_EQ(Listing(), std::vector<std::string>{name});
 }
 
+// A file replaced keeps what `>` would keep, and one that `>` would refuse
+// is refused. Run as nobody when the tests are root's, since root writes
+// anywhere, from a copy of the tool that nobody can reach.
+TEST_F(Replay, AReplacedFileKeepsItsModeAndOwnerAndAReadOnlyOneIsRefused)
+{
+    std::vector<std::string> tool{PARTICULES_REPLAY_EXE};
+    fs::permissions(directory_, fs::perms::all);
+    const bool root = geteuid() == 0;
+    if (root) {
+        fs::copy_file(PARTICULES_REPLAY_EXE, File("tool"));
+        tool = {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", File("tool").string()};
+    }
+    const auto make = [&](const std::string& name, fs::perms mode) {
+        std::ofstream(File(name)) << "old\n";
+        fs::permissions(File(name), mode);
+        if (root) {
+            EXPECT_EQ(chown(File(name).c_str(), 65534, 65534), 0);
+        }
+    };
+    make("private.csv", fs::perms::owner_read | fs::perms::owner_write);
+    make("readonly.csv", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    ASSERT_EQ(Run({"--ticks", "1", "--state", File("private.csv").string()}, tool), 0) << err_;
+    struct stat status {};
+    ASSERT_EQ(stat(File("private.csv").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u) << "a private file stays private";
+    EXPECT_EQ(scratch::Read(File("private.csv")).rfind("pool,slot,", 0), 0u);
+
+    EXPECT_EQ(Run({"--ticks", "1", "--state", File("readonly.csv").string()}, tool), 1);
+    EXPECT_EQ(err_, "particules-replay: cannot write " + File("readonly.csv").string() + ": Permission denied\n");
+    EXPECT_EQ(scratch::Read(File("readonly.csv")), "old\n");
+
+    if (root) {
+        // Root replacing another user's file leaves it theirs.
+        std::ofstream(File("theirs.csv")) << "old\n";
+        ASSERT_EQ(chown(File("theirs.csv").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(Run({"--ticks", "1", "--state", File("theirs.csv").string()}), 0) << err_;
+        ASSERT_EQ(stat(File("theirs.csv").c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, 65534u);
+        EXPECT_EQ(status.st_gid, 65534u);
+    }
+}
+
+// In a sticky, world-writable folder (as /tmp), a link that another user
+// owns is not followed, as the kernel's fs.protected_symlinks has it for
+// everything else: root running the tool cannot be pointed at a file.
+TEST_F(Replay, ALinkThatAnotherUserLeftInASharedFolderIsNotFollowed)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a link owned by another user needs root to make";
+    }
+    fs::create_directories(File("shared"));
+    fs::permissions(File("shared"), fs::perms::all | fs::perms::sticky_bit);
+    std::ofstream(File("precious")) << "precious\n";
+    fs::create_symlink(File("precious"), File("shared/planted"));
+    ASSERT_EQ(lchown(File("shared/planted").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(Run({"--ticks", "1", "--state", File("shared/planted").string()}), 1);
+    EXPECT_EQ(err_, "particules-replay: cannot write " + File("shared/planted").string() +
+                        ": a symbolic link in a sticky, world-writable folder, owned neither by you nor by the "
+                        "folder's owner, is not followed\n");
+    EXPECT_EQ(scratch::Read(File("precious")), "precious\n");
+
+    // The user's own link there is followed.
+    fs::create_symlink(File("precious"), File("shared/own"));
+    ASSERT_EQ(Run({"--ticks", "1", "--state", File("shared/own").string()}), 0) << err_;
+    EXPECT_EQ(scratch::Read(File("precious")).rfind("pool,slot,", 0), 0u);
+}
+
 TEST_F(Replay, AFailedRunChangesNoOutput)
 {
     std::ofstream(File("a.csv")) << "old table\n";

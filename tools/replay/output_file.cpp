@@ -67,6 +67,13 @@ int MakeTemporary(std::string& name)
 }
 
 void GiveUsualMode(int /*fd*/) {}
+
+void GiveModeOf(int /*fd*/, const struct stat& /*replaced*/) {}
+
+bool Unguarded(const std::string& /*link*/, uid_t /*owner*/)
+{
+    return false;
+}
 #else
 extern "C" void RemovePendingAndDie(int signal)
 {
@@ -121,12 +128,40 @@ int MakeTemporary(std::string& name)
     return mkstemp(name.data());
 }
 
-// mkstemp makes the file private; the result gets the usual mode.
+// mkstemp makes the file private; a new file gets the usual mode.
 void GiveUsualMode(int fd)
 {
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
+}
+
+// The file that replaces another keeps what `>` would have kept: its
+// mode, and its owner and group as far as the user may give them (root
+// may give any; others their own group only).
+void GiveModeOf(int fd, const struct stat& replaced)
+{
+    if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
+        static_cast<void>(fchown(fd, static_cast<uid_t>(-1), replaced.st_gid));
+    }
+    fchmod(fd, replaced.st_mode & 07777);
+}
+
+// The kernel's rule for links in shared folders (fs.protected_symlinks),
+// whatever the system sets: in a sticky, world-writable folder such as
+// /tmp, a link is followed only when its owner is the user or the folder's
+// owner, so that another user's link cannot point a run at a file that
+// they could not write themselves.
+bool Unguarded(const std::string& link, uid_t owner)
+{
+    const std::size_t slash = link.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : link.substr(0, slash);
+    struct stat status {};
+    if (stat(folder.c_str(), &status) != 0) {
+        return false;
+    }
+    const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+    return shared && owner != geteuid() && owner != status.st_uid;
 }
 #endif
 
@@ -168,7 +203,7 @@ void Unregister(int& slot)
 // The path that writing through `path` reaches: symbolic links followed,
 // up to the system's usual depth, to a name that may not exist yet. On
 // failure, an empty string with errno set.
-std::string FollowLinks(std::string path)
+std::string FollowLinks(std::string path, bool* refused = nullptr)
 {
     constexpr int kMaxLinks = 40;
     for (int depth = 0; depth < kMaxLinks; ++depth) {
@@ -178,6 +213,13 @@ std::string FollowLinks(std::string path)
         }
         if (!S_ISLNK(status.st_mode)) {
             return path;
+        }
+        if (Unguarded(path, status.st_uid)) {
+            if (refused != nullptr) {
+                *refused = true;
+            }
+            errno = EACCES;
+            return {};
         }
         std::string target(kPathMax, '\0');
         const ssize_t length = readlink(path.c_str(), target.data(), target.size());
@@ -247,14 +289,22 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
         stream_ = stdout;
         return;
     }
-    const std::string reached = FollowLinks(name_);
+    bool refused = false;
+    const std::string reached = FollowLinks(name_, &refused);
     if (reached.empty()) {
-        Fail(errno);
+        Fail(errno, refused ? "a symbolic link in a sticky, world-writable folder, owned neither by you nor by the "
+                              "folder's owner, is not followed"
+                            : nullptr);
     }
     struct stat status {};
-    if (stat(reached.c_str(), &status) == 0) {
+    const bool replacing = stat(reached.c_str(), &status) == 0;
+    if (replacing) {
         if (S_ISDIR(status.st_mode)) {
             Fail(EISDIR);
+        }
+        // A file that `>` could not write is not replaced either.
+        if (access(reached.c_str(), W_OK) != 0) {
+            Fail(errno);
         }
         if (!S_ISREG(status.st_mode)) {
             const int fd = open(reached.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -306,7 +356,11 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
     slot_ = slot;
     temporary_ = std::move(temporary);
     target_ = reached;
-    GiveUsualMode(fd);
+    if (replacing) {
+        GiveModeOf(fd, status);
+    } else {
+        GiveUsualMode(fd);
+    }
     stream_ = fdopen(fd, "wb");
     if (stream_ == nullptr) {
         // No destructor runs for a constructor that throws.
@@ -357,9 +411,9 @@ void OutputFile::Place()
     Unregister(slot_);
 }
 
-void OutputFile::Fail(int errorNumber) const
+void OutputFile::Fail(int errorNumber, const char* why) const
 {
-    const std::string message = "cannot write " + name_ + ": " + std::strerror(errorNumber);
+    const std::string message = "cannot write " + name_ + ": " + (why != nullptr ? why : std::strerror(errorNumber));
 #if defined(__cpp_exceptions)
     throw WriteError(message);
 #else

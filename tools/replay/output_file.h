@@ -5,7 +5,12 @@
 // temporary file beside it and renamed over it by Place(), which the caller
 // runs only once every output is finished: a failed or interrupted run
 // leaves existing files as they were and no half-written one. A symbolic
-// link is followed, so the file it names is replaced and the link stays.
+// link is followed, so the file it names is replaced and the link stays,
+// except a link that another user left in a sticky, world-writable folder
+// (the kernel's own rule for /tmp). A file replaced keeps its mode, owner
+// and group where the user may give them, and one the user could not write
+// is refused; a file with other hard links is replaced under the name
+// given only, and the other names keep the old contents.
 // Any other existing target (a device, a FIFO) is opened and written in
 // place, and "-" is standard output: what reaches them cannot be taken
 // back, but a write that fails there fails the run all the same.
@@ -62,9 +67,9 @@ public:
     void Place();
 
     // A WriteError for this output with the system's reason for
-    // `errorNumber`. Built without exceptions, reports it as the program
-    // does and exits with status 1.
-    [[noreturn]] void Fail(int errorNumber) const;
+    // `errorNumber`, or `why` when it is given. Built without exceptions,
+    // reports it as the program does and exits with status 1.
+    [[noreturn]] void Fail(int errorNumber, const char* why = nullptr) const;
 
 private:
     // What error messages call the output: its path, or "standard output".
