@@ -12,6 +12,7 @@
 #include "main.h"
 #include "options.h"
 #include "output_file.h"
+#include "progress.h"
 #include "quoted.h"
 #include "random.h"
 #include "standard_output.h"
@@ -40,7 +41,9 @@ int Replay(const replay::Options& options)
     Application->CreateForm(Form1);
     platform::headless::Resize(*Form1, options.size.width, options.size.height);
     auto resize = options.resizes.begin();
+    replay::Progress progress(options.ticks);
     for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) {
+        progress.Ticked(tick);
         if (resize != options.resizes.end() && resize->tick == tick) {
             platform::headless::Resize(*Form1, resize->size.width, resize->size.height);
             ++resize;
