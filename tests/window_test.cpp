@@ -182,21 +182,41 @@ TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
 
 // A display that is named but has no server: one line naming it, and no
 // word from a Wayland library that was never asked for.
-TEST(WindowProgram, ADisplayWithNoServerIsNamedInOneLine)
+// A display that cannot be opened is one line that names it and gives the
+// reason: no server there, or one that refuses the connection (Xlib's own
+// lines about it kept off the terminal).
+TEST(WindowProgram, ADisplayThatCannotBeOpenedIsNamedInOneLineWithTheReason)
 {
     int number = 4000;
-    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-           std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
+    const auto taken = [](int n) {
+        return std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+               std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock");
+    };
+    while (taken(number)) {
         ++number;
     }
     const std::string display = ":" + std::to_string(number);
     const std::string errors = scratch::File("absent-display.err");
-    testprocess::Process program(std::vector<std::string>{"env", "-u", "XDG_RUNTIME_DIR", PARTICULES_EXE}, display,
-                                 errors);
-    const std::optional<int> status = program.Wait(20s);
-    ASSERT_TRUE(status);
-    EXPECT_EQ(*status, 1);
-    EXPECT_EQ(scratch::Read(errors), "particules: cannot open display " + display + "\n");
+    const auto run = [&] {
+        testprocess::Process program(std::vector<std::string>{"env", "-u", "XDG_RUNTIME_DIR", PARTICULES_EXE}, display,
+                                     errors, {}, {{"XAUTHORITY", scratch::File("no-such-authority")}});
+        return program.Wait(20s);
+    };
+    EXPECT_EQ(run(), std::optional<int>(1));
+    EXPECT_EQ(scratch::Read(errors), "particules: cannot open display " + display + ": no X server answers there\n");
+
+    // A server that wants a cookie the program does not have.
+    const std::string cookies = scratch::File("cookies");
+    testprocess::Process xauth({"xauth", "-f", cookies, "add", display, ".", "0123456789abcdef0123456789abcdef"}, "");
+    ASSERT_EQ(xauth.Wait(20s), std::optional<int>(0));
+    testprocess::Process server({"Xvfb", display, "-auth", cookies, "-nolisten", "tcp"}, "");
+    for (int attempt = 0; attempt < 200 && !taken(number); ++attempt) {
+        std::this_thread::sleep_for(50ms);
+    }
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(run(), std::optional<int>(1));
+    EXPECT_EQ(scratch::Read(errors), "particules: cannot open display " + display +
+                                         ": Authorization required, but no authorization protocol specified\n");
     std::filesystem::remove(errors);
 }
 

@@ -24,8 +24,11 @@
 #include "saver_window.h"
 
 #include <SDL.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -321,6 +324,46 @@ std::string NoDisplay(const TPlacement& placement)
            "', and DISPLAY is not set";
 }
 
+// SDL_Init() for video, with what the libraries under it print on standard
+// error held back: Xlib prints a refusing server's reason and a blank line
+// of its own, beside the one line that the program says. True when SDL
+// started; `said` is then empty and what was held back is let through,
+// else it is the first line that was printed.
+bool InitializeVideo(std::string& said)
+{
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int held = memfd_create("particules-stderr", MFD_CLOEXEC);
+    if (saved < 0 || held < 0 || dup2(held, STDERR_FILENO) < 0) {
+        for (const int fd : {saved, held}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+        return SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
+    const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    std::array<char, 4096> chunk{};
+    lseek(held, 0, SEEK_SET);
+    for (ssize_t got = 0; (got = read(held, chunk.data(), chunk.size())) > 0;) {
+        text.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    close(held);
+    if (started) {
+        std::fputs(text.c_str(), stderr);
+        return true;
+    }
+    std::size_t start = text.find_first_not_of("\n");
+    if (start != std::string::npos) {
+        said = text.substr(start, text.find('\n', start) - start);
+    }
+    return false;
+}
+
 // ---- The contract ------------------------------------------------------
 
 bool Open(const TPlacement& placement)
@@ -350,9 +393,14 @@ bool Open(const TPlacement& placement)
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::string said;
+    if (!InitializeVideo(said)) {
         if (x11Only) {
-            throw EPlatformError(std::string("cannot open display ") + display);
+            // The server's own reason, where Xlib printed one (a display
+            // that needs authorisation says so); Xlib prints none when
+            // nothing answers.
+            throw EPlatformError(std::string("cannot open display ") + display + ": " +
+                                 (!said.empty() ? said : std::string("no X server answers there")));
         }
         throw EPlatformError(SdlFailure("cannot open a window: no display could be opened"));
     }
