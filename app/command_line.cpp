@@ -150,6 +150,35 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
     return line;
 }
 
+const char* WindowsUsage()
+{
+    return "usage: particules [--help | --version]\n"
+           "A fountain and a volcano of particles in a black window: the window as designed.\n"
+           "  -h, --help, /?   this text\n"
+           "  --version        the version\n";
+}
+
+TCommandLine ParseWindowsCommandLine(const std::vector<std::string>& arguments)
+{
+    TCommandLine line;
+    if (arguments.empty()) {
+        return line;
+    }
+    const std::string& first = arguments[0];
+    if (arguments.size() == 1 && (first == "--help" || first == "-h" || first == "/?" || first == "/h")) {
+        line.Action = TCommandLine::TAction::Help;
+        return line;
+    }
+    if (arguments.size() == 1 && first == "--version") {
+        line.Action = TCommandLine::TAction::Version;
+        return line;
+    }
+    const std::string& wrong = (first == "--help" || first == "-h" || first == "--version") ? arguments[1] : first;
+    return Fail(Quoted(wrong) +
+                (wrong.rfind('-', 0) == 0 || wrong.rfind('/', 0) == 0 ? ": unknown option" : ": unexpected argument") +
+                " (see --help)");
+}
+
 TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& arguments)
 {
     TCommandLine line;

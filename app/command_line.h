@@ -25,7 +25,12 @@ struct TCommandLine {
 // window, which is Host 0 (the backend knows its id).
 TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, const char* screenSaverWindow);
 
-// /s, /p HWND, /p:HWND, /c, /c:HWND, or nothing (the settings), any case.
+// The Windows program's: --help (or -h, /?), --version, or nothing.
+TCommandLine ParseWindowsCommandLine(const std::vector<std::string>& arguments);
+const char* WindowsUsage();
+
+// /s, /p HWND, /p:HWND, /c, /c:HWND, or nothing (the settings), any case;
+// each also with a dash (-s), as many launchers pass them.
 TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& arguments);
 
 // The Linux usage, a line for each option.

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,17 @@ TCommandLine ReadCommandLine([[maybe_unused]] const std::vector<std::string>& ar
 {
 #if defined(PARTICULES_SCREEN_SAVER)
     return ParseScreenSaverCommandLine(arguments);
-#elif defined(_WIN32) || defined(__wasi__)
-    // The Windows program and the page's module take no arguments.
+#elif defined(_WIN32)
+    return ParseWindowsCommandLine(arguments);
+#elif defined(__wasi__)
+    // The page's module takes no arguments.
     return TCommandLine{};
 #else
     return ParseUnixCommandLine(arguments, std::getenv("XSCREENSAVER_WINDOW"));
 #endif
 }
 
+#if !defined(_WIN32)
 // The name that messages start with: the program's as it was run (through
 // a link named otherwise, that name), as the window system's errors say it.
 const char* ProgramName(int argc, char** argv)
@@ -39,6 +43,7 @@ const char* ProgramName(int argc, char** argv)
     const char* slash = std::strrchr(argv[0], '/');
     return slash != nullptr ? slash + 1 : argv[0];
 }
+#endif
 
 }  // namespace
 
@@ -46,6 +51,17 @@ int main(int argc, char** argv)
 {
     const TCommandLine line = ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (line.Action) {
+#if defined(_WIN32)
+    // A program of the Windows subsystem has no console: what it says goes
+    // in a message box, which the user closes.
+    case TCommandLine::TAction::Help:
+        return ShowingExceptions([] { Application->ShowMessage(WindowsUsage()); }) ? 0 : 1;
+    case TCommandLine::TAction::Version:
+        return ShowingExceptions([] { Application->ShowMessage(kVersion); }) ? 0 : 1;
+    case TCommandLine::TAction::Error:
+        Application->ShowException(std::invalid_argument(line.Message));
+        return 2;
+#else
     case TCommandLine::TAction::Help:
         return PrintAndFlush(ProgramName(argc, argv), UnixUsage());
     case TCommandLine::TAction::Version:
@@ -53,6 +69,7 @@ int main(int argc, char** argv)
     case TCommandLine::TAction::Error:
         std::fprintf(stderr, "%s: %s\n", ProgramName(argc, argv), line.Message.c_str());
         return 2;
+#endif
     case TCommandLine::TAction::Settings: {
         const bool shown = ShowingExceptions([] {
             Application->ShowMessage(std::string(kVersion) +

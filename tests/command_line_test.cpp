@@ -87,6 +87,32 @@ TEST(CommandLine, UnixMistakesAreNamedInOneLine)
     }
 }
 
+TEST(CommandLine, WindowsProgramArguments)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        Action action;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, Action::Animate, ""},
+        {{"--help"}, Action::Help, ""},
+        {{"-h"}, Action::Help, ""},
+        {{"/?"}, Action::Help, ""},
+        {{"--version"}, Action::Version, ""},
+        {{"--bogus"}, Action::Error, "'--bogus': unknown option (see --help)"},
+        {{"extra"}, Action::Error, "'extra': unexpected argument (see --help)"},
+        {{"--version", "x"}, Action::Error, "'x': unexpected argument (see --help)"},
+    };
+    for (const Case& c : cases) {
+        const TCommandLine line = ParseWindowsCommandLine(c.arguments);
+        const std::string which = c.arguments.empty() ? "(none)" : c.arguments[0];
+        EXPECT_EQ(line.Action, c.action) << which;
+        EXPECT_EQ(line.Message, c.message) << which;
+        EXPECT_EQ(line.Placement.Kind, Kind::Designed) << which;
+    }
+}
+
 TEST(CommandLine, WindowsScreenSaverArguments)
 {
     struct Case {

@@ -394,6 +394,31 @@ TEST_F(WindowsScreenSaver, APreviewDrawsInItsHostAndEndsWhenTheHostGoes)
     EXPECT_EQ(preview.Wait(30s), std::optional<int>(0)) << "the preview ends with its host";
 }
 
+// A program of the Windows subsystem has no console: what its command line
+// says, and what is wrong with it, come in a message box, with the status
+// once it is closed.
+TEST_F(WindowsScreenSaver, CommandLinesAreAnsweredInAMessageBox)
+{
+    struct Case {
+        std::vector<std::string> command;
+        int status;
+    };
+    const Case cases[] = {
+        {{PARTICULES_WIN32_SCR, "/x"}, 2},
+        {{PARTICULES_WIN32_EXE, "--version"}, 0},
+        {{PARTICULES_WIN32_EXE, "--bogus"}, 2},
+    };
+    for (const Case& c : cases) {
+        const std::string errors = ErrorsFile();
+        testprocess::Process program = Start(c.command, errors);
+        const auto box = session_->FindWindow("particules", 180s);
+        ASSERT_TRUE(box) << c.command[1] << ": " << scratch::Read(errors);
+        EXPECT_EQ(program.Wait(1s), std::nullopt) << "it waits for the box to be closed";
+        session_->RequestClose(*box);
+        EXPECT_EQ(program.Wait(30s), std::optional<int>(c.status)) << c.command[1];
+    }
+}
+
 TEST_F(WindowsScreenSaver, TheSettingsBoxSaysThereAreNoneAndClosingItEndsWithZero)
 {
     for (const char* argument : {"/c", ""}) {

@@ -148,20 +148,28 @@ void ReleaseAllCanvases()
 
 HDC AcquireCanvas(CanvasTarget& target)
 {
+    // Without a device context (the system has none left) the tick draws
+    // nothing, and the next one tries again.
     if (target.dc == nullptr) {
         target.dc = GetDC(target.hwnd);
-        target.originalPen = GetCurrentObject(target.dc, OBJ_PEN);
+        if (target.dc != nullptr) {
+            target.originalPen = GetCurrentObject(target.dc, OBJ_PEN);
+        }
     }
     return target.dc;
 }
 
-void SelectPen(CanvasTarget& target, const TPen& pen)
+// False when the system has no pen left to give: the line is not drawn.
+bool SelectPen(CanvasTarget& target, const TPen& pen)
 {
     if (target.pen != nullptr && target.penWidth == pen.Width && target.penColour == pen.Color) {
-        return;
+        return true;
     }
     // TColor and COLORREF share a layout: red in the low byte.
     HPEN created = CreatePen(PS_SOLID, pen.Width, static_cast<COLORREF>(pen.Color) & 0x00FFFFFFu);
+    if (created == nullptr) {
+        return false;
+    }
     SelectObject(target.dc, created);
     if (target.pen != nullptr) {
         DeleteObject(target.pen);
@@ -169,6 +177,7 @@ void SelectPen(CanvasTarget& target, const TPen& pen)
     target.pen = created;
     target.penWidth = pen.Width;
     target.penColour = pen.Color;
+    return true;
 }
 
 Win32Window* FindWindowOf(HWND hwnd)
@@ -334,7 +343,16 @@ void Terminate()
 
 void ShowError(const char* message)
 {
+    // A box's own loop delivers WM_TIMER: a tick that throws again while
+    // one is up would stack box on box. One at a time; what comes while it
+    // is up is the same error, and the user is reading it.
+    static bool showing = false;
+    if (showing) {
+        return;
+    }
+    showing = true;
     MessageBoxA(nullptr, message, "particules", MB_OK | MB_ICONERROR);
+    showing = false;
 }
 
 void ShowMessage(const char* text)
@@ -390,8 +408,10 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
                                    place.right - place.left, place.bottom - place.top, parent, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
     if (window->hwnd == nullptr) {
+        // Read before the delete, which may set it anew.
+        const DWORD error = GetLastError();
         delete window;
-        FailWith("cannot create the window");
+        throw EPlatformError(std::string("cannot create the window: ") + SystemMessage(error));
     }
     window->target.hwnd = window->hwnd;
     TheState().windows.push_back(window);
@@ -464,7 +484,9 @@ void DrawLine(CanvasTarget& target, TPoint from, TPoint to, const TPen& pen)
         return;
     }
     HDC dc = AcquireCanvas(target);
-    SelectPen(target, pen);
+    if (dc == nullptr || !SelectPen(target, pen)) {
+        return;
+    }
     MoveToEx(dc, from.X, from.Y, nullptr);
     if (from.X == to.X && from.Y == to.Y && pen.Width == 1) {
         // GDI draws nothing for a zero-length line with a one-pixel pen, and
