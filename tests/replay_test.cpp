@@ -432,7 +432,7 @@ TEST_P(ReplaySignal, EndsTheRunAndLeavesNoTemporaryFile)
     EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"});
     EXPECT_EQ(scratch::Read(File("state.csv")), "old contents\n");
 
-    const std::string command = "trap '' " + std::to_string(signal) + "; exec \"$0\" \"$@\"";
+    const std::string command = "trap '' " + std::to_string(signal) + R"(; exec "$0" "$@")";
     testprocess::Process ignoring(
         {"sh", "-c", command, PARTICULES_REPLAY_EXE, "--ticks", "3000", "--state", File("state.csv").string()}, "");
     for (int i = 0; i < 200 && Listing().size() < 2; ++i) {

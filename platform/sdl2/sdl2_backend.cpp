@@ -357,7 +357,7 @@ bool InitializeVideo(std::string& said)
         std::fputs(text.c_str(), stderr);
         return true;
     }
-    std::size_t start = text.find_first_not_of("\n");
+    std::size_t start = text.find_first_not_of('\n');
     if (start != std::string::npos) {
         said = text.substr(start, text.find('\n', start) - start);
     }
