@@ -14,8 +14,11 @@
 // arbitrarily long), so the result is clamped to the 32-bit range instead
 // of overflowing the conversion; NaN gives 0. Both ways of rounding below
 // use the default IEEE mode, which is round-half-even: SSE2's conversion
-// (one instruction), or elsewhere adding and subtracting 2^52, which is
-// exact because -ffp-contract=off keeps the two operations apart.
+// (one instruction), or elsewhere adding and subtracting 2^52, which
+// rounds because the compiler may not reassociate (x + 2^52) - 2^52 into x:
+// the build never allows reassociation (no -ffast-math). -ffp-contract=off
+// has nothing to do with it; it keeps multiplies and adds unfused
+// elsewhere.
 inline std::int32_t RoundHalfEven(double x)
 {
     constexpr double lowest = -2147483648.0;

@@ -5,7 +5,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,8 +13,9 @@ namespace platform {
 
 namespace {
 
-// Set from Xlib's error handler, which may do nothing else.
-volatile std::sig_atomic_t hostGone = 0;
+// Set from Xlib's error handler, which runs inside an Xlib call on this
+// thread (it is no signal handler), and read after it.
+bool hostGone = false;
 XID followed = 0;
 XErrorHandler previous = nullptr;
 bool lookupFailed = false;
@@ -30,7 +30,7 @@ int NoteHostErrors(Display* display, XErrorEvent* error)
 {
     if (error->resourceid == followed &&
         (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch)) {
-        hostGone = 1;
+        hostGone = true;
         return 0;
     }
     return previous != nullptr ? previous(display, error) : 0;
@@ -91,7 +91,7 @@ bool HostWindowGone(const SDL_Event& event)
     if (event.type == SDL_SYSWMEVENT && event.syswm.msg->subsystem == SDL_SYSWM_X11) {
         const XEvent& x = event.syswm.msg->msg.x11.event;
         if (x.type == DestroyNotify && x.xdestroywindow.window == followed) {
-            hostGone = 1;
+            hostGone = true;
         }
     }
     return HostWindowGone();
@@ -99,7 +99,7 @@ bool HostWindowGone(const SDL_Event& event)
 
 bool HostWindowGone()
 {
-    return hostGone != 0;
+    return hostGone;
 }
 
 }  // namespace platform

@@ -198,8 +198,10 @@ PARTICULES_DEFINE_BACKEND(web)
 
 using platform::TheState;
 
-// The program's main, under the name that clang gives a main without
-// parameters on WASI.
+// wasi-libc's __main_void: it asks the runtime for the arguments
+// (args_get) and calls the program's main(argc, argv), which clang emits
+// as __main_argc_argv. A command module's _start would call it; this is a
+// reactor, which has none, so the page's start does.
 extern "C" int __main_void();  // NOLINT(bugprone-reserved-identifier): wasi-libc's own name
 
 int particules_start()

@@ -30,9 +30,10 @@
 
 namespace platform {
 
-// The device context is taken at the first line of a tick and given back
-// when the tick ends, with the pen made for it: nothing is held between
-// ticks, and nothing leaks.
+// The device context is taken at the first line drawn and given back,
+// with the pen made for it, when the timer's tick that drew ends
+// (TimerProcedure) or the window goes: a line drawn outside a tick, which
+// the animation never draws, would keep them until the next tick's end.
 struct CanvasTarget {
     HWND hwnd = nullptr;
     HDC dc = nullptr;
