@@ -1,6 +1,7 @@
 // Google Benchmark programs for the tick pass, the dot, and how the cost
 // per particle holds up as the pools grow. Not tests: nothing here is
 // asserted; docs/performance.md keeps the figures.
+#include "animation_run.h"
 #include "application.h"
 #include "headless/headless.h"
 #include "jetdeau.h"
@@ -19,26 +20,16 @@
 
 namespace {
 
-void StartAnimation()
-{
-    if (Form1 != nullptr) {
-        Form1->Free();
-        Form1 = nullptr;
-    }
-    RandSeed = 0;
-    Application->CreateForm(Form1);
-}
-
 // The real tick pass of both pools at steady state, headless canvas
 // included: ticks from 1,000 on.
 void BM_TickPass(benchmark::State& state)
 {
-    StartAnimation();
+    animation::Start();
     for (int tick = 1; tick < 1000; ++tick) {
-        platform::headless::Tick();
+        animation::Step();
     }
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
-        platform::headless::Tick();
+        animation::Step();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(NbEau + NbVolcan));
     state.counters["ticks/s"] =
@@ -51,9 +42,9 @@ BENCHMARK(BM_TickPass)->Unit(benchmark::kMicrosecond);
 // leave them. Only the tick is timed.
 void BM_TickPassCold(benchmark::State& state)
 {
-    StartAnimation();
+    animation::Start();
     for (int tick = 1; tick < 1000; ++tick) {
-        platform::headless::Tick();
+        animation::Step();
     }
     std::vector<std::uint64_t> other(std::size_t{64} * 1024 * 1024 / sizeof(std::uint64_t), 1);
     std::uint64_t sum = 0;
@@ -64,7 +55,7 @@ void BM_TickPassCold(benchmark::State& state)
             sum += word;
         }
         state.ResumeTiming();
-        platform::headless::Tick();
+        animation::Step();
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(NbEau + NbVolcan));
@@ -76,15 +67,15 @@ BENCHMARK(BM_TickPassCold)->Unit(benchmark::kMicrosecond);
 // tick is timed; 200 ticks take ten seconds.
 void BM_TickPassAfterSleep(benchmark::State& state)
 {
-    StartAnimation();
+    animation::Start();
     for (int tick = 1; tick < 1000; ++tick) {
-        platform::headless::Tick();
+        animation::Step();
     }
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         state.ResumeTiming();
-        platform::headless::Tick();
+        animation::Step();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(NbEau + NbVolcan));
 }
@@ -113,7 +104,7 @@ BENCHMARK(BM_Dot)->DenseRange(1, 5);
 // grow with the pool.
 void BM_Scale(benchmark::State& state)
 {
-    StartAnimation();
+    animation::Start();
     const auto count = static_cast<std::size_t>(state.range(0));
     std::vector<std::unique_ptr<CparticuleJetEau>> eau(count - count / 21);
     std::vector<std::unique_ptr<CparticuleVolcan>> volcan(count / 21);
@@ -151,16 +142,16 @@ void BM_TakeChanges(benchmark::State& state)
 {
     const auto width = static_cast<std::int32_t>(state.range(0));
     const auto height = static_cast<std::int32_t>(state.range(1));
-    StartAnimation();
+    animation::Start();
     platform::headless::Resize(*Form1, width, height);
     for (int tick = 0; tick < 1000; ++tick) {
-        platform::headless::Tick();
+        animation::Step();
     }
     platform::PixelSurface& canvas = platform::headless::Surface(*Form1);
     std::int64_t covered = 0;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
         state.PauseTiming();
-        platform::headless::Tick();
+        animation::Step();
         state.ResumeTiming();
         canvas.TakeChanges([&covered](const platform::PixelRect& rect) { covered += rect.w; });
     }

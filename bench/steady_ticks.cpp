@@ -1,6 +1,7 @@
 // The tick pass at steady state, for instruction counting: ticks 1 to 999
 // settle the animation, then MeasuredTicks runs ticks 1,000 to 3,000 alone,
 // so that callgrind --toggle-collect=MeasuredTicks counts just those.
+#include "animation_run.h"
 #include "application.h"
 #include "headless/headless.h"
 #include "main.h"
@@ -14,7 +15,7 @@
 extern "C" __attribute__((noinline)) void MeasuredTicks(int count)
 {
     for (int i = 0; i < count; ++i) {
-        platform::headless::Tick();
+        animation::Step();
     }
 }
 
@@ -22,10 +23,9 @@ int main(int argc, char** argv)
 {
     const int first = argc > 1 ? std::atoi(argv[1]) : 1000;
     const int last = argc > 2 ? std::atoi(argv[2]) : 3000;
-    RandSeed = 0;
-    Application->CreateForm(Form1);
+    animation::Start();
     for (int tick = 1; tick < first; ++tick) {
-        platform::headless::Tick();
+        animation::Step();
     }
     // Under callgrind, run with --instr-atstart=no: the settling ticks then
     // run at full speed, uninstrumented.

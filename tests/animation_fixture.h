@@ -2,6 +2,7 @@
 // from a random source back at its starting seed.
 #pragma once
 
+#include "animation_run.h"
 #include "application.h"
 #include "headless/headless.h"
 #include "jetdeau.h"
@@ -13,24 +14,14 @@
 
 class Animation : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        RandSeed = 0;
-        Application->CreateForm(Form1);
-    }
+    void SetUp() override { animation::Start(); }
 
-    void TearDown() override
-    {
-        if (Form1 != nullptr) {
-            Form1->Free();
-            Form1 = nullptr;
-        }
-    }
+    void TearDown() override { animation::Stop(); }
 
     static void Tick(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
-            platform::headless::Tick();
+            animation::Step();
         }
     }
 

@@ -1,5 +1,6 @@
 // particules-replay, run as a program: its outputs read back, its errors
 // and their exit statuses, and what it leaves on disk.
+#include "animation_run.h"
 #include "application.h"
 #include "gif_writer.h"
 #include "headless/headless.h"
@@ -114,18 +115,16 @@ std::string SizeText(const Size& size)
 // window created at sizes[0], and sizes[t] taken just before tick t.
 std::string InProcessTable(std::uint64_t ticks, const std::vector<Size>& sizes)
 {
-    RandSeed = 0;
-    Application->CreateForm(Form1);
+    animation::Start();
     platform::headless::Resize(*Form1, sizes[0].width, sizes[0].height);
     for (std::uint64_t tick = 1; tick <= ticks; ++tick) {
         if (tick < sizes.size()) {
             platform::headless::Resize(*Form1, sizes[tick].width, sizes[tick].height);
         }
-        platform::headless::Tick();
+        animation::Step();
     }
     std::string table = replay::StateTable();
-    Form1->Free();
-    Form1 = nullptr;
+    animation::Stop();
     return table;
 }
 

@@ -4,6 +4,7 @@
 // Usage: soak [TICKS [--any-memory]]   (default 1,000,000 ticks); exit
 // status 0 when sound. --any-memory leaves out the memory comparison, for
 // builds whose allocator keeps memory of its own (the sanitizers').
+#include "animation_run.h"
 #include "application.h"
 #include "headless/headless.h"
 #include "invariants.h"
@@ -38,13 +39,12 @@ int main(int argc, char** argv)
     }
     const bool checkMemory = !(argc > 2 && std::string(argv[2]) == "--any-memory");
     const long settled = ticks > 20000 ? 10000 : ticks / 2;
-    RandSeed = 0;
-    Application->CreateForm(Form1);
+    animation::Start();
     InvariantChecker checker;
     long residentAtSettled = 0;
     for (long tick = 1; tick <= ticks; ++tick) {
         checker.BeforeTick();
-        platform::headless::Tick();
+        animation::Step();
         if (const std::string fault = checker.AfterTick(); !fault.empty()) {
             std::fprintf(stderr, "soak: tick %ld: %s\n", tick, fault.c_str());
             return 1;

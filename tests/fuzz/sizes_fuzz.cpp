@@ -4,6 +4,7 @@
 // matters: a width of 1, a ground line above the window, a throw point
 // below it); the animation starts afresh for every input, and the invariant
 // checker runs after every tick.
+#include "animation_run.h"
 #include "application.h"
 #include "headless/headless.h"
 #include "invariants.h"
@@ -18,11 +19,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (Form1 != nullptr) {
-        Form1->Free();
-    }
-    RandSeed = 0;
-    Application->CreateForm(Form1);
+    animation::Start();
     InvariantChecker checker;
     int ticks = 0;
     for (std::size_t i = 0; i + 5 <= size && ticks < 64; i += 5) {
@@ -32,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         platform::headless::Resize(*Form1, width, height);
         for (int t = 0; t < run; ++t, ++ticks) {
             checker.BeforeTick();
-            platform::headless::Tick();
+            animation::Step();
             if (const std::string fault = checker.AfterTick(); !fault.empty()) {
                 std::fprintf(stderr, "tick %d at %dx%d: %s\n", ticks + 1, width, height, fault.c_str());
                 std::abort();

@@ -6,6 +6,7 @@
 //
 // Built for WebAssembly there is no PNG or GIF library, and the tool writes
 // the particle table only.
+#include "animation_run.h"
 #include "application.h"
 #include "headless/headless.h"
 #include "images.h"
@@ -37,8 +38,7 @@ int Replay(const replay::Options& options)
     }
     replay::Images images(options);
 
-    RandSeed = 0;
-    Application->CreateForm(Form1);
+    animation::Start();
     platform::headless::Resize(*Form1, options.size.width, options.size.height);
     auto resize = options.resizes.begin();
     replay::Progress progress(options.ticks);
@@ -48,7 +48,7 @@ int Replay(const replay::Options& options)
             platform::headless::Resize(*Form1, resize->size.width, resize->size.height);
             ++resize;
         }
-        platform::headless::Tick();
+        animation::Step();
         images.AfterTick(tick, platform::headless::Surface(*Form1));
     }
 

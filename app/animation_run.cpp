@@ -1,0 +1,30 @@
+#include "animation_run.h"
+
+#include "application.h"
+#include "headless/headless.h"
+#include "main.h"
+#include "random.h"
+
+namespace animation {
+
+void Start()
+{
+    Stop();
+    RandSeed = 0;
+    Application->CreateForm(Form1);
+}
+
+void Stop()
+{
+    if (Form1 != nullptr) {
+        Form1->Free();
+        Form1 = nullptr;
+    }
+}
+
+void Step()
+{
+    platform::headless::Tick();
+}
+
+}  // namespace animation
