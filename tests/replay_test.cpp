@@ -558,13 +558,13 @@ TEST_F(Replay, ALinkThatAnotherUserLeftInASharedFolderIsNotFollowed)
 TEST_F(Replay, ALongRunShowsItsProgressOnATerminalOnly)
 {
     const std::string table = File("state.csv").string();
-    ASSERT_EQ(Run({"--ticks", "20000", "--state", table}), 0);
+    ASSERT_EQ(Run({"--ticks", "8000", "--state", table}), 0);
     EXPECT_EQ(err_, "") << "nothing where standard error is not a terminal";
     // script(1) gives the tool a terminal, and copies what it shows.
-    const std::string command = std::string(PARTICULES_REPLAY_EXE) + " --ticks 20000 --state " + table;
+    const std::string command = std::string(PARTICULES_REPLAY_EXE) + " --ticks 8000 --state " + table;
     ASSERT_EQ(Run({"-qfec", command, "/dev/null"}, {"script"}), 0) << err_;
     EXPECT_NE(out_.find("\r\033[Kparticules-replay: tick "), std::string::npos) << out_;
-    EXPECT_NE(out_.find(" of 20000, "), std::string::npos) << out_;
+    EXPECT_NE(out_.find(" of 8000, "), std::string::npos) << out_;
     EXPECT_NE(out_.find(" ticks a second"), std::string::npos) << out_;
     EXPECT_TRUE(out_.ends_with("\r\033[K")) << "erased at the end: " << out_;
 }

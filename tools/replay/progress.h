@@ -34,7 +34,8 @@ private:
     bool shown_;
     bool drawn_ = false;
     Clock::time_point start_ = Clock::now();
-    Clock::time_point last_ = start_;
+    // So that the first line comes at once, at tick 256.
+    Clock::time_point last_ = start_ - std::chrono::seconds(1);
 };
 
 }  // namespace replay
