@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #if defined(__unix__) && !defined(__wasi__)
+#include "../quit_signals.h"
+
 #include <pthread.h>
 
 #include <chrono>
@@ -65,13 +67,7 @@ TimerQueue::Time Now()
 void Run(TForm& mainForm)
 {
     State& state = TheState();
-    sigset_t quitting;
-    sigemptyset(&quitting);
-    struct sigaction interrupt {};
-    if (sigaction(SIGINT, nullptr, &interrupt) != 0 || interrupt.sa_handler != SIG_IGN) {
-        sigaddset(&quitting, SIGINT);
-    }
-    sigaddset(&quitting, SIGTERM);
+    const sigset_t quitting = QuitSignals();
     sigset_t unblocked;
     pthread_sigmask(SIG_BLOCK, &quitting, &unblocked);
     while (!state.terminated && !Of(mainForm.WindowHandle()).closed && !state.timers.Empty()) {

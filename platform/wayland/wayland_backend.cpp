@@ -21,6 +21,7 @@
 #include "../application.h"
 #include "../backend.h"
 #include "../pixel_canvas.h"
+#include "../quit_signals.h"
 #include "../timer.h"
 #include "../timer_queue.h"
 #include "leaving_keys.h"
@@ -257,13 +258,7 @@ void Disconnect()
 void CatchSignals()
 {
     State& state = TheState();
-    sigset_t quitting;
-    sigemptyset(&quitting);
-    struct sigaction interrupt {};
-    if (sigaction(SIGINT, nullptr, &interrupt) != 0 || interrupt.sa_handler != SIG_IGN) {
-        sigaddset(&quitting, SIGINT);
-    }
-    sigaddset(&quitting, SIGTERM);
+    const sigset_t quitting = QuitSignals();
     pthread_sigmask(SIG_BLOCK, &quitting, &state.unblocked);
     state.signals = signalfd(-1, &quitting, SFD_CLOEXEC | SFD_NONBLOCK);
     if (state.signals < 0) {
