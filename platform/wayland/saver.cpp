@@ -214,7 +214,7 @@ void WaylandSaver::SeatChanged(void* data, wl_seat* seat, std::uint32_t capabili
 
 WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell,
                            const std::vector<wl_output*>& outputs, wl_seat* seat, bool& ended)
-    : seat_(seat), ended_(ended)
+    : ended_(ended)
 {
     for (wl_output* output : outputs) {
         auto cover = std::make_unique<Cover>();
@@ -229,13 +229,13 @@ WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* 
         wl_surface_commit(cover->surface);
         covers_.push_back(std::move(cover));
     }
-    if (seat_ != nullptr) {
+    if (seat != nullptr) {
         static const wl_seat_listener seatListener = [] {
             wl_seat_listener listener{};
             listener.capabilities = SeatChanged;
             return listener;
         }();
-        wl_seat_add_listener(seat_, &seatListener, this);
+        wl_seat_add_listener(seat, &seatListener, this);
     }
 }
 

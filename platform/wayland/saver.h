@@ -39,7 +39,6 @@ private:
     static void SeatChanged(void* data, wl_seat* seat, std::uint32_t capabilities);
 
     std::vector<std::unique_ptr<Cover>> covers_;
-    wl_seat* seat_;
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointer_ = nullptr;
     SaverPointer moves_;
