@@ -134,13 +134,13 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
         line.Placement.Kind = TPlacement::TKind::Inside;
         line.Placement.Host = *windowId;
     } else if (root) {
-        // The root window itself is Host 0: the backend knows its id.
-        line.Placement.Kind = TPlacement::TKind::Inside;
+        line.Placement.Kind = TPlacement::TKind::Root;
         if (screenSaverWindow != nullptr) {
             const std::optional<std::uint64_t> id = WindowId(screenSaverWindow, 0, kMostX11Id);
             if (!id) {
                 return Fail("XSCREENSAVER_WINDOW: " + Quoted(screenSaverWindow) + " is not a window id");
             }
+            line.Placement.Kind = TPlacement::TKind::Inside;
             line.Placement.Host = *id;
         }
     } else if (fullScreen || saver) {

@@ -22,7 +22,7 @@ struct TCommandLine {
 // --root, --window-id ID, --fullscreen, --saver, --help and --version, each
 // also with one dash. `screenSaverWindow` is XSCREENSAVER_WINDOW's value, or nullptr
 // when it is unset: --root draws in that window, else in the screen's root
-// window, which is Host 0 (the backend knows its id).
+// window (TKind::Root).
 TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, const char* screenSaverWindow);
 
 // The Windows program's: --help (or -h, /?), --version, or nothing.

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "icon.h"
 #include "main.h"
+#include "showing_exceptions.h"
 #include "standard_output.h"
 
 #include <cstdio>
@@ -49,6 +50,8 @@ const char* ProgramName(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Named first: message boxes carry it.
+    Application->Title = "particules";
     const TCommandLine line = ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (line.Action) {
 #if defined(_WIN32)
@@ -83,8 +86,9 @@ int main(int argc, char** argv)
     const bool ran = ShowingExceptions([&line] {
         // The placement first: it decides which window system is opened.
         Application->Placement = line.Placement;
-        Application->Title = "particules";
-        Application->Icon = TIcon{48, RenderIcon(48)};
+        Application->WindowClass = "TForm1Window";
+        // particules.rc names the resource.
+        Application->Icon = TIcon{.Size = 48, .Pixels = RenderIcon(48), .Resource = "MAINICON"};
         Application->Initialize();
         Application->CreateForm(Form1);
         Application->Run();

@@ -22,7 +22,7 @@ TApplication::~TApplication()
 
 void TApplication::Initialize()
 {
-    platform::Open(Placement);
+    platform::Open(platform::Program{.name = Title, .windowClass = WindowClass, .icon = Icon, .placement = Placement});
     initialized_ = true;
 }
 
@@ -38,14 +38,14 @@ void TApplication::Terminate()
     platform::Current().Terminate();
 }
 
-void TApplication::ShowException(const std::exception& error)
+void TApplication::ShowException(const std::exception& error) const
 {
-    platform::Current().ShowError(error.what());
+    platform::Current().ShowError(Title.c_str(), error.what());
 }
 
-void TApplication::ShowMessage(const std::string& text)
+void TApplication::ShowMessage(const std::string& text) const
 {
-    platform::Current().ShowMessage(text.c_str());
+    platform::Current().ShowMessage(Title.c_str(), text.c_str());
 }
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation)

@@ -15,10 +15,10 @@ const Backend& Current()
     return chosen != nullptr ? *chosen : *kLinkedBackends[0];
 }
 
-void Open(const TPlacement& placement)
+void Open(const Program& program)
 {
     for (const Backend* const* backend = kLinkedBackends; *backend != nullptr; ++backend) {
-        if ((*backend)->Open(placement)) {
+        if ((*backend)->Open(program)) {
             chosen = *backend;
             return;
         }
@@ -28,7 +28,7 @@ void Open(const TPlacement& placement)
     throw EPlatformError(kNone);
 #else
     // A build without exceptions stops where an error happens.
-    Current().ShowError(kNone);
+    Current().ShowError(program.name.c_str(), kNone);
     std::abort();
 #endif
 }

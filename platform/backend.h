@@ -19,13 +19,30 @@
 
 #include "canvas.h"
 #include "form.h"
+#include "placement.h"
+#include "window_icon.h"
 
 #include <stdexcept>
+#include <string>
 
 class TTimer;
-struct TPlacement;
 
 namespace platform {
+
+// All that a backend is told of the program, and where its windows go:
+// given to Open(), which keeps what it needs. Nothing else of the program
+// reaches a backend, so none names it.
+struct Program {
+    // Its name as the desktop knows it: Wayland's app_id, the title of
+    // Win32's message boxes.
+    std::string name;
+    // Win32's window class for its forms.
+    std::string windowClass;
+    // Its windows' icon.
+    TIcon icon;
+    // Where its windows go.
+    TPlacement placement;
+};
 
 // What a form's window is to a backend: each derives its own (an SDL
 // window, an HWND, a Wayland surface, a pixel surface in memory) from this.
@@ -54,14 +71,14 @@ struct Backend {
 
     // ---- The session --------------------------------------------------
 
-    // Connects to the window system for windows placed as `placement`.
-    // Returns false, having connected to nothing, when this window system
+    // Connects to the window system for `program`'s windows, placed as
+    // its placement says. Returns false, having connected to nothing, when this window system
     // is not the one to use here (not running, not named by the user's
     // choice where another is, unable to place windows so), so that the
     // next backend is tried; throws EPlatformError when it is the one but
     // fails. Called once, before any window; a backend that needs nothing
     // returns true.
-    bool (*Open)(const TPlacement& placement);
+    bool (*Open)(const Program& program);
     // Releases the window system, after the last form is gone. Never
     // fails.
     void (*Close)();
@@ -75,22 +92,24 @@ struct Backend {
     // fails.
     void (*Terminate)();
     // Tells the user of an error that the program did not handle: a line
-    // on standard error that starts with the program's name and ": ", a
-    // message box, the page's error line. Never fails; callable before
-    // Open().
-    void (*ShowError)(const char* message);
+    // on standard error that starts with the name the program was run
+    // under and ": " (headless: the message alone), a message box titled
+    // `title` (the program's name, Program::name; null: the system's
+    // default), the page's error line.
+    // Never fails; callable before Open().
+    void (*ShowError)(const char* title, const char* message);
     // Tells the user something, and returns once they have read it: a
-    // message box where there is one (Win32), else a line on standard
-    // output. Callable before Open(); throws EPlatformError only where a
-    // box cannot be shown.
-    void (*ShowMessage)(const char* text);
+    // message box titled `title` where there is one (Win32), else a line
+    // on standard output. Callable before Open(); throws EPlatformError
+    // only where a box cannot be shown.
+    void (*ShowMessage)(const char* title, const char* text);
 
     // ---- Windows ------------------------------------------------------
 
     // A window for `form` with the outer frame `frame`, titled with the
     // form's Caption, not yet shown (Run() shows the main form's), placed as
-    // Application->Placement says where the window system has such a place
-    // (then `frame` is not used). Its `frame` is `frame` or what the window
+    // the Program given to Open() says where the window system has such a
+    // place (then `frame` is not used). Its `frame` is `frame` or what the window
     // system made of it. Throws EPlatformError, leaving nothing behind: a
     // host window that does not exist is one, and so is a window that
     // cannot be drawn on.
@@ -155,10 +174,10 @@ extern const Backend* const kLinkedBackends[];
 // The backend in use: the one that Open() chose, else the first linked.
 const Backend& Current();
 
-// Chooses the backend for `placement`: the first linked one whose Open()
-// accepts it. Throws EPlatformError, naming what was tried, when none
-// does, and whatever the chosen one's Open() throws.
-void Open(const TPlacement& placement);
+// Chooses the backend for `program`: the first linked one whose Open()
+// accepts it. Throws EPlatformError when none does, and whatever the
+// chosen one's Open() throws.
+void Open(const Program& program);
 
 // The window's outer frame now. Hot: a load, no call.
 inline TFrame GetFrame(const Window* window)

@@ -1,7 +1,7 @@
 #include "timer.h"
 
-#include "application.h"
 #include "backend.h"
+#include "showing_exceptions.h"
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
 

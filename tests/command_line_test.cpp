@@ -14,10 +14,11 @@ TEST(CommandLine, UnixOptionsPlaceTheWindow)
         const char* screenSaverWindow;
         Kind kind;
         std::uint64_t host;
+        bool saver = false;
     };
     const Case cases[] = {
         {{}, nullptr, Kind::Designed, 0},
-        {{"--root"}, nullptr, Kind::Inside, 0},
+        {{"--root"}, nullptr, Kind::Root, 0},
         {{"-root"}, "0x1a00007", Kind::Inside, 0x1a00007},
         {{"--root"}, "27262983", Kind::Inside, 27262983},
         {{"--window-id", "0x2E"}, nullptr, Kind::Inside, 46},
@@ -25,6 +26,8 @@ TEST(CommandLine, UnixOptionsPlaceTheWindow)
         {{"--window-id=46"}, nullptr, Kind::Inside, 46},
         {{"--fullscreen"}, nullptr, Kind::FullScreen, 0},
         {{"-fullscreen"}, nullptr, Kind::FullScreen, 0},
+        {{"--saver"}, nullptr, Kind::FullScreen, 0, true},
+        {{"-saver"}, "99", Kind::FullScreen, 0, true},
         // xscreensaver's settings preview a saver with both: the window wins.
         {{"--root", "--window-id", "0x400D5F"}, "99", Kind::Inside, 0x400D5F},
         {{"-window-id", "46", "-root"}, nullptr, Kind::Inside, 46},
@@ -36,13 +39,7 @@ TEST(CommandLine, UnixOptionsPlaceTheWindow)
         EXPECT_EQ(line.Action, Action::Animate) << which << ": " << line.Message;
         EXPECT_EQ(line.Placement.Kind, c.kind) << which;
         EXPECT_EQ(line.Placement.Host, c.host) << which;
-        EXPECT_FALSE(line.Placement.ScreenSaver) << which;
-    }
-    for (const char* saver : {"--saver", "-saver"}) {
-        const TCommandLine line = ParseUnixCommandLine({saver}, nullptr);
-        EXPECT_EQ(line.Action, Action::Animate) << saver;
-        EXPECT_EQ(line.Placement.Kind, Kind::FullScreen) << saver;
-        EXPECT_TRUE(line.Placement.ScreenSaver) << saver;
+        EXPECT_EQ(line.Placement.ScreenSaver, c.saver) << which;
     }
     EXPECT_EQ(ParseUnixCommandLine({"--help"}, nullptr).Action, Action::Help);
     EXPECT_EQ(ParseUnixCommandLine({"-h"}, nullptr).Action, Action::Help);

@@ -44,7 +44,7 @@ State& TheState()
     return *state;
 }
 
-bool Open(const TPlacement& /*placement*/)
+bool Open(const Program& /*program*/)
 {
     return true;
 }
@@ -100,13 +100,14 @@ void Terminate()
     TheState().terminated = true;
 }
 
-void ShowError(const char* message)
+// The message alone: the tools on this backend say who they are.
+void ShowError(const char* /*title*/, const char* message)
 {
     std::fputs(message, stderr);
     std::fputc('\n', stderr);
 }
 
-void ShowMessage(const char* text)
+void ShowMessage(const char* /*title*/, const char* text)
 {
     std::puts(text);
 }

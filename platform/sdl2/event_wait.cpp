@@ -19,7 +19,7 @@ namespace {
 // stop.
 int LostTheDisplay(Display* /*display*/)
 {
-    Current().ShowError("lost the connection to the display");
+    Current().ShowError(nullptr, "lost the connection to the display");
     _exit(1);
 }
 

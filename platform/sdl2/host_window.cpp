@@ -45,14 +45,15 @@ std::string Hex(std::uint64_t id)
 
 }  // namespace
 
-std::uint64_t FindHostWindow(std::uint64_t host)
+std::uint64_t FindHostWindow(const TPlacement& placement)
 {
     const char* name = std::getenv("DISPLAY");
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         throw EPlatformError(std::string("cannot open display ") + (name != nullptr ? name : "(DISPLAY is not set)"));
     }
-    const XID id = host != 0 ? static_cast<XID>(host) : DefaultRootWindow(display);
+    const XID id =
+        placement.Kind == TPlacement::TKind::Root ? DefaultRootWindow(display) : static_cast<XID>(placement.Host);
     XErrorHandler before = XSetErrorHandler(NoteLookupError);
     lookupFailed = false;
     XWindowAttributes attributes;

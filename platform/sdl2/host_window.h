@@ -5,16 +5,18 @@
 // does not ask the X server for on a window it did not make.
 #pragma once
 
+#include "../placement.h"
+
 #include <SDL.h>
 
 #include <cstdint>
 
 namespace platform {
 
-// The host window's id: `host`, or the root window's when `host` is 0.
-// Throws EPlatformError, in one line that names the window, when there is
-// no display or no such window on it.
-std::uint64_t FindHostWindow(std::uint64_t host);
+// The id of the window that `placement` (Inside or Root) names: its Host,
+// or the root window's. Throws EPlatformError, in one line that names the
+// window, when there is no display or no such window on it.
+std::uint64_t FindHostWindow(const TPlacement& placement);
 
 // From now on `window` (made from the host window `host`) receives the
 // host's size changes and exposures as SDL window events, and the host's

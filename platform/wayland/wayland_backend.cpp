@@ -18,7 +18,6 @@
 // declines too, and SDL_VIDEODRIVER=wayland makes a failure to connect an
 // error instead.
 
-#include "../application.h"
 #include "../backend.h"
 #include "../pixel_canvas.h"
 #include "../quit_signals.h"
@@ -99,6 +98,9 @@ struct State {
     wl_seat* seat = nullptr;
     bool saver = false;
     bool fullScreen = false;
+    // Where the windows go, and the name they are grouped by.
+    TPlacement::TKind placement = TPlacement::TKind::Designed;
+    std::string appId;
     std::unique_ptr<WaylandSaver> covers;
     std::unique_ptr<LeavingKeys> leaving;
     // The display's name, for messages.
@@ -456,7 +458,7 @@ void Wait(int timeout)
 
 // ---- The contract ------------------------------------------------------
 
-bool Open(const TPlacement& placement)
+bool Open(const Program& program)
 {
     State& state = TheState();
     if (state.display != nullptr) {
@@ -464,7 +466,7 @@ bool Open(const TPlacement& placement)
     }
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     const bool named = Set(chosen) && std::strcmp(chosen, "wayland") == 0;
-    if ((Set(chosen) && !named) || placement.Kind == TPlacement::TKind::Inside) {
+    if ((Set(chosen) && !named) || program.placement.InAnotherWindow()) {
         return false;
     }
     const char* display = std::getenv("WAYLAND_DISPLAY");
@@ -482,8 +484,10 @@ bool Open(const TPlacement& placement)
         const std::string reason = Logged().empty() ? std::strerror(errno) : Logged();
         throw EPlatformError("cannot connect to the Wayland compositor at " + state.name + ": " + reason);
     }
-    state.saver = placement.ScreenSaver;
-    state.fullScreen = placement.Kind == TPlacement::TKind::FullScreen;
+    state.saver = program.placement.ScreenSaver;
+    state.fullScreen = program.placement.Kind == TPlacement::TKind::FullScreen;
+    state.placement = program.placement.Kind;
+    state.appId = program.name;
     state.registry = wl_display_get_registry(state.display);
     wl_registry_add_listener(state.registry, &kRegistryListener, nullptr);
     if (wl_display_roundtrip(state.display) < 0) {
@@ -552,12 +556,12 @@ void Terminate()
     TheState().terminated = true;
 }
 
-void ShowError(const char* message)
+void ShowError(const char* /*title*/, const char* message)
 {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message);
 }
 
-void ShowMessage(const char* text)
+void ShowMessage(const char* /*title*/, const char* text)
 {
     std::puts(text);
 }
@@ -570,7 +574,7 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
     auto owned = std::make_unique<WaylandWindow>();
     WaylandWindow& window = *owned;
     window.target.surface.SetLayout(PixelLayout::Xrgb);
-    window.placement = Application->Placement.Kind;
+    window.placement = state.placement;
     window.surface = wl_compositor_create_surface(state.compositor);
     state.windows.push_back(owned.release());
     try {
@@ -587,8 +591,8 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
                 throw EPlatformError("cannot decorate a window on the Wayland compositor at " + state.name);
             }
             libdecor_frame_set_title(window.decorated, form.Caption.c_str());
-            if (!Application->Title.empty()) {
-                libdecor_frame_set_app_id(window.decorated, Application->Title.c_str());
+            if (!state.appId.empty()) {
+                libdecor_frame_set_app_id(window.decorated, state.appId.c_str());
             }
             int x = 0;
             int y = 0;
@@ -601,10 +605,10 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
             window.toplevel = xdg_surface_get_toplevel(window.xdgSurface);
             xdg_toplevel_add_listener(window.toplevel, &kToplevelListener, &window);
             xdg_toplevel_set_title(window.toplevel, form.Caption.c_str());
-            if (!Application->Title.empty()) {
-                xdg_toplevel_set_app_id(window.toplevel, Application->Title.c_str());
+            if (!state.appId.empty()) {
+                xdg_toplevel_set_app_id(window.toplevel, state.appId.c_str());
             }
-            if (fullScreen && Application->Placement.ScreenSaver) {
+            if (fullScreen && state.saver) {
                 // The animation on the first output, black on the others.
                 const auto& outputs = state.outputs;
                 xdg_toplevel_set_fullscreen(window.toplevel, outputs.empty() ? nullptr : outputs.front());

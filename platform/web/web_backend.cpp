@@ -1,6 +1,5 @@
 #include "web.h"
 
-#include "../application.h"
 #include "../backend.h"
 #include "../memory_window.h"
 #include "../timer.h"
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -55,6 +55,8 @@ struct State {
     // The changed rectangles of a frame, kept to spare an allocation.
     std::vector<PixelRect> rects;
     bool running = false;
+    // What Open() was told.
+    TIcon icon;
 };
 
 // Never destroyed: the page may call in for as long as it is open.
@@ -99,8 +101,9 @@ void ShowIcon(const TIcon& icon)
 
 // ---- The contract ------------------------------------------------------
 
-bool Open(const TPlacement& /*placement*/)
+bool Open(const Program& program)
 {
+    TheState().icon = program.icon;
     return true;
 }
 
@@ -121,12 +124,12 @@ void Terminate()
     page_close();
 }
 
-void ShowError(const char* message)
+void ShowError(const char* /*title*/, const char* message)
 {
     page_show_error(message, std::strlen(message));
 }
 
-void ShowMessage(const char* text)
+void ShowMessage(const char* /*title*/, const char* text)
 {
     // Standard output is the page's console.
     std::puts(text);
@@ -138,7 +141,7 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
     if (TheState().canvas == nullptr) {
         const std::string& caption = form.Caption;
         page_set_caption(caption.data(), caption.size());
-        ShowIcon(Application->Icon);
+        ShowIcon(TheState().icon);
         page_set_size(window->frame.Width, window->frame.Height);
         TheState().canvas = window;
     }

@@ -1,6 +1,9 @@
 // The Win32 backend: each form is a window of the system's own, with its
 // frame, its exposure and its clock, and the canvas draws on the window's
-// client area through GDI.
+// client area through GDI (win32_canvas.h). This file holds the contract,
+// the window procedure and the timers; a preview's placement is
+// preview.h's, a saver's input rules saver_input.h's, and what is said to
+// the user system_messages.h's.
 //
 // Width and Height are the outer window rectangle, kept from the window's
 // own messages so that reading them costs no system call.
@@ -9,9 +12,7 @@
 // until their particles draw again. Timers are the thread's own
 // (SetTimer), delivered as WM_TIMER, which the system never piles up.
 
-#include "../application.h"
 #include "../backend.h"
-#include "../saver_pointer.h"
 #include "../timer.h"
 
 #include <algorithm>
@@ -20,28 +21,14 @@
 #include <string>
 #include <vector>
 
-// Last: its macros (DEFAULT_CHARSET, CreateWindow, ...) would rename what
-// the library's headers declare.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+// Last: their <windows.h> macros (DEFAULT_CHARSET, CreateWindow, ...) would
+// rename what the library's headers declare.
+#include "preview.h"
+#include "saver_input.h"
+#include "system_messages.h"
+#include "win32_canvas.h"
 
 namespace platform {
-
-// The device context is taken at the first line drawn and given back,
-// with the pen made for it, when the timer's tick that drew ends
-// (TimerProcedure) or the window goes: a line drawn outside a tick, which
-// the animation never draws, would keep them until the next tick's end.
-struct CanvasTarget {
-    HWND hwnd = nullptr;
-    HDC dc = nullptr;
-    HGDIOBJ originalPen = nullptr;
-    HPEN pen = nullptr;
-    std::int32_t penWidth = 0;
-    TColor penColour = 0;
-};
 
 namespace {
 
@@ -51,9 +38,8 @@ struct Win32Window : Window {
     HWND hwnd = nullptr;
     CanvasTarget target;
     TPlacement::TKind placement = TPlacement::TKind::Designed;
-    // Inside: the host window. Under Wine, which shows no window of one
-    // process inside another's, the preview is a window of its own kept
-    // over the host's client area instead of a child of it.
+    // Inside: the host window, which the preview is kept over rather than
+    // in where overHost (preview.h).
     HWND host = nullptr;
     bool overHost = false;
     // A screen saver's full screen, which input ends.
@@ -67,8 +53,6 @@ Win32Window& Of(Window* window)
     return *static_cast<Win32Window*>(window);
 }
 
-constexpr char kWindowClass[] = "TForm1Window";
-
 struct ArmedTimer {
     UINT_PTR id;
     TTimer* timer;
@@ -76,6 +60,9 @@ struct ArmedTimer {
 
 struct State {
     bool initialized = false;
+    // What Open() was told.
+    Program program;
+    TForm* mainForm = nullptr;
     std::vector<Win32Window*> windows;
     std::vector<ArmedTimer> timers;
 };
@@ -88,97 +75,11 @@ State& TheState()
     return *state;
 }
 
-std::string SystemMessage(DWORD error)
-{
-    char* text = nullptr;
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 ? std::string(text, length) : "error " + std::to_string(error);
-    LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.')) {
-        message.pop_back();
-    }
-    return message;
-}
-
-// Wine says so by an export of its own.
-bool UnderWine()
-{
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-// The host's client area in screen coordinates.
-RECT HostClientArea(HWND host)
-{
-    RECT area{};
-    GetClientRect(host, &area);
-    POINT corner{0, 0};
-    ClientToScreen(host, &corner);
-    OffsetRect(&area, corner.x, corner.y);
-    return area;
-}
-
-[[noreturn]] void FailWith(const char* what)
-{
-    throw EPlatformError(std::string(what) + ": " + SystemMessage(GetLastError()));
-}
-
-void ReleaseCanvas(CanvasTarget& target)
-{
-    if (target.dc == nullptr) {
-        return;
-    }
-    SelectObject(target.dc, target.originalPen);
-    if (target.pen != nullptr) {
-        DeleteObject(target.pen);
-    }
-    ReleaseDC(target.hwnd, target.dc);
-    target.dc = nullptr;
-    target.pen = nullptr;
-    target.originalPen = nullptr;
-}
-
 void ReleaseAllCanvases()
 {
     for (Win32Window* window : TheState().windows) {
         ReleaseCanvas(window->target);
     }
-}
-
-HDC AcquireCanvas(CanvasTarget& target)
-{
-    // Without a device context (the system has none left) the tick draws
-    // nothing, and the next one tries again.
-    if (target.dc == nullptr) {
-        target.dc = GetDC(target.hwnd);
-        if (target.dc != nullptr) {
-            target.originalPen = GetCurrentObject(target.dc, OBJ_PEN);
-        }
-    }
-    return target.dc;
-}
-
-// False when the system has no pen left to give: the line is not drawn.
-bool SelectPen(CanvasTarget& target, const TPen& pen)
-{
-    if (target.pen != nullptr && target.penWidth == pen.Width && target.penColour == pen.Color) {
-        return true;
-    }
-    // TColor and COLORREF share a layout: red in the low byte.
-    HPEN created = CreatePen(PS_SOLID, pen.Width, static_cast<COLORREF>(pen.Color) & 0x00FFFFFFu);
-    if (created == nullptr) {
-        return false;
-    }
-    SelectObject(target.dc, created);
-    if (target.pen != nullptr) {
-        DeleteObject(target.pen);
-    }
-    target.pen = created;
-    target.penWidth = pen.Width;
-    target.penColour = pen.Color;
-    return true;
 }
 
 Win32Window* FindWindowOf(HWND hwnd)
@@ -202,26 +103,8 @@ void ReadFrame(Win32Window& window)
 void EndWith(Win32Window& window)
 {
     window.closed = true;
-    if (Application->MainForm() == window.form) {
+    if (TheState().mainForm == window.form) {
         PostQuitMessage(0);
-    }
-}
-
-// A screen saver ends at a key, a click, or a move (saver_pointer.h).
-bool EndsTheScreenSaver(Win32Window& window, UINT message, LPARAM lParam)
-{
-    switch (message) {
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_XBUTTONDOWN:
-        return true;
-    case WM_MOUSEMOVE:
-        return window.pointer.MovedTo(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-    default:
-        return false;
     }
 }
 
@@ -233,7 +116,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             SetCursor(nullptr);
             return TRUE;
         }
-        if (EndsTheScreenSaver(*window, message, lParam)) {
+        if (EndsTheScreenSaver(window->pointer, message, lParam)) {
             EndWith(*window);
             return 0;
         }
@@ -265,16 +148,10 @@ void FollowHosts()
         if (!window->overHost) {
             continue;
         }
-        if (IsWindow(window->host) == 0) {
-            EndWith(*window);
-            continue;
-        }
-        const RECT area = HostClientArea(window->host);
         const TFrame& now = window->frame;
-        if (now.Left != area.left || now.Top != area.top || now.Width != area.right - area.left ||
-            now.Height != area.bottom - area.top) {
-            SetWindowPos(window->hwnd, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!FollowHost(window->hwnd, window->host,
+                        RECT{now.Left, now.Top, now.Left + now.Width, now.Top + now.Height})) {
+            EndWith(*window);
         }
     }
 }
@@ -291,28 +168,46 @@ void CALLBACK TimerProcedure(HWND /*hwnd*/, UINT /*message*/, UINT_PTR id, DWORD
     ReleaseAllCanvases();
 }
 
-// ---- The contract ------------------------------------------------------
+// The library's own class name where the program names none.
+const char* ClassName(const Program& program)
+{
+    return program.windowClass.empty() ? "TForm" : program.windowClass.c_str();
+}
 
-bool Open(const TPlacement& /*placement*/)
+// Registers the forms' window class for `program`.
+void RegisterFor(const Program& program)
 {
     State& state = TheState();
-    if (state.initialized) {
-        return true;
-    }
+    state.program = program;
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hIcon = LoadIconA(windowClass.hInstance, "MAINICON");
+    windowClass.hIcon =
+        program.icon.Resource.empty() ? nullptr : LoadIconA(windowClass.hInstance, program.icon.Resource.c_str());
     windowClass.hIconSm = windowClass.hIcon;
     windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = kWindowClass;
+    windowClass.lpszClassName = ClassName(state.program);
     if (RegisterClassExA(&windowClass) == 0) {
         FailWith("cannot register the window class");
     }
     state.initialized = true;
+}
+
+// ---- The contract ------------------------------------------------------
+
+bool Open(const Program& program)
+{
+    if (TheState().initialized) {
+        return true;
+    }
+    // No window here is the desktop's own.
+    if (program.placement.Kind == TPlacement::TKind::Root) {
+        return false;
+    }
+    RegisterFor(program);
     return true;
 }
 
@@ -320,13 +215,14 @@ void Close()
 {
     State& state = TheState();
     if (state.initialized) {
-        UnregisterClassA(kWindowClass, GetModuleHandleA(nullptr));
+        UnregisterClassA(ClassName(state.program), GetModuleHandleA(nullptr));
         state.initialized = false;
     }
 }
 
 void Run(TForm& mainForm)
 {
+    TheState().mainForm = &mainForm;
     Win32Window& main = Of(mainForm.WindowHandle());
     ShowWindow(main.hwnd, SW_SHOWNORMAL);
     UpdateWindow(main.hwnd);
@@ -342,31 +238,26 @@ void Terminate()
     PostQuitMessage(0);
 }
 
-void ShowError(const char* message)
+void ShowError(const char* title, const char* message)
 {
-    // A box's own loop delivers WM_TIMER: a tick that throws again while
-    // one is up would stack box on box. One at a time; what comes while it
-    // is up is the same error, and the user is reading it.
-    static bool showing = false;
-    if (showing) {
-        return;
-    }
-    showing = true;
-    MessageBoxA(nullptr, message, "particules", MB_OK | MB_ICONERROR);
-    showing = false;
+    ShowErrorBox(title, message);
 }
 
-void ShowMessage(const char* text)
+void ShowMessage(const char* title, const char* text)
 {
-    MessageBoxA(nullptr, text, "particules", MB_OK | MB_ICONINFORMATION);
+    ShowMessageBox(title, text);
 }
 
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
-    Open(Application->Placement);
+    // A program that never opened the session gets the library's defaults.
+    State& state = TheState();
+    if (!state.initialized) {
+        RegisterFor(Program{});
+    }
     auto* window = new Win32Window;
     window->form = &form;
-    const TPlacement& placement = Application->Placement;
+    const TPlacement& placement = state.program.placement;
     window->placement = placement.Kind;
     DWORD style = WS_OVERLAPPEDWINDOW;
     DWORD extended = 0;
@@ -385,7 +276,7 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
         }
         window->host = parent;
         style = WS_CHILD;
-        if (UnderWine()) {
+        if (PreviewOverHost()) {
             // Owned by the host, so above it and gone with it.
             window->overHost = true;
             place = HostClientArea(parent);
@@ -403,10 +294,11 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
         window->endsOnInput = placement.ScreenSaver;
         break;
     case TPlacement::TKind::Designed:
+    case TPlacement::TKind::Root:
         break;
     }
-    window->hwnd = CreateWindowExA(extended, kWindowClass, form.Caption.c_str(), style, place.left, place.top,
-                                   place.right - place.left, place.bottom - place.top, parent, nullptr,
+    window->hwnd = CreateWindowExA(extended, ClassName(state.program), form.Caption.c_str(), style, place.left,
+                                   place.top, place.right - place.left, place.bottom - place.top, parent, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
     if (window->hwnd == nullptr) {
         // Read before the delete, which may set it anew.
@@ -415,7 +307,7 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
         throw EPlatformError(std::string("cannot create the window: ") + SystemMessage(error));
     }
     window->target.hwnd = window->hwnd;
-    TheState().windows.push_back(window);
+    state.windows.push_back(window);
     ReadFrame(*window);
     return window;
 }
@@ -478,25 +370,5 @@ void DisarmTimer(TTimer& timer)
 }  // namespace
 
 PARTICULES_DEFINE_BACKEND(win32)
-
-void DrawLine(CanvasTarget& target, TPoint from, TPoint to, const TPen& pen)
-{
-    if (pen.Width <= 0) {
-        return;
-    }
-    HDC dc = AcquireCanvas(target);
-    if (dc == nullptr || !SelectPen(target, pen)) {
-        return;
-    }
-    MoveToEx(dc, from.X, from.Y, nullptr);
-    if (from.X == to.X && from.Y == to.Y && pen.Width == 1) {
-        // GDI draws nothing for a zero-length line with a one-pixel pen, and
-        // leaves out a line's last pixel: one pixel to the right draws the
-        // dot, exactly one pixel.
-        ::LineTo(dc, to.X + 1, to.Y);
-        return;
-    }
-    ::LineTo(dc, to.X, to.Y);
-}
 
 }  // namespace platform
