@@ -19,7 +19,7 @@ function showError(message) {
     errorLine.hidden = false;
 }
 
-// Thrown through the module to end particules_start once the program's
+// Thrown through the module to end module_start once the program's
 // loop is the page's.
 class HandedOver {}
 class Exit {
@@ -37,7 +37,7 @@ function armTimer(id, interval) {
     disarmTimer(id);
     const timer = { handle: 0 };
     const fire = () => {
-        exports.particules_timer(id);
+        exports.module_timer(id);
         if (timers.get(id) === timer) {
             timer.handle = setTimeout(fire, interval);
         }
@@ -204,7 +204,7 @@ function followTheBox() {
         if (newWidth !== width || newHeight !== height) {
             width = newWidth;
             height = newHeight;
-            exports.particules_resize(width, height);
+            exports.module_resize(width, height);
         }
     }).observe(box);
 }
@@ -215,7 +215,7 @@ async function start() {
         throw new Error(`particules.wasm: ${response.status} ${response.statusText}`);
     }
     const { instance } = await WebAssembly.instantiate(await response.arrayBuffer(), {
-        particules: page,
+        page,
         wasi_snapshot_preview1: wasi,
     });
     exports = instance.exports;
@@ -223,7 +223,7 @@ async function start() {
     exports._initialize();
     let status;
     try {
-        status = exports.particules_start();
+        status = exports.module_start();
     } catch (thrown) {
         if (!(thrown instanceof HandedOver)) {
             throw thrown;

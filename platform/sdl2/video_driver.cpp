@@ -49,7 +49,7 @@ bool InitializeVideo(std::string& said)
 {
     std::fflush(stderr);
     const int saved = dup(STDERR_FILENO);
-    const int held = memfd_create("particules-stderr", MFD_CLOEXEC);
+    const int held = memfd_create("held-stderr", MFD_CLOEXEC);
     if (saved < 0 || held < 0 || dup2(held, STDERR_FILENO) < 0) {
         for (const int fd : {saved, held}) {
             if (fd >= 0) {

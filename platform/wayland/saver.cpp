@@ -51,7 +51,7 @@ using Cover = WaylandSaver::Cover;
 wl_buffer* Black(wl_shm* shm, std::int32_t width, std::int32_t height)
 {
     const std::int32_t size = width * height * 4;
-    const int fd = memfd_create("particules-black", MFD_CLOEXEC);
+    const int fd = memfd_create("black-cover", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, size) != 0) {
         const std::string why = std::strerror(errno);
         if (fd >= 0) {

@@ -77,7 +77,7 @@ ShmBuffers::Buffer* ShmBuffers::Make(wl_shm* shm, std::int32_t width, std::int32
     made->size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     made->behind.Resize(width, height);
     made->behind.MarkAll();
-    const int fd = memfd_create("particules-canvas", MFD_CLOEXEC);
+    const int fd = memfd_create("canvas", MFD_CLOEXEC);
     if (fd < 0) {
         Fail("memfd_create");
     }

@@ -1,17 +1,17 @@
 // The web backend: the main form is a <canvas> on a page, and the page's
-// script (web/particules.js) is the window system.
+// script (in web/) is the window system.
 //
 // The module is a WASI reactor. The script calls _initialize, then
-// particules_start, which runs the program's main. Run() hands the event
+// module_start, which runs the program's main. Run() hands the event
 // loop to the page by calling the script's run(), which never returns: the
-// script ends particules_start there by an exception, and the module lives
+// script ends module_start there by an exception, and the module lives
 // on, its forms and timers in place, driven from then on by the calls
-// below. Should main return, particules_start returns its status.
+// below. Should main return, module_start returns its status.
 //
-// The module calls on the script, in the import module "particules":
+// The module calls on the script, in the import module "page":
 //   run()                              the program's loop: ends _start
 //   close()                            the program is over: stop its timers
-//   arm_timer(id, interval)            call particules_timer(id) every
+//   arm_timer(id, interval)            call module_timer(id) every
 //                                      interval ms, each due a whole interval
 //                                      after the last was handled
 //   disarm_timer(id)
@@ -34,12 +34,12 @@
 extern "C" {
 
 // Runs main.
-__attribute__((export_name("particules_start"))) int particules_start();
+__attribute__((export_name("module_start"))) int module_start();
 
 // A timer armed with arm_timer(id, ...) is due: one tick, however late.
-__attribute__((export_name("particules_timer"))) void particules_timer(std::uint32_t id);
+__attribute__((export_name("module_timer"))) void module_timer(std::uint32_t id);
 
 // The canvas's box is now width x height pixels: the main form takes that
 // size and its client area is erased to black.
-__attribute__((export_name("particules_resize"))) void particules_resize(std::int32_t width, std::int32_t height);
+__attribute__((export_name("module_resize"))) void module_resize(std::int32_t width, std::int32_t height);
 }

@@ -14,7 +14,7 @@
 namespace {
 
 // The page's side; see web.h.
-#define PARTICULES_IMPORT(name) __attribute__((import_module("particules"), import_name(#name)))
+#define PARTICULES_IMPORT(name) __attribute__((import_module("page"), import_name(#name)))
 extern "C" {
 PARTICULES_IMPORT(run) void page_run();
 PARTICULES_IMPORT(close) void page_close();
@@ -207,12 +207,12 @@ using platform::TheState;
 // reactor, which has none, so the page's start does.
 extern "C" int __main_void();  // NOLINT(bugprone-reserved-identifier): wasi-libc's own name
 
-int particules_start()
+int module_start()
 {
     return __main_void();
 }
 
-void particules_timer(std::uint32_t id)
+void module_timer(std::uint32_t id)
 {
     // The id is the timer's address, compared and never followed until the
     // queue says that timer is still armed.
@@ -224,7 +224,7 @@ void particules_timer(std::uint32_t id)
     platform::Present();
 }
 
-void particules_resize(std::int32_t width, std::int32_t height)
+void module_resize(std::int32_t width, std::int32_t height)
 {
     platform::PageWindow* window = TheState().canvas;
     if (window == nullptr) {

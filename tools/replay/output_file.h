@@ -21,6 +21,8 @@
 // reader that goes away is a write error, not a silent death.
 #pragma once
 
+#include "pending_removal.h"
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -34,16 +36,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Whether writing to `a` and to `b` reaches one file, however each is
-// spelled: the same file where it exists, the same name in the same folder
-// where it does not, through symbolic links.
-bool SameFile(const std::string& a, const std::string& b);
-
 class OutputFile {
 public:
-    // At most this many outputs are open at once: the interrupt handler
-    // keeps their temporary names in fixed buffers.
-    static constexpr int kMaxOpen = 8;
+    // At most this many outputs are open at once (pending_removal.h).
+    static constexpr int kMaxOpen = kMostPending;
 
     // Checks the target and opens what is to be written: a folder, a
     // missing or unwritable folder, a target that cannot be opened, or more

@@ -10,6 +10,7 @@
 #include "application.h"
 #include "headless/headless.h"
 #include "images.h"
+#include "link_target.h"
 #include "main.h"
 #include "options.h"
 #include "output_file.h"

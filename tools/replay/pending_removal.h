@@ -1,0 +1,39 @@
+// The temporary files that a run has made and not yet placed, removed when
+// a signal ends the run: SIGINT, SIGTERM, SIGHUP or SIGQUIT, each unless
+// the caller left it ignored (nohup's SIGHUP, a background job's SIGINT),
+// as it would stay for any other program. SIGPIPE is ignored, so that a
+// reader that goes away is a write error, not a silent death. WASI
+// delivers no signals: there the files are only listed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace replay {
+
+// At most this many files are listed at once, and their names are shorter
+// than kMostPendingPath: the signal handler keeps them in fixed buffers,
+// since it may not allocate.
+inline constexpr int kMostPending = 8;
+inline constexpr std::size_t kMostPendingPath = 4096;
+
+// Installs the handlers, the first time only. Never fails.
+void WatchEndingSignals();
+
+// Makes a temporary file from `name` (temporary_file.h) and lists it, with
+// the ending signals held back so that none can come between the file's
+// making and its listing and leave it behind. Returns its descriptor and
+// its place in `slot`, or -1 with errno set: EMFILE when kMostPending are
+// listed, ENAMETOOLONG when the name is too long to list, else the
+// making's own.
+int MakeListedTemporary(std::string& name, int& slot);
+
+// Takes the file in `slot` off the list (it was placed or removed), and
+// sets `slot` to -1; nothing for -1. Never fails.
+void ForgetPending(int& slot);
+
+// Removes every listed file: what a signal does, and what an exit with no
+// unwinding must do first. Never fails.
+void RemovePending();
+
+}  // namespace replay
