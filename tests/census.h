@@ -54,14 +54,26 @@ Census CountUntil(x11test::Session& session, x11test::XWindow window, std::chron
 // of the height, the fall is longer on a taller screen, and so is the last
 // step: 28 pixels at the fastest at 480 high, and under 60 at 1024 (as
 // under 50 for a flight thrown under an older, lower line at 560).
+// The ground line is counted from the client area's top: at a client
+// height of H under a frame, it is the outer height less 100, and the
+// "Line" forms take it as it stands. The row above it is allowed for the
+// rounding of a landing exactly on it.
+inline bool ReachesTheLine(const Census& census, int ground)
+{
+    return census.lowestBlue >= ground - 1;
+}
 inline bool LandsOn(const Census& census, int height, int overshoot = 30)
 {
-    return census.lowestBlue >= height - 100 - 1 && census.lowestBlue <= height - 100 + overshoot;
+    return ReachesTheLine(census, height - 100) && census.lowestBlue <= height - 100 + overshoot;
+}
+inline void ExpectLandingsOnTheLine(const Census& census, int ground, int overshoot = 30)
+{
+    EXPECT_GE(census.lowestBlue, ground - 1) << "the landings are on the ground line, " << ground;
+    EXPECT_LE(census.lowestBlue, ground + overshoot) << "and none below it";
 }
 inline void ExpectLandingsOn(const Census& census, int height, int overshoot = 30)
 {
-    EXPECT_GE(census.lowestBlue, height - 100 - 1) << "the landings are on the height less 100";
-    EXPECT_LE(census.lowestBlue, height - 100 + overshoot) << "and none below it";
+    ExpectLandingsOnTheLine(census, height - 100, overshoot);
 }
 
 inline bool BothEffects(const Census& census)

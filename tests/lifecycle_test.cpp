@@ -4,6 +4,7 @@
 #include "rounding.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -25,6 +26,17 @@ CparticuleJetEau FlyingJetEau(double y, double vx, double vy)
     return p;
 }
 
+// A volcano particle in the state `etat` at (x, y), of the pen width given.
+CparticuleVolcan VolcanAt(const char* etat, double x, double y, std::int32_t epaisseur)
+{
+    CparticuleVolcan p;
+    p.etat = etat;
+    p.epaisseur = epaisseur;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
 }  // namespace
 
 TEST_F(Animation, ANewParticleWaitsWithEveryNumberAtZero)
@@ -33,8 +45,13 @@ TEST_F(Animation, ANewParticleWaitsWithEveryNumberAtZero)
     const CparticuleVolcan volcan;
     for (const Cparticule* p : {static_cast<const Cparticule*>(&eau), static_cast<const Cparticule*>(&volcan)}) {
         EXPECT_EQ(p->etat, "attente");
-        EXPECT_EQ(p->x + p->y + p->vx + p->vy + p->ax + p->ay, 0.0);
-        EXPECT_EQ(p->rouge | p->vert | p->bleu | p->compteur | p->epaisseur, 0);
+        for (const double number : {p->x, p->y, p->vx, p->vy, p->ax, p->ay}) {
+            EXPECT_EQ(number, 0.0);
+            EXPECT_FALSE(std::signbit(number)) << "+0, not -0";
+        }
+        for (const std::int32_t number : {p->rouge, p->vert, p->bleu, p->compteur, p->epaisseur}) {
+            EXPECT_EQ(number, 0);
+        }
     }
 }
 
@@ -66,12 +83,8 @@ TEST_F(Animation, ReachingTheGroundLineExactlyIsALanding)
 {
     // Thrown at -11 from the crater with a gravity of 0.5, the 48th step
     // comes down to 380.0 exactly.
-    CparticuleVolcan p;
-    p.etat = etatVol;
-    p.epaisseur = 1;
+    CparticuleVolcan p = VolcanAt(etatVol, 464, 320, 1);
     p.rouge = 50;
-    p.x = 464;
-    p.y = 320;
     p.vy = -11;
     p.ay = 0.5;
     for (int step = 1; step < 48; ++step) {
@@ -83,14 +96,14 @@ TEST_F(Animation, ReachingTheGroundLineExactlyIsALanding)
     EXPECT_EQ(p.etat, "refroidissement");
     EXPECT_EQ(PixelAt(464, 380), 50u) << "the landing step draws too";
 
-    CparticuleJetEau eau = FlyingJetEau(379.4, 0, -0.1);
-    eau.Evoluer();  // ay 0.6: vy 0.5, y 379.9
-    EXPECT_EQ(eau.etat, "vol");
-    eau.ay = 0.0;
-    eau.vy = 0.0;
-    eau.y = 380.0;
-    eau.Evoluer();  // ay 0.1: vy 0.1, y 380.1 - below, lands
-    EXPECT_EQ(eau.etat, "sechage");
+    CparticuleJetEau above = FlyingJetEau(379.4, 0, -0.1);
+    above.Evoluer();  // ay 0.6: vy 0.5, y 379.9
+    EXPECT_EQ(above.etat, "vol");
+    CparticuleJetEau onTheLine = FlyingJetEau(379.5, 0, 0);
+    onTheLine.ay = 0.4;
+    onTheLine.Evoluer();  // ay 0.5: vy 0.5, y 380.0 exactly
+    EXPECT_EQ(onTheLine.y, 380.0);
+    EXPECT_EQ(onTheLine.etat, "sechage");
 }
 
 TEST_F(Animation, ABlackThrowFliesUnseenAndWaitsAgainAtItsFirstFade)
@@ -103,11 +116,7 @@ TEST_F(Animation, ABlackThrowFliesUnseenAndWaitsAgainAtItsFirstFade)
     eau.Evoluer();
     EXPECT_EQ(eau.etat, "attente");
 
-    CparticuleVolcan volcan;
-    volcan.etat = etatRefroidissement;
-    volcan.epaisseur = 3;
-    volcan.x = 50;
-    volcan.y = 50;
+    CparticuleVolcan volcan = VolcanAt(etatRefroidissement, 50, 50, 3);
     volcan.Evoluer();
     EXPECT_EQ(volcan.etat, "attente");
     EXPECT_GE(volcan.compteur, 1);
@@ -116,11 +125,7 @@ TEST_F(Animation, ABlackThrowFliesUnseenAndWaitsAgainAtItsFirstFade)
 
 TEST_F(Animation, FadingDimsEachPositiveComponentAndClearsTheOthers)
 {
-    CparticuleVolcan p;
-    p.etat = etatRefroidissement;
-    p.epaisseur = 1;
-    p.x = 10;
-    p.y = 10;
+    CparticuleVolcan p = VolcanAt(etatRefroidissement, 10, 10, 1);
     p.rouge = 5;
     p.vert = -3;
     p.bleu = 21;
@@ -142,10 +147,8 @@ TEST_F(Animation, AnotherParticlesEraseTakesADotOffUntilItIsDrawnAgain)
 {
     CparticuleJetEau a = FlyingJetEau(50, 0, 0);
     a.x = 30;
-    CparticuleVolcan b;
-    b.epaisseur = 1;
-    b.x = 30.4;
-    b.y = 50.5;  // rounds to (30, 50), inside a's dot
+    // At (30, 50) once rounded, inside a's dot.
+    const CparticuleVolcan b = VolcanAt(etatAttente, 30.4, 50.5, 1);
     a.Afficher();
     EXPECT_EQ(PixelAt(30, 50), 100u << 16);
     EXPECT_EQ(PixelAt(31, 51), 100u << 16);
@@ -184,11 +187,13 @@ TEST_F(Animation, AnUnknownStateTextIsLeftAlone)
 TEST_F(Animation, AtAnOuterHeightOf240EveryFountainThrowLandsInItsFirstStep)
 {
     platform::headless::Resize(*Form1, 696, 240);
+    int thrown = 0;
     for (int tick = 1; tick <= 60; ++tick) {
         std::vector<bool> flying;
         for (const CparticuleJetEau* p : tabEau) {
             flying.push_back(p->etat == etatVol);
             if (flying.back()) {
+                ++thrown;
                 ASSERT_EQ(p->y, 160.0) << "thrown from two thirds of 240, then never in the air a second tick";
             }
         }
@@ -199,6 +204,7 @@ TEST_F(Animation, AtAnOuterHeightOf240EveryFountainThrowLandsInItsFirstStep)
             }
         }
     }
+    EXPECT_GT(thrown, 1000) << "about 20 throws a tick";
 }
 
 TEST_F(Animation, AResizeMovesTheGroundLineAtOnceAndTheThrowPointFromTheNextThrow)

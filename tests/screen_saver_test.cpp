@@ -2,6 +2,7 @@
 // window of another program's, and full screen in a window of its own.
 #include "census.h"
 #include "scratch.h"
+#include "wine_prefix.h"
 #include "x11_session.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(ScreenSaver, RootDrawsOnABareScreenLandingOnItsHeightLess100)
     const std::string errors = ErrorsFile();
     testprocess::Process program({PARTICULES_EXE, "--root"}, bare.Name(), errors);
     const Census census = CountUntil(bare, bare.Root(), 20s,
-                                     [](const Census& c) { return BothEffects(c) && c.lowestBlue >= 1024 - 101; });
+                                     [](const Census& c) { return BothEffects(c) && ReachesTheLine(c, 1024 - 100); });
     EXPECT_EQ(census.width, 1280);
     EXPECT_TRUE(BothEffects(census)) << scratch::Read(errors);
     ExpectLandingsOn(census, 1024, 60);
@@ -48,12 +49,12 @@ TEST(ScreenSaver, InAnotherProgramsWindowFollowsItsSizeAndEndsWhenItGoes)
     // As xscreensaver's settings run a saver for their preview: the window
     // named wins over the root.
     testprocess::Process program({PARTICULES_EXE, "-root", "-window-id", std::to_string(host)}, session.Name(), errors);
-    Census census = CountUntil(session, host, 20s, [](const Census& c) { return c.lowestBlue >= 400 - 101; });
+    Census census = CountUntil(session, host, 20s, [](const Census& c) { return ReachesTheLine(c, 400 - 100); });
     ASSERT_TRUE(BothEffects(census)) << scratch::Read(errors);
     ExpectLandingsOn(census, 400);
 
     session.ResizeCover(host, 800, 560);
-    census = CountUntil(session, host, 20s, [](const Census& c) { return c.lowestBlue >= 560 - 101; });
+    census = CountUntil(session, host, 20s, [](const Census& c) { return ReachesTheLine(c, 560 - 100); });
     ExpectLandingsOn(census, 560, 50);
     const x11test::Geometry g = session.GetGeometry(host);
     EXPECT_EQ(g.x, 100) << "never moved";
@@ -84,8 +85,8 @@ TEST(ScreenSaver, FullScreenCoversTheScreenInAWindowOfItsOwn)
     EXPECT_EQ(g.width, 1280);
     EXPECT_EQ(g.height, 1024);
     EXPECT_EQ(g.top + g.left + g.right + g.bottom, 0) << "no frame";
-    const Census census =
-        CountUntil(session, *window, 20s, [](const Census& c) { return BothEffects(c) && c.lowestBlue >= 1024 - 101; });
+    const Census census = CountUntil(session, *window, 20s,
+                                     [](const Census& c) { return BothEffects(c) && ReachesTheLine(c, 1024 - 100); });
     ExpectLandingsOn(census, 1024, 60);
     session.RequestClose(*window);
     EXPECT_EQ(program.Wait(20s), std::optional<int>(0)) << scratch::Read(errors);
@@ -103,19 +104,27 @@ TEST(ScreenSaver, AWindowThatDoesNotExistIsNamedInOneLine)
                   bare.Name() + "\n");
 }
 
-TEST(ScreenSaver, BadInputIsStatusTwoWithAUsageLine)
+TEST(ScreenSaver, BadInputIsStatusTwoWithOneLineThatNamesItAndPointsToTheHelp)
 {
     const std::string errors = ErrorsFile();
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"--window-id"}, {"--window-id", "12z"}, {"-rooot"}, {"extra"}, {"--saver", "--root"}}) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{"--window-id"}, "--window-id: needs a window id"},
+        {{"--window-id", "12z"}, "--window-id: '12z' is not a window id"},
+        {{"-rooot"}, "'-rooot': unknown option"},
+        {{"extra"}, "'extra': unexpected argument"},
+        {{"--saver", "--root"},
+         "--saver covers every screen with a window of its own: not with --root, --window-id or --fullscreen"},
+    };
+    for (const Case& c : cases) {
         std::vector<std::string> command{PARTICULES_EXE};
-        command.insert(command.end(), arguments.begin(), arguments.end());
+        command.insert(command.end(), c.arguments.begin(), c.arguments.end());
         testprocess::Process program(command, "", errors);
-        EXPECT_EQ(program.Wait(20s), std::optional<int>(2)) << arguments[0];
-        const std::string text = scratch::Read(errors);
-        EXPECT_EQ(text.rfind("particules: ", 0), 0u) << text;
-        EXPECT_NE(text.find("(see --help)\n"), std::string::npos) << text;
-        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+        EXPECT_EQ(program.Wait(20s), std::optional<int>(2)) << c.line;
+        EXPECT_EQ(scratch::Read(errors), std::string("particules: ") + c.line + " (see --help)\n");
     }
     const std::string out = scratch::File("help.out");
     testprocess::Process help({PARTICULES_EXE, "--help"}, "", errors, out);
@@ -203,7 +212,7 @@ TEST(ScreenSaver, XScreenSaverRunsItInItsWindowAndEndsIt)
 
     ASSERT_EQ(command({"xscreensaver-command", "-activate"}), std::optional<int>(0));
     const Census census = CountUntil(session, session.Root(), 30s,
-                                     [](const Census& c) { return BothEffects(c) && c.lowestBlue >= 1024 - 101; });
+                                     [](const Census& c) { return BothEffects(c) && ReachesTheLine(c, 1024 - 100); });
     EXPECT_EQ(CountProcesses(program), 1) << "the program runs in xscreensaver's window";
     EXPECT_TRUE(BothEffects(census));
     ExpectLandingsOn(census, 1024, 60);
@@ -305,31 +314,27 @@ protected:
     static void SetUpTestSuite()
     {
         session_ = new x11test::Session;
-        const std::string prefix = scratch::File("wine-screen-saver");
-        std::filesystem::create_directories(prefix);
-        wine_ = {{"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+        wine_ = new WinePrefix("wine-screen-saver");
     }
     static void TearDownTestSuite()
     {
-        testprocess::Process stop({"wineserver", "-k"}, "", {}, {}, wine_);
-        stop.Wait(30s);
+        delete wine_;
+        wine_ = nullptr;
         delete session_;
         session_ = nullptr;
     }
 
     static testprocess::Process Start(const std::vector<std::string>& arguments, const std::string& errors)
     {
-        std::vector<std::string> command{"wine"};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return {command, session_->Name(), errors, {}, wine_};
+        return wine_->Start(arguments, session_->Name(), errors);
     }
 
     static x11test::Session* session_;
-    static std::vector<std::pair<std::string, std::string>> wine_;
+    static WinePrefix* wine_;
 };
 
 x11test::Session* WindowsScreenSaver::session_ = nullptr;
-std::vector<std::pair<std::string, std::string>> WindowsScreenSaver::wine_;
+WinePrefix* WindowsScreenSaver::wine_ = nullptr;
 
 TEST_F(WindowsScreenSaver, FullScreenCoversTheScreenDrawsAndAMouseMoveEndsIt)
 {
@@ -385,9 +390,9 @@ TEST_F(WindowsScreenSaver, APreviewDrawsInItsHostAndEndsWhenTheHostGoes)
     EXPECT_EQ(g.height, 240);
     // At the preview's own size, 320 x 240, the fountain lands on 140.
     const Census census =
-        CountUntil(*session_, *window, 60s, [](const Census& c) { return BothEffects(c) && c.lowestBlue >= 140 - 1; });
+        CountUntil(*session_, *window, 60s, [](const Census& c) { return BothEffects(c) && LandsOn(c, 240); });
     EXPECT_TRUE(BothEffects(census)) << scratch::Read(errors);
-    EXPECT_LE(census.lowestBlue, 140 + 30);
+    ExpectLandingsOn(census, 240);
 
     session_->RequestClose(*hostWindow);
     EXPECT_EQ(host.Wait(30s), std::optional<int>(0));

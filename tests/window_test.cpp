@@ -2,6 +2,7 @@
 // and a close request through the window manager.
 #include "census.h"
 #include "scratch.h"
+#include "wine_prefix.h"
 #include "x11_session.h"
 
 #include <gtest/gtest.h>
@@ -92,18 +93,17 @@ TEST_F(Window, TheFountainLandsOnTheNewGroundLineAfterAResize)
     constexpr int kOvershootAfter = 50;
     std::this_thread::sleep_for(2s);
     const Census before = Count(session_, window_);
-    ASSERT_GT(before.lowestBlue, 380 - 1) << "landed dots by now";
-    EXPECT_LE(before.lowestBlue, 380 + kOvershoot);
+    ASSERT_TRUE(ReachesTheLine(before, 380)) << "landed dots by now";
+    ExpectLandingsOnTheLine(before, 380, kOvershoot);
 
     const x11test::Geometry g = session_.GetGeometry(window_);
     const int outerHeight = 640;
     session_.ResizeClient(window_, g.width, outerHeight - static_cast<int>(g.top + g.bottom));
     const int ground = outerHeight - 100;
 
-    const Census after = CountUntil(session_, window_, 20s, [&](const Census& c) { return c.lowestBlue >= ground; });
+    const Census after = CountUntil(session_, window_, 20s, [&](const Census& c) { return ReachesTheLine(c, ground); });
     EXPECT_EQ(after.height, outerHeight - static_cast<int>(g.top + g.bottom));
-    EXPECT_GE(after.lowestBlue, ground) << "new landings on the new ground line";
-    EXPECT_LE(after.lowestBlue, ground + kOvershootAfter) << "and none below it";
+    ExpectLandingsOnTheLine(after, ground, kOvershootAfter);
     CloseAndExpectCleanExit();
 }
 
@@ -265,13 +265,10 @@ TEST(WindowProgram, IsCleanUnderMemcheck)
 TEST(WindowsProgram, UnderWineShowsBothEffectsAndEndsWithStatusZeroOnAClose)
 {
     x11test::Session session;
-    const std::string prefix = scratch::File("wine-prefix");
-    std::filesystem::create_directories(prefix);
-    const std::vector<std::pair<std::string, std::string>> wine{
-        {"WINEPREFIX", prefix}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+    const WinePrefix wine("wine-prefix");
     const std::string errors = scratch::File("wine.err");
     {
-        testprocess::Process program({"wine", PARTICULES_WIN32_EXE}, session.Name(), errors, {}, wine);
+        testprocess::Process program = wine.Start({PARTICULES_WIN32_EXE}, session.Name(), errors);
         // A new prefix is set up first, which takes a while.
         const auto found = session.FindWindow("Form1", 180s);
         ASSERT_TRUE(found) << scratch::Read(errors);
@@ -286,9 +283,6 @@ TEST(WindowsProgram, UnderWineShowsBothEffectsAndEndsWithStatusZeroOnAClose)
         ASSERT_TRUE(status) << "the program did not end after the close request";
         EXPECT_EQ(*status, 0);
     }
-    testprocess::Process stop({"wineserver", "-k"}, "", {}, {}, wine);
-    stop.Wait(30s);
-    std::filesystem::remove_all(prefix);
 }
 
 #endif

@@ -105,13 +105,22 @@ test('blue dots left of the middle and red ones right of it within two seconds',
     await page.close();
 });
 
+// The lowest blue row is on the ground line (the row above it allowed for
+// the rounding of a landing exactly on it), and none further below it than
+// a landing's last step and its dot.
+function assertLandsOn(census, ground, overshoot) {
+    const row = census.lowestBlue;
+    assert.ok(row >= ground - 1, `the landings are on the ground line, ${ground} (lowest blue row ${row})`);
+    assert.ok(row <= ground + overshoot, `and none below it (lowest blue row ${row})`);
+}
+
 test('after the reader resizes the canvas, the fountain lands on its height less 100', async () => {
     const { page, errors } = await open(1000, 800);
     // At 480 high it lands on 380; a landing overshoots the line by its last
     // step, 28 pixels at most, plus the dot; a flight thrown under the old
     // size that falls on to a lower line comes down at up to 44 a step.
-    const landed = await countUntil(page, 5000, (c) => c.lowestBlue >= 380);
-    assert.ok(landed.lowestBlue >= 380 && landed.lowestBlue <= 380 + 30, `lowest blue row ${landed.lowestBlue}`);
+    const landed = await countUntil(page, 5000, (c) => c.lowestBlue >= 380 - 1);
+    assertLandsOn(landed, 380, 30);
 
     // Drag the corner of the canvas's box down by 160 pixels.
     const box = await page.locator('#window').boundingBox();
@@ -120,11 +129,10 @@ test('after the reader resizes the canvas, the fountain lands on its height less
     await page.mouse.move(box.x + box.width - 3, box.y + box.height - 3 + 160, { steps: 8 });
     await page.mouse.up();
     const ground = 640 - 100;
-    const after = await countUntil(page, 10000, (c) => c.height === 640 && c.lowestBlue >= ground);
+    const after = await countUntil(page, 10000, (c) => c.height === 640 && c.lowestBlue >= ground - 1);
     assert.equal(after.width, 696);
     assert.equal(after.height, 640);
-    assert.ok(after.lowestBlue >= ground, `new landings on the new ground line (lowest blue row ${after.lowestBlue})`);
-    assert.ok(after.lowestBlue <= ground + 50, `and none below it (lowest blue row ${after.lowestBlue})`);
+    assertLandsOn(after, ground, 50);
     assert.deepEqual(errors, []);
     await page.close();
 });

@@ -1,0 +1,33 @@
+#include "wine_prefix.h"
+
+#include "scratch.h"
+
+#include <chrono>
+#include <filesystem>
+
+using namespace std::chrono_literals;
+
+WinePrefix::WinePrefix(const std::string& name)
+    : path_(scratch::File(name)), environment_{{"WINEPREFIX", path_},
+                                               {"WINEDEBUG", "-all"},
+                                               {"WINEDLLOVERRIDES", "mscoree,mshtml="}}
+{
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+}
+
+WinePrefix::~WinePrefix()
+{
+    testprocess::Process stop({"wineserver", "-k"}, "", {}, {}, environment_);
+    stop.Wait(30s);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+testprocess::Process WinePrefix::Start(const std::vector<std::string>& arguments, const std::string& display,
+                                       const std::string& errors) const
+{
+    std::vector<std::string> command{"wine"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return {command, display, errors, {}, environment_};
+}

@@ -1,0 +1,31 @@
+// A Wine prefix of the tests' own, in the scratch folder: the Windows
+// programs run in it on a chosen X display, and its Wine server is stopped
+// and the prefix removed when it goes. A new prefix is set up by the first
+// program run in it, which takes a while (a minute or more).
+#pragma once
+
+#include "process.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+class WinePrefix {
+public:
+    // The prefix in the scratch folder's `name`, made empty.
+    explicit WinePrefix(const std::string& name);
+    // Stops the prefix's Wine server (for up to 30 s), then removes it.
+    ~WinePrefix();
+    WinePrefix(const WinePrefix&) = delete;
+    WinePrefix& operator=(const WinePrefix&) = delete;
+
+    // Starts `wine` with `arguments` in the prefix on `display`, as
+    // testprocess::Process does, with Wine's own messages and its .NET and
+    // HTML installers kept out.
+    testprocess::Process Start(const std::vector<std::string>& arguments, const std::string& display,
+                               const std::string& errors = {}) const;
+
+private:
+    std::string path_;
+    std::vector<std::pair<std::string, std::string>> environment_;
+};
