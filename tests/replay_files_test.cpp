@@ -44,18 +44,7 @@ TEST_F(Replay, AnExistingFileIsReplacedOnlyByACompleteNewOne)
     EXPECT_EQ(Run({"--ticks", "x", "--state", File("state.csv").string()}), 2);
     EXPECT_EQ(scratch::Read(File("state.csv")), "old contents\n");
 
-    // Interrupted in the middle of a long run: the old file stays, and the
-    // temporary one goes.
-    testprocess::Process tool({PARTICULES_REPLAY_EXE, "--ticks", "100000000", "--state", File("state.csv").string()},
-                              "");
-    for (int i = 0; i < 200 && Listing().size() < 2; ++i) {
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_EQ(Listing().size(), 2u) << "the temporary file beside the target";
-    tool.Signal(SIGINT);
-    EXPECT_EQ(tool.Wait(10s), 128 + SIGINT);
-    EXPECT_EQ(scratch::Read(File("state.csv")), "old contents\n");
-    EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"});
+    // Interrupted in the middle of a long run, it stays too: ReplaySignal.
 
     ASSERT_EQ(Run({"--ticks", "0", "--state", File("state.csv").string()}), 0);
     EXPECT_EQ(scratch::Read(File("state.csv")).rfind("pool,slot,", 0), 0u);

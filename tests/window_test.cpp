@@ -107,6 +107,26 @@ TEST_F(Window, TheFountainLandsOnTheNewGroundLineAfterAResize)
     CloseAndExpectCleanExit();
 }
 
+// On a 16-bit screen the window's surface does not have the canvas's
+// layout: the canvas is memory of its own, blitted to the window at each
+// tick, and shows the same.
+TEST(WindowOnA16BitScreen, ShowsBothEffectsLandingOnTheGroundLine)
+{
+    x11test::Session session(true, 16);
+    const std::string errors = scratch::File("sixteen-bits.err");
+    testprocess::Process program({PARTICULES_EXE}, session.Name(), errors);
+    const auto window = session.FindWindow("Form1", 60s);
+    ASSERT_TRUE(window) << scratch::Read(errors);
+    const Census census =
+        CountUntil(session, *window, 20s, [](const Census& c) { return BothEffects(c) && ReachesTheLine(c, 380); });
+    EXPECT_TRUE(BothEffects(census));
+    EXPECT_EQ(census.blueRight, 0) << "the fountain stays left of the middle";
+    ExpectLandingsOnTheLine(census, 380);
+    session.RequestClose(*window);
+    EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
 TEST_F(Window, KeepsDrawingThroughAStormOfResizesMinimisingAndCovering)
 {
     const x11test::Geometry g = session_.GetGeometry(window_);

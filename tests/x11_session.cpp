@@ -33,7 +33,7 @@ int IgnoreErrors(Display* /*display*/, XErrorEvent* /*error*/)
 
 }  // namespace
 
-Session::Session(bool windowManager)
+Session::Session(bool windowManager, int depth)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -41,7 +41,7 @@ Session::Session(bool windowManager)
     }
     // Xvfb picks a free display itself and writes its number to the pipe.
     server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                             "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                                             "1280x1024x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"},
                     "", "/dev/null");
     close(fds[1]);
     std::string number;
@@ -197,10 +197,24 @@ std::vector<std::uint32_t> Session::Capture(XWindow window, int& width, int& hei
         width = height = 0;
         return pixels;
     }
+    // Each channel as 8 bits, whatever the screen's depth keeps of it.
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+        if (mask == 0) {
+            return 0u;
+        }
+        int shift = 0;
+        while (((mask >> shift) & 1u) == 0) {
+            ++shift;
+        }
+        const unsigned long most = mask >> shift;
+        return static_cast<unsigned>((((pixel & mask) >> shift) * 255u + most / 2) / most);
+    };
     pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu);
+            const unsigned long pixel = XGetPixel(image, x, y);
+            pixels.push_back((channel(pixel, image->red_mask) << 16) | (channel(pixel, image->green_mask) << 8) |
+                             channel(pixel, image->blue_mask));
         }
     }
     XDestroyImage(image);

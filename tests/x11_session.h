@@ -37,8 +37,10 @@ using testprocess::Process;
 
 class Session {
 public:
-    // Starts Xvfb on a free display, and openbox on it unless asked not to.
-    explicit Session(bool windowManager = true);
+    // Starts Xvfb on a free display, its screen 1280 x 1024 at `depth` bits
+    // a pixel (24, or 16 for 5-6-5 colour), and openbox on it unless asked
+    // not to.
+    explicit Session(bool windowManager = true, int depth = 24);
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-// Last: their <windows.h> macros (DEFAULT_CHARSET, CreateWindow, ...) would
+// Last: they include windows_api.h, whose macros would
 // rename what the library's headers declare.
 #include "preview.h"
 #include "saver_input.h"
