@@ -1,3 +1,5 @@
+// The animation started, stepped and stopped outside the program's own
+// entry (animation_run.h): the tools', tests' and benchmarks' one start.
 #include "animation_run.h"
 
 #include "application.h"

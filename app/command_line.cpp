@@ -1,3 +1,5 @@
+// The command lines of the Linux program, the Windows program and the
+// Windows screen saver read into what to do (command_line.h).
 #include "command_line.h"
 
 #include "quoted.h"

@@ -1,3 +1,5 @@
+// The program's icon drawn from its description (icon.h): a fountain arc
+// and a volcano on a black tile, at any size.
 #include "icon.h"
 
 #include <algorithm>

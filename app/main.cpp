@@ -1,3 +1,7 @@
+// The main form, TForm1: its pools of particles, the handlers that create,
+// step and release them, and its 50 ms clock (main.h). The program's
+// entry, main(), is in particules.cpp; the form's description in
+// main_form.h.
 #include "main.h"
 
 #include "jetdeau.h"

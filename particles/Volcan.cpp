@@ -1,3 +1,5 @@
+// The volcano particle's life cycle (Volcan.h): its wait, its throw from
+// the crater, its flight, and its cooling where it lands.
 #include "Volcan.h"
 
 #include "main.h"

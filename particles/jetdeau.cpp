@@ -1,3 +1,5 @@
+// The fountain particle's life cycle (jetdeau.h): its wait, its throw,
+// its flight under a growing gravity, and its drying where it lands.
 #include "jetdeau.h"
 
 #include "main.h"

@@ -1,3 +1,4 @@
+// The particle's dot drawn and taken off the main window (particule.h).
 #include "particule.h"
 
 #include "main.h"

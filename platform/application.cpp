@@ -1,3 +1,5 @@
+// The application object (application.h): the forms it owns, the window
+// system it opens for them, and what it tells the user.
 #include "application.h"
 
 #include "backend.h"

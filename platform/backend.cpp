@@ -1,3 +1,4 @@
+// The choice of backend at start-up, among those linked (backend.h).
 #include "backend.h"
 
 #include <cstdlib>

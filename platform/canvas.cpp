@@ -1,3 +1,5 @@
+// The canvas's pen and its lines (canvas.h), handed to the backend's
+// DrawLine().
 #include "canvas.h"
 
 #include "backend.h"

@@ -1,3 +1,4 @@
+// The map of changed tiles and the runs joined from it (changed_tiles.h).
 #include "changed_tiles.h"
 
 #include <algorithm>

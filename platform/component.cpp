@@ -1,3 +1,4 @@
+// Ownership and notification among components (component.h).
 #include "component.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The form (form.h): its frame kept through the backend's window, its
+// canvas, and its OnCreate and OnDestroy.
 #include "form.h"
 
 #include "backend.h"

@@ -1,3 +1,5 @@
+// A window held in memory (memory_window.h), for the backends that draw
+// there.
 #include "memory_window.h"
 
 #include <algorithm>

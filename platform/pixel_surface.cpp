@@ -1,3 +1,4 @@
+// The pixel surface's rasteriser and its changed tiles (pixel_surface.h).
 #include "pixel_surface.h"
 
 #include <algorithm>

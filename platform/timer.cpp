@@ -1,3 +1,5 @@
+// The timer component (timer.h), armed and disarmed on the backend's
+// clock at every change.
 #include "timer.h"
 
 #include "backend.h"

@@ -1,3 +1,5 @@
+// The timer queue that backends with a clock of their own drive
+// (timer_queue.h).
 #include "timer_queue.h"
 
 #include "timer.h"

@@ -1,3 +1,4 @@
+// The census of a window's dots (census.h).
 #include "census.h"
 
 #include <algorithm>

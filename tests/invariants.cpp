@@ -1,3 +1,4 @@
+// The checks that hold for every particle at every tick (invariants.h).
 #include "invariants.h"
 
 #include "counting_canvas.h"

@@ -1,3 +1,4 @@
+// The child process of the tests (process.h).
 #include "process.h"
 
 #include <csignal>

@@ -1,3 +1,5 @@
+// The random source and the rounding: the known draws from the starting
+// seed, and the rounding of halves to even.
 #include "random.h"
 #include "rounding.h"
 

@@ -1,3 +1,4 @@
+// The replay tests' fixture (replay_fixture.h).
 #include "replay_fixture.h"
 
 #include "process.h"

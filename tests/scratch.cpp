@@ -1,3 +1,4 @@
+// The test program's scratch folder (scratch.h).
 #include "scratch.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The private Wayland compositor of the tests (wayland_session.h).
 #include "wayland_session.h"
 
 #include "scratch.h"

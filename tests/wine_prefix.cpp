@@ -1,3 +1,4 @@
+// The tests' Wine prefix (wine_prefix.h).
 #include "wine_prefix.h"
 
 #include "scratch.h"

@@ -1,3 +1,4 @@
+// The private X display of the tests (x11_session.h).
 #include "x11_session.h"
 
 #include <X11/Xlib.h>

@@ -1,3 +1,6 @@
+// The headless backend (headless.h): forms on pixel surfaces in memory,
+// a clock that the caller steps (or the real one, for a program run on
+// it), and sizes that the caller sets.
 #include "headless.h"
 
 #include "../backend.h"

@@ -1,3 +1,5 @@
+// The SDL2 backend's wait for events on the X connection, and its end
+// when the display goes (event_wait.h).
 #include "event_wait.h"
 
 #include "../backend.h"

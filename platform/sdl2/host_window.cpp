@@ -1,3 +1,5 @@
+// Another program's X window, or the root, found and followed for the
+// SDL2 backend (host_window.h).
 #include "host_window.h"
 
 #include "../backend.h"

@@ -1,3 +1,5 @@
+// The screen saver's override-redirect window over every monitor, and
+// its grab of the input (saver_window.h).
 #include "saver_window.h"
 
 #include <SDL_syswm.h>

@@ -1,3 +1,4 @@
+// One form's SDL window, its frame and its canvas (sdl_window.h).
 #include "sdl_window.h"
 
 #include "../changed_tiles.h"

@@ -1,3 +1,4 @@
+// SDL's video started on X11, or refused with the reason (video_driver.h).
 #include "video_driver.h"
 
 #include "../backend.h"

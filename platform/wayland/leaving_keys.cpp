@@ -1,3 +1,5 @@
+// Escape and q, read through the keymap, ending a Wayland full screen
+// (leaving_keys.h).
 #include "leaving_keys.h"
 
 #include <sys/mman.h>

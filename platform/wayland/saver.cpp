@@ -1,3 +1,4 @@
+// The Wayland screen saver's black covers and its input (saver.h).
 #include "saver.h"
 
 #include "../backend.h"

@@ -1,3 +1,5 @@
+// The Wayland backend's shared-memory buffers, each kept up to date
+// tile by tile (shm_buffers.h).
 #include "shm_buffers.h"
 
 #include "../backend.h"

@@ -1,3 +1,5 @@
+// The web backend (web.h): the main form on the page's canvas, its clock
+// the page's, and the module's exported entry points.
 #include "web.h"
 
 #include "../backend.h"

@@ -1,3 +1,5 @@
+// A screen-saver preview placed in, or under Wine over, its host
+// (preview.h).
 #include "preview.h"
 
 namespace platform {

@@ -1,3 +1,4 @@
+// The input that ends a Windows screen saver (saver_input.h).
 #include "saver_input.h"
 
 namespace platform {

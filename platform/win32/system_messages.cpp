@@ -1,3 +1,5 @@
+// The system's text for a failure, and the message boxes
+// (system_messages.h).
 #include "system_messages.h"
 
 #include "../backend.h"

@@ -1,3 +1,5 @@
+// The GDI canvas: the device context and pen kept for a tick, and
+// DrawLine() through them (win32_canvas.h).
 #include "win32_canvas.h"
 
 namespace platform {

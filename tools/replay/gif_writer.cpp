@@ -1,3 +1,4 @@
+// The GIF of the run's frames (gif_writer.h).
 #include "gif_writer.h"
 
 #include <gif_lib.h>

@@ -1,3 +1,4 @@
+// The run's images, PNG and GIF, from the canvas (images.h).
 #include "images.h"
 
 #include "gif_writer.h"

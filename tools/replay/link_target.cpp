@@ -1,3 +1,4 @@
+// Where writing through a path lands (link_target.h).
 #include "link_target.h"
 
 #include <cerrno>

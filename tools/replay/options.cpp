@@ -1,3 +1,4 @@
+// particules-replay's command line read into its options (options.h).
 #include "options.h"
 
 #include "quoted.h"

@@ -1,3 +1,5 @@
+// The temporary files listed for removal by the ending signals
+// (pending_removal.h).
 #include "pending_removal.h"
 
 #include "temporary_file.h"

@@ -1,3 +1,4 @@
+// The PNG of the canvas (png_writer.h).
 #include "png_writer.h"
 
 #include <png.h>

@@ -1,3 +1,4 @@
+// The run's progress line on a terminal (progress.h).
 #include "progress.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The state table of every particle (state_table.h).
 #include "state_table.h"
 
 #include "jetdeau.h"

@@ -1,3 +1,4 @@
+// The temporary file beside a target, and its mode (temporary_file.h).
 #include "temporary_file.h"
 
 #include <cerrno>
