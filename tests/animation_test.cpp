@@ -59,85 +59,65 @@ TEST_F(Animation, CreationGivesEveryParticleItsFirstWaitInSlotOrder)
 // What one particle of each kind holds once thrown (tick 1), and its life
 // after: the landing tick, where it lands and is drawn, the fading of its
 // colour component on the canvas, and its next wait.
+
+// Its pen width, colour, place, speed and gravity at tick 1.
+struct Thrown {
+    std::int32_t width;
+    std::int32_t red, green, blue;
+    double x, y, vx, vy, ay;
+};
+// Landed at tick `tick`, in the state `state`, at (x, y), with the gravity
+// `ay` (grown by 0.1 at each flight step, for the fountain).
+struct Landing {
+    int tick;
+    const char* state;
+    double x, y, ay;
+};
+// The pixel that the dot is drawn at (the pen's square around it), how the
+// component's value shows there, and whether no other dot crosses it while
+// it fades.
+struct Dot {
+    std::int32_t x, y;
+    int shift;
+    bool fadesAlone;
+};
+// Waiting again at tick `tick`, the component at `last` (a positive one
+// loses 10, even below 0), the wait between `least` and `most`.
+struct NextWait {
+    int tick;
+    std::int32_t last, least, most;
+};
 struct Life {
     const char* kind;
     const Cparticule* (*particle)();
     std::int32_t Cparticule::*component;
-    // Thrown at tick 1.
-    std::int32_t width;
-    std::int32_t red, green, blue;
-    double x, y, vx, vy, ay;
-    // Landed at tick `landing`, in the state `landed`, at (landedX,
-    // landedY), with the gravity grown by 0.1 at each flight step.
-    int landing;
-    const char* landed;
-    double landedX, landedY, landedAy;
-    // The pixel that the dot is drawn at (the pen's square around it),
-    // how the component's value shows there, and whether no other dot
-    // crosses it while it fades.
-    std::int32_t pixelX, pixelY;
-    int shift;
-    bool fadesAlone;
-    // Waiting again at tick `waiting`, the component at `last` (a positive
-    // one loses 10, even below 0), the wait between `leastWait` and
-    // `mostWait`.
-    int waiting;
-    std::int32_t last;
-    std::int32_t leastWait, mostWait;
+    Thrown thrown;
+    Landing landing;
+    Dot dot;
+    NextWait next;
 };
 
+const Cparticule* FountainZero()
+{
+    return tabEau[0];
+}
+const Cparticule* VolcanoOne()
+{
+    return tabVolcan[1];
+}
+
+// clang-format off
 const Life kLives[] = {
-    {.kind = "fountain particle 0",
-     .particle = [] { return static_cast<const Cparticule*>(tabEau[0]); },
-     .component = &Cparticule::bleu,
-     .width = 2,
-     .red = 0,
-     .green = 0,
-     .blue = 180,
-     .x = 100.0,
-     .y = 320.0,
-     .vx = 6.714033665135503,
-     .vy = -10.72800714801997,
-     .ay = 0.5,
-     .landing = 22,
-     .landed = "sechage",
-     .landedX = 240.99470696784556,
-     .landedY = 387.3118498915809,
-     .landedAy = 2.600000000000001,
-     .pixelX = 241,
-     .pixelY = 387,
-     .shift = 16,
-     .fadesAlone = true,
-     .waiting = 40,
-     .last = 0,
-     .leastWait = 0,
-     .mostWait = 499},
-    {.kind = "volcano particle 1",
-     .particle = [] { return static_cast<const Cparticule*>(tabVolcan[1]); },
-     .component = &Cparticule::rouge,
-     .width = 5,
-     .red = 253,
-     .green = 0,
-     .blue = 0,
-     .x = 464.0,
-     .y = 320.0,
-     .vx = -1.7834381544962525,
-     .vy = -11.402484014164656,
-     .ay = 0.5,
-     .landing = 51,
-     .landed = "refroidissement",
-     .landedX = 374.8280922751874,
-     .landedY = 387.3757992917672,
-     .landedAy = 0.5,
-     .pixelX = 375,
-     .pixelY = 387,
-     .shift = 0,
-     .fadesAlone = false,
-     .waiting = 77,
-     .last = -7,
-     .leastWait = 1,
-     .mostWait = 30},
+    {"fountain particle 0", FountainZero, &Cparticule::bleu,
+     {2, 0, 0, 180, 100.0, 320.0, 6.714033665135503, -10.72800714801997, 0.5},
+     {22, "sechage", 240.99470696784556, 387.3118498915809, 2.600000000000001},
+     {241, 387, 16, true}, {40, 0, 0, 499}},
+    {"volcano particle 1", VolcanoOne, &Cparticule::rouge,
+     {5, 253, 0, 0, 464.0, 320.0, -1.7834381544962525, -11.402484014164656, 0.5},
+     {51, "refroidissement", 374.8280922751874, 387.3757992917672, 0.5},
+     {375, 387, 0, false}, {77, -7, 1, 30}},
 };
+// clang-format on
 
 TEST_F(Animation, TheFirstTickThrowsTheParticlesWaitingZeroOrOneAndDrawsNothing)
 {
@@ -147,16 +127,16 @@ TEST_F(Animation, TheFirstTickThrowsTheParticlesWaitingZeroOrOneAndDrawsNothing)
     for (const Life& life : kLives) {
         const Cparticule& p = *life.particle();
         EXPECT_EQ(p.etat, "vol") << life.kind;
-        EXPECT_EQ(p.epaisseur, life.width) << life.kind;
-        EXPECT_EQ(p.rouge, life.red) << life.kind;
-        EXPECT_EQ(p.vert, life.green) << life.kind;
-        EXPECT_EQ(p.bleu, life.blue) << life.kind;
-        EXPECT_EQ(p.x, life.x) << life.kind;
-        EXPECT_EQ(p.y, life.y) << life.kind;
-        EXPECT_EQ(p.vx, life.vx) << life.kind;
-        EXPECT_EQ(p.vy, life.vy) << life.kind;
+        EXPECT_EQ(p.epaisseur, life.thrown.width) << life.kind;
+        EXPECT_EQ(p.rouge, life.thrown.red) << life.kind;
+        EXPECT_EQ(p.vert, life.thrown.green) << life.kind;
+        EXPECT_EQ(p.bleu, life.thrown.blue) << life.kind;
+        EXPECT_EQ(p.x, life.thrown.x) << life.kind;
+        EXPECT_EQ(p.y, life.thrown.y) << life.kind;
+        EXPECT_EQ(p.vx, life.thrown.vx) << life.kind;
+        EXPECT_EQ(p.vy, life.thrown.vy) << life.kind;
         EXPECT_EQ(p.ax, 0.0) << life.kind;
-        EXPECT_EQ(p.ay, life.ay) << life.kind;
+        EXPECT_EQ(p.ay, life.thrown.ay) << life.kind;
     }
 }
 
@@ -166,39 +146,39 @@ TEST_F(Animation, AParticleOfEachKindFliesLandsFadesAndWaitsAgain)
         animation::Stop();
         animation::Start();
         const Cparticule& p = *life.particle();
-        Tick(life.landing - 1);
+        Tick(life.landing.tick - 1);
         EXPECT_EQ(p.etat, "vol") << life.kind << ": still in flight";
         Tick();
-        EXPECT_EQ(p.etat, life.landed) << life.kind;
-        EXPECT_EQ(p.x, life.landedX) << life.kind;
-        EXPECT_EQ(p.y, life.landedY) << life.kind;
-        EXPECT_EQ(p.ay, life.landedAy) << life.kind;
-        EXPECT_EQ(p.vx, life.vx) << life.kind << ": the horizontal speed never changes";
-        const auto shown = [&](std::int32_t value) { return static_cast<std::uint32_t>(value) << life.shift; };
-        EXPECT_EQ(p.*life.component, life.red + life.green + life.blue) << life.kind;
+        EXPECT_EQ(p.etat, life.landing.state) << life.kind;
+        EXPECT_EQ(p.x, life.landing.x) << life.kind;
+        EXPECT_EQ(p.y, life.landing.y) << life.kind;
+        EXPECT_EQ(p.ay, life.landing.ay) << life.kind;
+        EXPECT_EQ(p.vx, life.thrown.vx) << life.kind << ": the horizontal speed never changes";
+        const auto shown = [&](std::int32_t value) { return static_cast<std::uint32_t>(value) << life.dot.shift; };
+        EXPECT_EQ(p.*life.component, life.thrown.red + life.thrown.green + life.thrown.blue) << life.kind;
         for (std::int32_t dy = -(p.epaisseur - 1) / 2; dy <= p.epaisseur / 2; ++dy) {
             for (std::int32_t dx = -(p.epaisseur - 1) / 2; dx <= p.epaisseur / 2; ++dx) {
-                EXPECT_EQ(PixelAt(life.pixelX + dx, life.pixelY + dy), shown(p.*life.component))
+                EXPECT_EQ(PixelAt(life.dot.x + dx, life.dot.y + dy), shown(p.*life.component))
                     << life.kind << ": the dot, " << p.epaisseur << " pixels square";
             }
         }
-        for (int tick = life.landing + 1; tick < life.waiting; ++tick) {
+        for (int tick = life.landing.tick + 1; tick < life.next.tick; ++tick) {
             const std::int32_t before = p.*life.component;
             Tick();
-            ASSERT_EQ(p.etat, life.landed) << life.kind << ", tick " << tick;
+            ASSERT_EQ(p.etat, life.landing.state) << life.kind << ", tick " << tick;
             ASSERT_EQ(p.*life.component, before - 10) << life.kind << ", tick " << tick;
-            if (life.fadesAlone) {
-                ASSERT_EQ(PixelAt(life.pixelX, life.pixelY), shown(p.*life.component))
+            if (life.dot.fadesAlone) {
+                ASSERT_EQ(PixelAt(life.dot.x, life.dot.y), shown(p.*life.component))
                     << life.kind << ", tick " << tick << ": the dot dims on the canvas";
             }
         }
         Tick();
         EXPECT_EQ(p.etat, "attente") << life.kind;
-        EXPECT_EQ(p.*life.component, life.last) << life.kind;
-        if (life.fadesAlone) {
-            EXPECT_EQ(PixelAt(life.pixelX, life.pixelY), 0u) << life.kind << ": the last step takes the dot off";
+        EXPECT_EQ(p.*life.component, life.next.last) << life.kind;
+        if (life.dot.fadesAlone) {
+            EXPECT_EQ(PixelAt(life.dot.x, life.dot.y), 0u) << life.kind << ": the last step takes the dot off";
         }
-        EXPECT_GE(p.compteur, life.leastWait) << life.kind;
-        EXPECT_LE(p.compteur, life.mostWait) << life.kind;
+        EXPECT_GE(p.compteur, life.next.least) << life.kind;
+        EXPECT_LE(p.compteur, life.next.most) << life.kind;
     }
 }
