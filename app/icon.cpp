@@ -5,62 +5,56 @@
 #include <algorithm>
 #include <cmath>
 
+const IconDrawing& TheIcon()
+{
+    static const IconDrawing drawing = [] {
+        IconDrawing icon{0.18, 0.68, 0.58, 0.9, 0.06, 0.30, IconColour{95, 22, 12}, {}};
+        // The fountain: dots along its arc from the nozzle, dimming as they
+        // fall.
+        for (int i = 0; i < 9; ++i) {
+            const double t = i / 8.0;
+            const double x = 0.13 + t * 0.36;
+            const double y = 0.74 - 1.9 * t * (1.0 - t) * 0.9 + t * t * 0.12;
+            const double fade = 1.0 - 0.45 * t;
+            icon.discs.push_back(IconDisc{x, y, 0.045, IconColour{30 * fade, 110 * fade, 255 * fade}});
+        }
+        // The eruption.
+        const IconDisc sparks[] = {
+            {0.68, 0.42, 0.05, {255, 60, 30}}, {0.58, 0.30, 0.04, {235, 20, 10}}, {0.79, 0.27, 0.045, {255, 40, 20}},
+            {0.66, 0.18, 0.035, {210, 0, 0}},  {0.87, 0.44, 0.035, {200, 0, 0}},  {0.50, 0.47, 0.03, {180, 0, 0}},
+        };
+        icon.discs.insert(icon.discs.end(), std::begin(sparks), std::end(sparks));
+        return icon;
+    }();
+    return drawing;
+}
+
 namespace {
 
-struct Colour {
-    double r, g, b;
-};
-
-struct Disc {
-    double x, y, radius;  // in units of the icon's side
-    Colour colour;
-};
-
 // Coverage of a point of the unit square by the tile's rounded square.
-bool InTile(double x, double y)
+bool InTile(const IconDrawing& icon, double x, double y)
 {
-    constexpr double radius = 0.18;
+    const double radius = icon.tileCornerRadius;
     const double cx = std::clamp(x, radius, 1.0 - radius);
     const double cy = std::clamp(y, radius, 1.0 - radius);
     return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
 }
 
-// The cone, its crater cut flat.
-bool InVolcano(double x, double y)
+bool InVolcano(const IconDrawing& icon, double x, double y)
 {
-    if (y < 0.58 || y > 0.9) {
+    if (y < icon.coneTop || y > icon.coneBottom) {
         return false;
     }
-    const double t = (y - 0.58) / 0.32;
-    const double half = 0.06 + t * 0.24;
-    return std::abs(x - 0.68) <= half;
-}
-
-std::vector<Disc> Dots()
-{
-    std::vector<Disc> dots;
-    // The fountain: dots along its arc from the nozzle, dimming as they fall.
-    for (int i = 0; i < 9; ++i) {
-        const double t = i / 8.0;
-        const double x = 0.13 + t * 0.36;
-        const double y = 0.74 - 1.9 * t * (1.0 - t) * 0.9 + t * t * 0.12;
-        const double fade = 1.0 - 0.45 * t;
-        dots.push_back(Disc{x, y, 0.045, Colour{30 * fade, 110 * fade, 255 * fade}});
-    }
-    // The eruption.
-    const Disc sparks[] = {
-        {0.68, 0.42, 0.05, {255, 60, 30}}, {0.58, 0.30, 0.04, {235, 20, 10}}, {0.79, 0.27, 0.045, {255, 40, 20}},
-        {0.66, 0.18, 0.035, {210, 0, 0}},  {0.87, 0.44, 0.035, {200, 0, 0}},  {0.50, 0.47, 0.03, {180, 0, 0}},
-    };
-    dots.insert(dots.end(), std::begin(sparks), std::end(sparks));
-    return dots;
+    const double t = (y - icon.coneTop) / (icon.coneBottom - icon.coneTop);
+    const double half = icon.coneTopHalf + t * (icon.coneBottomHalf - icon.coneTopHalf);
+    return std::abs(x - icon.coneX) <= half;
 }
 
 }  // namespace
 
 std::vector<std::uint32_t> RenderIcon(int size)
 {
-    const std::vector<Disc> dots = Dots();
+    const IconDrawing& icon = TheIcon();
     constexpr int samples = 4;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
     for (int py = 0; py < size; ++py) {
@@ -73,15 +67,15 @@ std::vector<std::uint32_t> RenderIcon(int size)
                 for (int sx = 0; sx < samples; ++sx) {
                     const double x = (px + (sx + 0.5) / samples) / size;
                     const double y = (py + (sy + 0.5) / samples) / size;
-                    if (!InTile(x, y)) {
+                    if (!InTile(icon, x, y)) {
                         continue;
                     }
                     covered += 1;
-                    Colour colour{0, 0, 0};
-                    if (InVolcano(x, y)) {
-                        colour = Colour{95, 22, 12};
+                    IconColour colour{0, 0, 0};
+                    if (InVolcano(icon, x, y)) {
+                        colour = icon.cone;
                     }
-                    for (const Disc& dot : dots) {
+                    for (const IconDisc& dot : icon.discs) {
                         if ((x - dot.x) * (x - dot.x) + (y - dot.y) * (y - dot.y) <= dot.radius * dot.radius) {
                             colour = dot.colour;
                         }

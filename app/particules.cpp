@@ -50,8 +50,13 @@ const char* ProgramName(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // Named first: message boxes carry it.
+    // Named first: message boxes carry it. On Linux it is the desktop
+    // entry's name, which Wayland's docks match the window's app_id with.
+#if defined(_WIN32)
     Application->Title = "particules";
+#else
+    Application->Title = PARTICULES_APP_ID;
+#endif
     const TCommandLine line = ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (line.Action) {
 #if defined(_WIN32)

@@ -1,7 +1,9 @@
 # Installs into a scratch prefix and builds the Debian package, unpacks it,
-# and checks both hold the programs, the desktop entry, the icons and the
-# manual pages; then runs the unpacked particules-replay.
-# cmake -DBUILD=build-folder -DSCRATCH=folder -P CheckPackage.cmake
+# and checks both hold the programs, the desktop entry, the AppStream
+# metadata, the icons and the manual pages, and that only the package holds
+# what means something in the system's folders alone; validates the desktop
+# entry and the metadata; then runs the unpacked particules-replay.
+# cmake -DBUILD=build-folder -DSCRATCH=folder -DAPP_ID=id -P CheckPackage.cmake
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 
@@ -14,15 +16,16 @@ function(run)
 endfunction()
 
 set(expected
-    bin/particules bin/particules-replay share/applications/particules.desktop share/man/man1/particules.1.gz
-    share/man/man1/particules-replay.1.gz share/doc/particules/copyright share/doc/particules/changelog.gz
-    libexec/xscreensaver/particules share/xscreensaver/config/particules.xml)
+    bin/particules bin/particules-replay share/applications/${APP_ID}.desktop share/metainfo/${APP_ID}.metainfo.xml
+    share/man/man1/particules.1.gz share/man/man1/particules-replay.1.gz share/doc/particules/copyright
+    share/doc/particules/changelog.gz share/icons/hicolor/scalable/apps/particules.svg)
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/particules.png)
 endforeach()
+set(system_only libexec/xscreensaver/particules share/xscreensaver/config/particules.xml)
 
 function(expect_files root)
-  foreach(path IN LISTS expected)
+  foreach(path IN LISTS ARGN)
     if(NOT EXISTS "${root}/${path}")
       message(FATAL_ERROR "missing from ${root}: ${path}")
     endif()
@@ -30,8 +33,18 @@ function(expect_files root)
 endfunction()
 
 run(${CMAKE_COMMAND} --install "${BUILD}" --prefix "${SCRATCH}/prefix")
-expect_files("${SCRATCH}/prefix")
-run(desktop-file-validate "${SCRATCH}/prefix/share/applications/particules.desktop")
+expect_files("${SCRATCH}/prefix" ${expected})
+foreach(path IN LISTS system_only)
+  if(EXISTS "${SCRATCH}/prefix/${path}")
+    message(FATAL_ERROR "cmake --install put ${path}, which only the package should hold, in its prefix")
+  endif()
+endforeach()
+file(GLOB lintian "${SCRATCH}/prefix/share/lintian")
+if(lintian)
+  message(FATAL_ERROR "cmake --install put lintian's overrides in its prefix")
+endif()
+run(desktop-file-validate "${SCRATCH}/prefix/share/applications/${APP_ID}.desktop")
+run(appstreamcli validate --no-net "${SCRATCH}/prefix/share/metainfo/${APP_ID}.metainfo.xml")
 
 run(cpack -G DEB -B "${SCRATCH}/package" WORKING_DIRECTORY "${BUILD}")
 file(GLOB debs "${SCRATCH}/package/*.deb")
@@ -58,7 +71,7 @@ if(output MATCHES "-dev|xscreensaver")
   message(FATAL_ERROR "the package depends on a -dev package or on xscreensaver: ${output}")
 endif()
 run(dpkg-deb -x "${debs}" "${SCRATCH}/unpacked")
-expect_files("${SCRATCH}/unpacked/usr")
+expect_files("${SCRATCH}/unpacked/usr" ${expected} ${system_only})
 run("${SCRATCH}/unpacked/usr/bin/particules-replay" --ticks 22 --state "${SCRATCH}/state.csv")
 file(STRINGS "${SCRATCH}/state.csv" rows REGEX "^tabEau,0,")
 if(NOT rows MATCHES "^tabEau,0,sechage,.*,240.99470696784556,")

@@ -12,6 +12,20 @@ if(MINGW)
   add_link_options(-static)
 endif()
 
+# Native Linux programs are hardened as Debian builds its own (dpkg-buildflags
+# with hardening=+all): a stack protector, format checks, the fortified C
+# library calls where the code is optimised, position-independent
+# executables, and relocations made read-only once resolved at start-up
+# (bindnow). The sanitizers bring their own checks in their place.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT PARTICULES_SANITIZE)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
+                      $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported(LANGUAGES CXX)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()
+
 # Under the sanitizers every program fails on a leak or on undefined
 # behaviour; the options and the few third-party suppressions are built in
 # (sanitizer_options.cpp), so that a program started by a test, or by hand,

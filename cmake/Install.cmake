@@ -4,6 +4,23 @@ include(GNUInstallDirs)
 set(PARTICULES_MAINTAINER "The particules authors <particules@localhost>"
     CACHE STRING "The Debian package's maintainer, as Name <address>")
 
+# Stripped programs (the package's, `cmake --install --strip`) lose what
+# Debian's own stripping takes out: the symbols, and the compiler's version
+# strings (.comment) and notes that every object file brings. The install
+# rules take CMAKE_STRIP from the cache, so the wrapper goes there, and the
+# system's strip that it runs is kept apart.
+set(particules_strip ${PROJECT_BINARY_DIR}/strip-as-debian)
+if(CMAKE_STRIP AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
+  if(NOT CMAKE_STRIP STREQUAL particules_strip)
+    set(PARTICULES_SYSTEM_STRIP ${CMAKE_STRIP} CACHE INTERNAL "The strip that strip-as-debian runs")
+  endif()
+  file(CONFIGURE OUTPUT ${particules_strip}
+       CONTENT "#!/bin/sh\nexec '${PARTICULES_SYSTEM_STRIP}' --remove-section=.comment --remove-section=.note \"$@\"\n")
+  file(CHMOD ${particules_strip} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                                              WORLD_EXECUTE)
+  set(CMAKE_STRIP ${particules_strip} CACHE FILEPATH "strip, as Debian strips programs" FORCE)
+endif()
+
 # Manual pages are installed compressed, as Debian's policy asks.
 function(particules_man_page page)
   set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
@@ -17,18 +34,35 @@ endfunction()
 
 if(TARGET particules AND NOT WIN32)
   install(TARGETS particules RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/app/particules.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/app/particules.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+          RENAME ${PARTICULES_APP_ID}.desktop)
+  # What software centres list: regenerated at every build, as the
+  # changelog is, so that its release is dated by the same history.
+  set(metainfo ${PROJECT_BINARY_DIR}/${PARTICULES_APP_ID}.metainfo.xml)
+  add_custom_target(metainfo ALL
+                    COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}
+                            -DTEMPLATE=${PROJECT_SOURCE_DIR}/app/particules.metainfo.xml.in -DOUTPUT=${metainfo}
+                            -DPARTICULES_APP_ID=${PARTICULES_APP_ID} -DPARTICULES_HOMEPAGE=${PARTICULES_HOMEPAGE}
+                            -DPROJECT_VERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/metainfo.cmake
+                    BYPRODUCTS ${metainfo} VERBATIM)
+  install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   foreach(size 16 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/app/icons/particules-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME particules.png)
   endforeach()
+  install(FILES ${PROJECT_SOURCE_DIR}/app/icons/particules.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   particules_man_page(particules.1)
-  # Where screen-saver hosts look: the program beside their own hacks (a
-  # link to the one in bin), and its description for their settings.
+  # Where a system's screen-saver host looks: the program beside its own
+  # hacks (a link to the one in bin), and its description for the host's
+  # settings. They mean something in the system's folders only, so they go
+  # into the package, not into `cmake --install`'s prefix (component
+  # "package").
   file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/xscreensaver)
   file(CREATE_LINK ../../${CMAKE_INSTALL_BINDIR}/particules ${PROJECT_BINARY_DIR}/xscreensaver/particules SYMBOLIC)
-  install(FILES ${PROJECT_BINARY_DIR}/xscreensaver/particules DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
-  install(FILES ${PROJECT_SOURCE_DIR}/app/xscreensaver/particules.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+  install(FILES ${PROJECT_BINARY_DIR}/xscreensaver/particules DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver
+          COMPONENT package EXCLUDE_FROM_ALL)
+  install(FILES ${PROJECT_SOURCE_DIR}/app/xscreensaver/particules.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config
+          COMPONENT package EXCLUDE_FROM_ALL)
 endif()
 if(TARGET particules-replay)
   install(TARGETS particules-replay RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -49,7 +83,7 @@ if(NOT WIN32)
   install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   if(PARTICULES_MAINTAINER MATCHES "@localhost>?$")
     install(FILES ${PROJECT_SOURCE_DIR}/cmake/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-            RENAME particules)
+            RENAME particules COMPONENT package EXCLUDE_FROM_ALL)
   endif()
 endif()
 
@@ -78,4 +112,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # symbols. (CPack's own -dbgsym package lists its files under the build
 # folder's paths in its md5sums, so it is not made.)
 set(CPACK_STRIP_FILES ON)
+# One package of everything, the system-only files (component "package")
+# included.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified package)
 include(CPack)

@@ -12,7 +12,7 @@ PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev
 # And those that running the tests needs beside them: the 32-bit Windows
 # cross build and Wine to run it (wine32 is an i386 package); the Wayland
 # compositors and their tools; xdotool and wtype, which type and click.
-PACKAGES_TEST=(xvfb xauth openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils lintian xscreensaver
+PACKAGES_TEST=(xvfb xauth openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils appstream lintian xscreensaver
                g++-mingw-w64-i686 wine wine32:i386 chromium sway grim weston wtype xdotool)
 # The WebAssembly build: clang 14 for wasm32-wasi with its C and C++
 # libraries, and lld. Node.js runs its programs and serves the page.

@@ -23,7 +23,7 @@ namespace {
 // A desktop colour that the animation never draws.
 constexpr char kDesktop[] = "output * bg #336699 solid_color\n";
 constexpr std::uint32_t kDesktopColour = 0x336699;
-constexpr char kFloating[] = "for_window [app_id=\"particules\"] floating enable\n";
+const std::string kFloating = std::string("for_window [app_id=\"") + PARTICULES_APP_ID + "\"] floating enable\n";
 
 std::string ErrorsFile()
 {
@@ -34,7 +34,7 @@ std::string ErrorsFile()
 // The program's view as it is now: sway may move it between two looks.
 Census CountView(const Compositor& sway)
 {
-    const std::optional<waylandtest::View> view = sway.FindView("particules", 10s);
+    const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 10s);
     if (!view) {
         return {};
     }
@@ -62,8 +62,8 @@ TEST(Wayland, TheDesignedWindowIsForm1AndFollowsTheSizeTheCompositorGivesIt)
 {
     Compositor sway(Compositor::Kind::Sway, std::string(kDesktop) + kFloating);
     Program program(sway, {});
-    const std::optional<waylandtest::View> view = sway.FindView("particules", 30s);
-    ASSERT_TRUE(view) << "no view with the app_id particules; stderr: " << scratch::Read(program.errors);
+    const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 30s);
+    ASSERT_TRUE(view) << "no view with the app_id " PARTICULES_APP_ID "; stderr: " << scratch::Read(program.errors);
     EXPECT_EQ(view->title, "Form1");
     EXPECT_EQ(view->width, 696) << "server-side decorations: the outer size is the client area";
     EXPECT_EQ(view->height, 480);
@@ -76,11 +76,11 @@ TEST(Wayland, TheDesignedWindowIsForm1AndFollowsTheSizeTheCompositorGivesIt)
     ExpectLandingsOn(census, 480);
 
     // Sway's size includes its title bar: the client area is what is left.
-    ASSERT_TRUE(sway.Command("[app_id=particules] resize set 800 px 640 px"));
+    ASSERT_TRUE(sway.Command(std::string("[app_id=") + PARTICULES_APP_ID + "] resize set 800 px 640 px"));
     std::optional<waylandtest::View> resized;
     for (int attempt = 0; attempt < 100 && (!resized || resized->height == 480); ++attempt) {
         std::this_thread::sleep_for(50ms);
-        resized = sway.FindView("particules", 10s);
+        resized = sway.FindView(PARTICULES_APP_ID, 10s);
     }
     ASSERT_TRUE(resized);
     ASSERT_GT(resized->height, 560);
@@ -98,7 +98,7 @@ TEST(Wayland, TiledTakesTheSizeItIsGivenAndEndsOnSigterm)
 {
     Compositor sway(Compositor::Kind::Sway, kDesktop);
     Program program(sway, {});
-    const std::optional<waylandtest::View> view = sway.FindView("particules", 30s);
+    const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 30s);
     ASSERT_TRUE(view) << scratch::Read(program.errors);
     EXPECT_FALSE(view->floating);
     EXPECT_GT(view->width, 1000) << "the whole output, less sway's borders";
@@ -115,7 +115,7 @@ TEST(Wayland, FullScreenCoversTheOutputAndEndsOnSigint)
 {
     Compositor sway(Compositor::Kind::Sway, kDesktop);
     Program program(sway, {"--fullscreen"});
-    const std::optional<waylandtest::View> view = sway.FindView("particules", 30s);
+    const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 30s);
     ASSERT_TRUE(view) << scratch::Read(program.errors);
     EXPECT_TRUE(view->fullScreen);
     EXPECT_EQ(view->width, 1280);
@@ -144,7 +144,7 @@ TEST_P(LeavingFullScreenOnWayland, EndsWithZero)
 {
     Compositor sway(Compositor::Kind::Sway, kDesktop);
     Program program(sway, {"--fullscreen"});
-    ASSERT_TRUE(sway.FindView("particules", 30s)) << scratch::Read(program.errors);
+    ASSERT_TRUE(sway.FindView(PARTICULES_APP_ID, 30s)) << scratch::Read(program.errors);
     // The virtual keyboard must exist before its keys are sent.
     const auto type = [&](const std::string& key) {
         const std::unique_ptr<testprocess::Process> tool = sway.Start({"wtype", "-s", "1000", "-k", key}, ErrorsFile());
@@ -167,7 +167,7 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
     const std::vector<std::string> outputs = sway.Outputs();
     ASSERT_EQ(outputs.size(), 2u);
     Program program(sway, {"--saver"});
-    ASSERT_TRUE(sway.FindView("particules", 30s)) << scratch::Read(program.errors);
+    ASSERT_TRUE(sway.FindView(PARTICULES_APP_ID, 30s)) << scratch::Read(program.errors);
     std::vector<Census> censuses(outputs.size());
     std::vector<long> desktop(outputs.size());
     const auto look = [&] {
@@ -198,7 +198,7 @@ TEST(Wayland, ACompositorThatGoesAwayIsOneLineAndStatusOne)
 {
     Compositor sway(Compositor::Kind::Sway, kDesktop);
     Program program(sway, {});
-    ASSERT_TRUE(sway.FindView("particules", 30s)) << scratch::Read(program.errors);
+    ASSERT_TRUE(sway.FindView(PARTICULES_APP_ID, 30s)) << scratch::Read(program.errors);
     sway.Kill();
     EXPECT_EQ(program.process->Wait(20s), std::optional<int>(1));
     const std::string errors = scratch::Read(program.errors);
@@ -222,10 +222,10 @@ TEST(Wayland, IsCleanUnderMemcheck)
         sway.Start({"valgrind", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=definite,indirect",
                     "--suppressions=" + suppressions, Compositor::Program()},
                    errors);
-    const std::optional<waylandtest::View> view = sway.FindView("particules", 120s);
+    const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 120s);
     ASSERT_TRUE(view) << scratch::Read(errors);
     std::this_thread::sleep_for(3s);
-    ASSERT_TRUE(sway.Command("[app_id=particules] kill"));
+    ASSERT_TRUE(sway.Command(std::string("[app_id=") + PARTICULES_APP_ID + "] kill"));
     const std::optional<int> status = program->Wait(180s);
     ASSERT_TRUE(status) << "the program did not end under valgrind";
     EXPECT_EQ(*status, 0) << scratch::Read(errors);
@@ -266,7 +266,7 @@ TEST(Wayland, AWestonWithNoInputDevicesShowsTheWindow)
     }
     EXPECT_EQ(sent.find("\"wl_seat\""), std::string::npos) << "this weston has no seat";
     EXPECT_NE(sent.find("set_title(\"Form1\")"), std::string::npos);
-    EXPECT_NE(sent.find("set_app_id(\"particules\")"), std::string::npos);
+    EXPECT_NE(sent.find(std::string("set_app_id(\"") + PARTICULES_APP_ID + "\")"), std::string::npos);
     EXPECT_NE(sent.find("ack_configure("), std::string::npos);
     EXPECT_GE(attached, 20u) << "a tick's dots sent to the compositor, again and again";
     EXPECT_EQ(program->Wait(0ms), std::nullopt) << sent.substr(sent.size() > 2000 ? sent.size() - 2000 : 0);
@@ -300,7 +300,7 @@ TEST_P(WindowSystemChoice, GoesWhereTheRulesSay)
     argv.insert(argv.end(), choice.arguments.begin(), choice.arguments.end());
     const std::unique_ptr<testprocess::Process> program = sway.Start(argv, errors, x11.Name(), choice.environment);
     if (choice.wayland) {
-        EXPECT_TRUE(sway.FindView("particules", 30s)) << scratch::Read(errors);
+        EXPECT_TRUE(sway.FindView(PARTICULES_APP_ID, 30s)) << scratch::Read(errors);
         EXPECT_FALSE(x11.FindWindow("Form1", 1s));
     } else if (choice.arguments.empty()) {
         EXPECT_TRUE(x11.FindWindow("Form1", 30s)) << scratch::Read(errors);

@@ -1,12 +1,15 @@
 // Writes the application's icon files into a folder: particules.ico for
-// the Windows resource (16, 32 and 48 pixels as bitmaps, 256 as PNG) and
-// particules-N.png for the desktop theme's sizes. The committed copies in
+// the Windows resource (16, 32 and 48 pixels as bitmaps, 256 as PNG),
+// particules-N.png for the desktop theme's sizes, and particules.svg, the
+// same shapes as a scalable drawing, for HiDPI docks and the page. The committed copies in
 // app/icons come from this program; a test checks that they still do.
 // Usage: make-icons FOLDER
 #include "icon.h"
 
 #include <png.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -111,6 +114,57 @@ std::vector<std::uint8_t> Ico()
     return out;
 }
 
+// A length in the drawing's 256 units, to a hundredth, with no trailing
+// zeros, so that the file is the same wherever it is made.
+std::string Units(double fraction)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", fraction * 256.0);
+    std::string number = text;
+    while (number.back() == '0') {
+        number.pop_back();
+    }
+    if (number.back() == '.') {
+        number.pop_back();
+    }
+    return number;
+}
+
+std::string Hex(const IconColour& colour)
+{
+    const auto channel = [](double value) { return static_cast<unsigned>(std::lround(std::clamp(value, 0.0, 255.0))); };
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", channel(colour.r), channel(colour.g), channel(colour.b));
+    return text;
+}
+
+// The icon's shapes, painted in the same order as RenderIcon paints them,
+// inside the tile.
+std::vector<std::uint8_t> Svg()
+{
+    const IconDrawing& icon = TheIcon();
+    const std::string corner = Units(icon.tileCornerRadius);
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" viewBox=\"0 0 256 256\">\n"
+        "  <clipPath id=\"tile\"><rect width=\"256\" height=\"256\" rx=\"" +
+        corner + "\" ry=\"" + corner +
+        "\"/></clipPath>\n"
+        "  <g clip-path=\"url(#tile)\">\n"
+        "    <rect width=\"256\" height=\"256\" fill=\"#000000\"/>\n";
+    svg += "    <polygon points=\"" + Units(icon.coneX - icon.coneTopHalf) + "," + Units(icon.coneTop) + " " +
+           Units(icon.coneX + icon.coneTopHalf) + "," + Units(icon.coneTop) + " " +
+           Units(icon.coneX + icon.coneBottomHalf) + "," + Units(icon.coneBottom) + " " +
+           Units(icon.coneX - icon.coneBottomHalf) + "," + Units(icon.coneBottom) + "\" fill=\"" + Hex(icon.cone) +
+           "\"/>\n";
+    for (const IconDisc& disc : icon.discs) {
+        svg += "    <circle cx=\"" + Units(disc.x) + "\" cy=\"" + Units(disc.y) + "\" r=\"" + Units(disc.radius) +
+               "\" fill=\"" + Hex(disc.colour) + "\"/>\n";
+    }
+    svg += "  </g>\n</svg>\n";
+    return {svg.begin(), svg.end()};
+}
+
 bool Write(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream out(path, std::ios::binary);
@@ -133,6 +187,7 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     bool ok = Write(folder + "/particules.ico", Ico());
+    ok = Write(folder + "/particules.svg", Svg()) && ok;
     for (int size : {16, 32, 48, 64, 128, 256}) {
         ok = Write(folder + "/particules-" + std::to_string(size) + ".png", Png(size)) && ok;
     }

@@ -50,8 +50,9 @@ void GiveUsualMode(int fd)
 
 void GiveModeOf(int fd, const struct stat& replaced)
 {
-    if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0) {
-        static_cast<void>(fchown(fd, static_cast<uid_t>(-1), replaced.st_gid));
+    if (fchown(fd, replaced.st_uid, replaced.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), replaced.st_gid) != 0) {
+        // Neither: the file keeps the user's own owner and group, as a new
+        // one would.
     }
     fchmod(fd, replaced.st_mode & 07777);
 }
