@@ -8,8 +8,12 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   add_compile_options(-msse2 -mfpmath=sse)
   add_link_options(-msse2 -mfpmath=sse)
 endif()
+# Windows programs carry their runtime (static), no symbols in an optimised
+# build (the Release programs lose some 400 KB of DWARF from the static
+# libraries), and no link time in their header, so that two builds of one
+# tree are the same bytes.
 if(MINGW)
-  add_link_options(-static)
+  add_link_options(-static -Wl,--no-insert-timestamp $<$<CONFIG:Release,MinSizeRel>:-s>)
 endif()
 
 # Native Linux programs are hardened as Debian builds its own (dpkg-buildflags
