@@ -10,10 +10,11 @@ PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev
               libwayland-dev wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo
               googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev dpkg-dev file)
 # And those that running the tests needs beside them: the 32-bit Windows
-# cross build and Wine to run it (wine32 is an i386 package); the Wayland
-# compositors and their tools; xdotool and wtype, which type and click.
+# cross build, its installer's maker (wixl) and Wine to run them (wine32 is
+# an i386 package); the Wayland compositors and their tools; xdotool and
+# wtype, which type and click.
 PACKAGES_TEST=(xvfb xauth openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils appstream lintian xscreensaver
-               g++-mingw-w64-i686 wine wine32:i386 chromium sway grim weston wtype xdotool)
+               g++-mingw-w64-i686 wixl wine wine32:i386 chromium sway grim weston wtype xdotool)
 # The WebAssembly build: clang 14 for wasm32-wasi with its C and C++
 # libraries, and lld. Node.js runs its programs and serves the page.
 PACKAGES_WEB=(clang-14 lld-14 libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 wasi-libc libclang-rt-14-dev-wasm32)

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 WinePrefix::WinePrefix(const std::string& name)
     : path_(scratch::File(name)), environment_{{"WINEPREFIX", path_},
                                                {"WINEDEBUG", "-all"},
-                                               {"WINEDLLOVERRIDES", "mscoree,mshtml="}}
+                                               {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"}}
 {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
@@ -26,9 +26,9 @@ WinePrefix::~WinePrefix()
 }
 
 testprocess::Process WinePrefix::Start(const std::vector<std::string>& arguments, const std::string& display,
-                                       const std::string& errors) const
+                                       const std::string& errors, const std::string& output) const
 {
     std::vector<std::string> command{"wine"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return {command, display, errors, {}, environment_};
+    return {command, display, errors, output, environment_};
 }

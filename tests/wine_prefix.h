@@ -20,10 +20,14 @@ public:
     WinePrefix& operator=(const WinePrefix&) = delete;
 
     // Starts `wine` with `arguments` in the prefix on `display`, as
-    // testprocess::Process does, with Wine's own messages and its .NET and
-    // HTML installers kept out.
+    // testprocess::Process does, with Wine's own messages, its .NET and
+    // HTML installers, and its menu builder (which would write the user's
+    // own desktop menus) kept out.
     testprocess::Process Start(const std::vector<std::string>& arguments, const std::string& display,
-                               const std::string& errors = {}) const;
+                               const std::string& errors = {}, const std::string& output = {}) const;
+
+    // The prefix's folder; its C: drive is drive_c in it.
+    const std::string& Path() const { return path_; }
 
 private:
     std::string path_;

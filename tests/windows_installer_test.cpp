@@ -1,0 +1,76 @@
+// The Windows installer under Wine, as a user runs it: msiexec installs the
+// program under Program Files with its Start-menu shortcut, the screen saver
+// in the system folder and an uninstall entry, and takes every one of them
+// away again.
+#include "scratch.h"
+#include "wine_prefix.h"
+#include "x11_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+#ifdef PARTICULES_WIN32_MSI
+
+namespace {
+
+// The installed files: the program, the screen saver (in the 32-bit system
+// folder, whichever that is in the prefix), and the shortcut.
+std::vector<fs::path> Installed(const fs::path& drive)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::recursive_directory_iterator(drive, fs::directory_options::skip_permission_denied)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "particules.exe" || name == "particules.scr" || name == "Particules.lnk") {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST(WindowsInstaller, InstallsTheProgramTheScreenSaverAndTheShortcutAndRemovesThemAll)
+{
+    const x11test::Session session(false);
+    const WinePrefix wine("wine-installer");
+    const fs::path drive = fs::path(wine.Path()) / "drive_c";
+    const std::string errors = scratch::File("msiexec.err");
+    const std::string output = scratch::File("reg.out");
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        testprocess::Process program = wine.Start(arguments, session.Name(), errors, output);
+        return program.Wait(300s);
+    };
+    const auto listed = [&] {
+        run({"reg", "query", R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall)", "/s"});
+        return scratch::Read(output).find("Particules") != std::string::npos;
+    };
+
+    ASSERT_EQ(run({"msiexec", "/i", PARTICULES_WIN32_MSI, "/qn"}), std::optional<int>(0)) << scratch::Read(errors);
+    const std::vector<fs::path> installed = Installed(drive);
+    const auto has = [&](const std::string& folder, const std::string& name) {
+        return std::ranges::any_of(installed, [&](const fs::path& path) {
+            return path.filename() == name && path.parent_path().string().find(folder) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(has("Program Files/Particules", "particules.exe"));
+    EXPECT_TRUE(has("windows/sys", "particules.scr")) << "in the system folder, where the settings list savers";
+    EXPECT_TRUE(has("Start Menu/Programs", "Particules.lnk"));
+    EXPECT_EQ(installed.size(), 3u);
+    EXPECT_TRUE(listed()) << "an uninstall entry";
+
+    ASSERT_EQ(run({"msiexec", "/x", PARTICULES_WIN32_MSI, "/qn"}), std::optional<int>(0)) << scratch::Read(errors);
+    EXPECT_EQ(Installed(drive), std::vector<fs::path>{}) << "nothing is left";
+    EXPECT_FALSE(fs::exists(drive / "Program Files" / "Particules")) << "not even the folder";
+    EXPECT_FALSE(listed()) << "nor the uninstall entry";
+}
+
+#endif
