@@ -4,9 +4,20 @@
 // The module sees the current folder as its own, and every folder of the
 // root under its own name, so that relative and absolute paths mean what
 // they mean to the shell. Its exit status becomes this process's.
+//
+// Node.js warns at every run that its WASI is experimental: that one
+// warning is dropped, and every other is printed as Node.js prints it.
 import { readdirSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
-import { WASI } from 'node:wasi';
+
+process.removeAllListeners('warning');
+process.on('warning', (warning) => {
+    if (warning.name === 'ExperimentalWarning' && /\bWASI\b/.test(warning.message)) {
+        return;
+    }
+    console.error(`(node:${process.pid}) ${warning.name}: ${warning.message}`);
+});
+const { WASI } = await import('node:wasi');
 
 const [modulePath, ...args] = process.argv.slice(2);
 if (!modulePath) {

@@ -104,8 +104,7 @@ TEST_F(Replay, AResizeMovesTheThrowPointAndTheGroundLine)
 #ifdef PARTICULES_REPLAY_WASM
 // The WebAssembly build under Node.js's WASI: the same doubles to the last
 // bit, through a long run with a history of sizes.
-const std::vector<std::string> kWasmTool{PARTICULES_NODE, "--no-warnings", PARTICULES_NODE_WASI_RUN,
-                                         PARTICULES_REPLAY_WASM};
+const std::vector<std::string> kWasmTool{PARTICULES_NODE, PARTICULES_NODE_WASI_RUN, PARTICULES_REPLAY_WASM};
 
 TEST_F(Replay, TheWebAssemblyBuildWritesTheSameTableByteForByte)
 {
@@ -118,6 +117,7 @@ TEST_F(Replay, TheWebAssemblyBuildWritesTheSameTableByteForByte)
     wasm.insert(wasm.end(), {"--state", File("wasm.csv").string()});
     ASSERT_EQ(Run(native), 0) << err_;
     ASSERT_EQ(Run(wasm, kWasmTool), 0) << err_;
+    EXPECT_EQ(err_, "") << "not even Node.js's warning that its WASI is experimental";
     const std::string table = scratch::Read(File("wasm.csv"));
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 10501);
     EXPECT_TRUE(table == scratch::Read(File("native.csv"))) << "the tables differ";
