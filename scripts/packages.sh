@@ -16,8 +16,10 @@ PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev
 PACKAGES_TEST=(xvfb xauth openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils appstream lintian xscreensaver
                g++-mingw-w64-i686 wixl wine wine32:i386 chromium sway grim weston wtype xdotool)
 # The WebAssembly build: clang 14 for wasm32-wasi with its C and C++
-# libraries, and lld. Node.js runs its programs and serves the page.
-PACKAGES_WEB=(clang-14 lld-14 libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 wasi-libc libclang-rt-14-dev-wasm32)
+# libraries, and lld; Python's markdown renders the page's documents.
+# Node.js runs its programs and serves the page.
+PACKAGES_WEB=(clang-14 lld-14 libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 wasi-libc libclang-rt-14-dev-wasm32
+              python3-markdown)
 
 install_packages() {
     local missing=()

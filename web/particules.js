@@ -3,6 +3,7 @@
 
 const box = document.getElementById('window');
 const canvas = document.getElementById('form');
+const caption = document.getElementById('caption');
 const context = canvas.getContext('2d', { alpha: false });
 const errorLine = document.getElementById('error');
 
@@ -99,12 +100,15 @@ const page = {
     },
     arm_timer: armTimer,
     disarm_timer: disarmTimer,
+    // The tab keeps the page's title; the form's caption is the page's
+    // title bar over the canvas.
     set_caption(pointer, length) {
-        document.title = text(pointer, length);
+        caption.textContent = text(pointer, length);
     },
+    // The form's size is in device pixels, one to a canvas pixel.
     set_size(width, height) {
-        box.style.width = `${width}px`;
-        box.style.height = `${height}px`;
+        box.style.width = `${width / devicePixelRatio}px`;
+        box.style.height = `${height / devicePixelRatio}px`;
     },
     set_icon: setIcon,
     present,
@@ -194,13 +198,15 @@ document.addEventListener('keydown', (event) => {
     }
 });
 
-// The canvas's box is the window: when it changes size, so does the form.
+// The canvas's box is the window: when it changes size, so does the form,
+// in device pixels, so that on a high-density screen one canvas pixel is
+// one pixel of the screen and nothing is upscaled.
 function followTheBox() {
     let width = canvas.width;
     let height = canvas.height;
     new ResizeObserver(() => {
-        const newWidth = box.clientWidth;
-        const newHeight = box.clientHeight;
+        const newWidth = Math.round(box.clientWidth * devicePixelRatio);
+        const newHeight = Math.round(box.clientHeight * devicePixelRatio);
         if (newWidth !== width || newHeight !== height) {
             width = newWidth;
             height = newHeight;
@@ -232,6 +238,15 @@ async function start() {
         return;
     }
     throw new Exit(status);
+}
+
+// After one visit the page works offline: the service worker keeps its
+// files. Where there is none (a page opened from a file, an old browser)
+// the page works online as before.
+if ('serviceWorker' in navigator) {
+    navigator.serviceWorker.register(new URL('service-worker.js', import.meta.url)).catch((error) => {
+        console.warn(`The page will not work offline: ${error.message}`);
+    });
 }
 
 start().catch((thrown) => {

@@ -29,8 +29,8 @@ after(async () => {
 
 // Opens the page at a viewport size; what the console and the page report
 // as errors is kept in `errors`.
-async function open(width, height) {
-    const page = await browser.newPage({ viewport: { width, height } });
+async function open(width, height, deviceScaleFactor = 1) {
+    const page = await browser.newPage({ viewport: { width, height }, deviceScaleFactor });
     const errors = [];
     page.on('console', (message) => {
         if (message.type() === 'error') {
@@ -95,7 +95,8 @@ test('blue dots left of the middle and red ones right of it within two seconds',
     const start = Date.now();
     await page.waitForFunction(() => document.getElementById('form').width > 0, null, { timeout: 2000 });
     const seen = await countUntil(page, 2000 - (Date.now() - start), (c) => c.blueLeft > 0 && c.redRight > 0);
-    assert.equal(await page.title(), 'Form1');
+    assert.equal(await page.title(), 'particules', 'the tab keeps the page\'s title');
+    assert.equal(await page.locator('#caption').innerText(), 'Form1', 'the caption is over the canvas');
     assert.equal(seen.width, 696);
     assert.equal(seen.height, 480);
     assert.ok(seen.blueLeft > 0, 'blue dots on the left');
@@ -141,8 +142,10 @@ test('a browser window smaller than the canvas resizes it, erased, and the anima
     const { page, errors } = await open(1000, 700);
     await countUntil(page, 2000, (c) => c.blueLeft > 0 && c.redRight > 0);
     await page.setViewportSize({ width: 600, height: 400 });
-    const resized = await countUntil(page, 2000, (c) => c.width === 600 && c.height === 400);
-    assert.equal(resized.width, 600);
+    // The page's padding and the corner mark beside the canvas take 46
+    // pixels of the width.
+    const resized = await countUntil(page, 2000, (c) => c.width === 600 - 46 && c.height === 400);
+    assert.equal(resized.width, 600 - 46);
     assert.equal(resized.height, 400);
     const drawing = await countUntil(page, 3000, (c) => c.blueLeft > 0 && c.redRight > 0);
     assert.ok(drawing.blueLeft > 0 && drawing.redRight > 0, 'both effects are drawn again');
@@ -172,9 +175,21 @@ test('the page says what the animation is, shows where to resize it, and links t
     assert.ok(grip.x >= canvas.x + canvas.width && grip.y >= canvas.y + canvas.height, 'the mark is past the corner');
     assert.ok(grip.width > 0 && grip.height > 0);
 
-    const readme = await page.request.get(new URL(await page.locator('#hint a').getAttribute('href'), page.url()).href);
-    assert.equal(readme.status(), 200);
-    assert.match(await readme.text(), /^# particules\n/);
+    // The project's README, rendered, with its pictures and the documents
+    // that it links to.
+    await page.click('#hint a');
+    await page.waitForLoadState('load');
+    assert.equal(await page.locator('h1').first().innerText(), 'particules');
+    const pictures = await page.locator('img').evaluateAll((images) => images.map((image) => [image.src, image.naturalWidth]));
+    assert.ok(pictures.length >= 2, `the README's pictures: ${pictures}`);
+    for (const [source, width] of pictures) {
+        assert.ok(width > 0, `${source} is shown`);
+    }
+    const document = page.locator('a[href="docs/architecture.html"]');
+    assert.equal(await document.count(), 1);
+    const linked = await page.request.get(new URL('docs/architecture.html', page.url()).href);
+    assert.equal(linked.status(), 200);
+    assert.match(await linked.text(), /<h1>Architecture<\/h1>/);
     const origin = new URL(address).origin;
     assert.deepEqual(requests.filter((url) => !url.startsWith(origin) && !url.startsWith('data:')), [],
                      'no request beyond the page\'s own files');
@@ -206,5 +221,67 @@ test('full screen makes the canvas the size of the screen, and Escape leaves it'
     await page.keyboard.press('F');
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: 5000 });
     assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('at 320 pixels wide nothing overflows the page sideways, and the controls are on it', async () => {
+    const { page, errors } = await open(320, 480);
+    const drawn = await countUntil(page, 3000, (c) => c.blueLeft > 0 && c.redRight > 0);
+    assert.equal(drawn.width, 320 - 46);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth),
+              'no sideways scrolling');
+    for (const selector of ['#fullscreen', '#grip', '#hint a', '#caption']) {
+        const box = await page.locator(selector).boundingBox();
+        assert.ok(box.x >= 0 && box.x + box.width <= 320, `${selector} is within the width: ${JSON.stringify(box)}`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('on a screen of two device pixels a pixel, one canvas pixel is one device pixel', async () => {
+    const { page, errors } = await open(1000, 700, 2);
+    const drawn = await countUntil(page, 3000, (c) => c.blueLeft > 0 && c.redRight > 0);
+    // The designed 696 x 480 pixels take 348 x 240 of the page's own.
+    assert.deepEqual([drawn.width, drawn.height], [696, 480]);
+    const shown = await page.locator('#form').boundingBox();
+    assert.deepEqual([shown.width, shown.height], [348, 240]);
+    assertLandsOn(await countUntil(page, 5000, (c) => c.lowestBlue >= 380 - 1), 380, 30);
+    assert.deepEqual(errors, []);
+    await page.close();
+});
+
+test('after one visit the page works offline, the animation and its documents', async () => {
+    const { page, errors } = await open(1000, 700);
+    await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+    });
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+    await page.context().setOffline(true);
+    await page.reload();
+    const drawn = await countUntil(page, 5000, (c) => c.blueLeft > 0 && c.redRight > 0);
+    assert.ok(drawn.blueLeft > 0 && drawn.redRight > 0, 'both effects, offline');
+    await page.click('#hint a');
+    await page.waitForLoadState('load');
+    assert.equal(await page.locator('h1').first().innerText(), 'particules', 'the README, offline');
+    await page.context().setOffline(false);
+    const failed = errors.filter((error) => !error.includes('ERR_INTERNET_DISCONNECTED'));
+    assert.deepEqual(failed, []);
+    await page.close();
+});
+
+test('the page can be installed: its manifest names it, its icons and where it starts', async () => {
+    const { page } = await open(1000, 700);
+    const href = await page.locator('link[rel="manifest"]').getAttribute('href');
+    const response = await page.request.get(new URL(href, page.url()).href);
+    assert.equal(response.status(), 200);
+    const manifest = await response.json();
+    assert.equal(manifest.name, 'particules');
+    assert.equal(manifest.start_url, './');
+    assert.ok(['standalone', 'fullscreen'].includes(manifest.display));
+    for (const icon of manifest.icons) {
+        const picture = await page.request.get(new URL(icon.src, response.url()).href);
+        assert.equal(picture.status(), 200, icon.src);
+        assert.equal(picture.headers()['content-type'], icon.type, icon.src);
+    }
     await page.close();
 });

@@ -17,6 +17,8 @@ const types = {
     '.gif': 'image/gif',
     '.css': 'text/css; charset=utf-8',
     '.md': 'text/plain; charset=utf-8',
+    '.svg': 'image/svg+xml',
+    '.webmanifest': 'application/manifest+json',
 };
 
 const [folderArgument, portArgument = '0'] = process.argv.slice(2);
