@@ -92,7 +92,7 @@ ratios=()
 largest=0
 for ((pair = 1; pair <= pairs; pair++)); do
     case $mode in
-    wayland-vs-x11) wayland 'for_window [app_id="particules"] floating enable' ;;
+    wayland-vs-x11) wayland 'for_window [title="Form1"] floating enable' ;;
     saver-vs-window) x11 3840x2160 bare --saver ;;
     wayland-saver-vs-window) wayland 'output * mode 3840x2160' --saver ;;
     *) echo "unknown mode: $mode" >&2; exit 2 ;;
