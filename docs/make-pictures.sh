@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes the README's two pictures anew: docs/screenshot.png, the window as a
-# desktop shows it (Xvfb with openbox, so the title bar and its icon are
-# openbox's), and docs/animation.gif, the first six seconds from the
-# replay tool. Run from anywhere in the tree; it builds what it needs with
+# Makes the pictures anew: docs/screenshot.png, the window as a desktop
+# shows it (Xvfb with openbox, so the title bar and its icon are openbox's),
+# docs/fullscreen.png, the program full screen on the same 1280 x 1024
+# screen (the software centres' second screenshot), and docs/animation.gif, the first
+# six seconds from the replay tool. Run from anywhere in the tree; it builds what it needs with
 # the release preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -44,4 +45,12 @@ sleep 6
 xwd -root -silent | xwdtopnm 2> /dev/null > "$picture"
 # The window's outer frame: 696 x 480 at (261, 252), as the form asks.
 pnmcut -left 261 -top 252 -width 696 -height 480 "$picture" | pnmtopng > docs/screenshot.png
-echo "wrote docs/screenshot.png and docs/animation.gif"
+
+# Full screen, over the whole screen and openbox's desktop.
+kill "${pids[2]}"
+wait "${pids[2]}" 2> /dev/null || true
+build/app/particules --fullscreen &
+pids[2]=$!
+sleep 6
+xwd -root -silent | xwdtopnm 2> /dev/null | pnmtopng > docs/fullscreen.png
+echo "wrote docs/screenshot.png, docs/fullscreen.png and docs/animation.gif"
