@@ -180,6 +180,8 @@ test('the page says what the animation is, shows where to resize it, and links t
     await page.click('#hint a');
     await page.waitForLoadState('load');
     assert.equal(await page.locator('h1').first().innerText(), 'particules');
+    assert.equal(await page.locator('h2', { hasText: 'Contributing' }).count(), 1, 'rendered to its last section');
+    assert.equal(await page.locator('p:has-text("```")').count(), 0, 'no code block left unrendered');
     const pictures = await page.locator('img').evaluateAll((images) => images.map((image) => [image.src, image.naturalWidth]));
     assert.ok(pictures.length >= 2, `the README's pictures: ${pictures}`);
     for (const [source, width] of pictures) {
