@@ -3,12 +3,7 @@
 # or other trace of the build is left in them.
 # cmake -DSOURCE=dir -DFIRST=win32-build -DSCRATCH=folder -P CheckReproducible.cmake
 file(REMOVE_RECURSE "${SCRATCH}")
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed (${result}):\n${out}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/RunOrFail.cmake)
 run(${CMAKE_COMMAND} -S "${SOURCE}" --preset win32 -B "${SCRATCH}")
 run(${CMAKE_COMMAND} --build "${SCRATCH}" --target particules particules-scr)
 foreach(program particules.exe particules.scr)
