@@ -9,7 +9,7 @@
 // below. Should main return, module_start returns its status.
 //
 // The module calls on the script, in the import module "page":
-//   run()                              the program's loop: ends _start
+//   run()                              the program's loop: ends module_start
 //   close()                            the program is over: stop its timers
 //   arm_timer(id, interval)            call module_timer(id) every
 //                                      interval ms, each due a whole interval
@@ -39,7 +39,7 @@ __attribute__((export_name("module_start"))) int module_start();
 // A timer armed with arm_timer(id, ...) is due: one tick, however late.
 __attribute__((export_name("module_timer"))) void module_timer(std::uint32_t id);
 
-// The canvas's box is now width x height pixels: the main form takes that
+// The canvas's box is now width x height device pixels: the main form takes that
 // size and its client area is erased to black.
 __attribute__((export_name("module_resize"))) void module_resize(std::int32_t width, std::int32_t height);
 }
