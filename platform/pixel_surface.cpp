@@ -37,6 +37,12 @@ void PixelSurface::Attach(std::uint32_t* memory, std::int32_t width, std::int32_
     Clear();
 }
 
+void PixelSurface::Relocate(std::uint32_t* memory)
+{
+    pixels_ = memory;
+    std::vector<std::uint32_t>().swap(own_);
+}
+
 void PixelSurface::Clear()
 {
     std::fill_n(pixels_, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Stored(clBlack));

@@ -56,6 +56,10 @@ public:
     // after row, which the caller keeps until the next Resize or Attach or
     // the surface's end: a backend draws straight into the screen's memory.
     void Attach(std::uint32_t* memory, std::int32_t width, std::int32_t height);
+    // The pixels move to `memory`, which already holds this surface's
+    // image and which the caller keeps as Attach's; what changed since it
+    // was last taken stays changed. Memory of the surface's own is freed.
+    void Relocate(std::uint32_t* memory);
     // Every pixel black, the whole surface changed.
     void Clear();
 

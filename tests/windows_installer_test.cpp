@@ -16,9 +16,10 @@
 #include <vector>
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 #ifdef PARTICULES_WIN32_MSI
+
+namespace fs = std::filesystem;
 
 namespace {
 

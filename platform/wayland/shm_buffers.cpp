@@ -1,5 +1,4 @@
-// The Wayland backend's shared-memory buffers, each kept up to date
-// tile by tile (shm_buffers.h).
+// The Wayland backend's shared-memory buffers (shm_buffers.h).
 #include "shm_buffers.h"
 
 #include "../backend.h"
@@ -8,21 +7,18 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace platform {
 
 struct ShmBuffers::Buffer {
+    ShmBuffers* owner = nullptr;
+    std::size_t index = 0;
     wl_buffer* buffer = nullptr;
     void* memory = MAP_FAILED;
     std::size_t size = 0;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    bool held = false;
-    // Where it is behind the canvas.
-    ChangedTiles behind;
 
     ~Buffer()
     {
@@ -43,19 +39,6 @@ namespace {
                          std::strerror(errno));
 }
 
-void Copy(const PixelSurface& canvas, void* memory, const PixelRect& rect)
-{
-    const auto stride = static_cast<std::size_t>(canvas.Width());
-    const std::uint32_t* from = canvas.Pixels() + static_cast<std::size_t>(rect.y) * stride;
-    auto* to = static_cast<std::uint32_t*>(memory) + static_cast<std::size_t>(rect.y) * stride;
-    const auto width = static_cast<std::size_t>(rect.w) * sizeof(std::uint32_t);
-    for (std::int32_t row = 0; row < rect.h; ++row) {
-        std::memcpy(to + rect.x, from + rect.x, width);
-        from += stride;
-        to += stride;
-    }
-}
-
 }  // namespace
 
 ShmBuffers::ShmBuffers() = default;
@@ -63,22 +46,25 @@ ShmBuffers::~ShmBuffers() = default;
 
 void ShmBuffers::Reset()
 {
+    rotation_.Clear();
     buffers_.clear();
+    made_ = 0;
 }
 
 void ShmBuffers::Released(void* data, wl_buffer* /*buffer*/)
 {
-    static_cast<Buffer*>(data)->held = false;
+    const auto& released = *static_cast<Buffer*>(data);
+    released.owner->rotation_.Release(released.index);
 }
 
-ShmBuffers::Buffer* ShmBuffers::Make(wl_shm* shm, std::int32_t width, std::int32_t height)
+std::size_t ShmBuffers::Make(wl_shm* shm, std::int32_t width, std::int32_t height)
 {
+    if (made_ >= kMost) {
+        return BufferRotation::kNone;
+    }
     auto made = std::make_unique<Buffer>();
-    made->width = width;
-    made->height = height;
+    made->owner = this;
     made->size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    made->behind.Resize(width, height);
-    made->behind.MarkAll();
     const int fd = memfd_create("canvas", MFD_CLOEXEC);
     if (fd < 0) {
         Fail("memfd_create");
@@ -102,49 +88,26 @@ ShmBuffers::Buffer* ShmBuffers::Make(wl_shm* shm, std::int32_t width, std::int32
     close(fd);
     static const wl_buffer_listener listener{.release = Released};
     wl_buffer_add_listener(made->buffer, &listener, made.get());
-    buffers_.push_back(std::move(made));
-    return buffers_.back().get();
+    const std::size_t index = rotation_.Add(static_cast<std::uint32_t*>(made->memory), width, height);
+    made->index = index;
+    if (buffers_.size() <= index) {
+        buffers_.resize(index + 1);
+    }
+    buffers_[index] = std::move(made);
+    ++made_;
+    return index;
 }
 
-bool ShmBuffers::Ready(const PixelSurface& canvas) const
+void ShmBuffers::Writable(wl_shm* shm, PixelSurface& canvas)
 {
-    if (canvas.Width() <= 0 || canvas.Height() <= 0) {
-        return false;
-    }
-    return buffers_.size() < kMost ||
-           std::any_of(buffers_.begin(), buffers_.end(), [&](const std::unique_ptr<Buffer>& buffer) {
-               return !buffer->held && buffer->width == canvas.Width() && buffer->height == canvas.Height();
-           });
+    rotation_.Writable(canvas, [&](std::int32_t width, std::int32_t height) { return Make(shm, width, height); });
 }
 
-wl_buffer* ShmBuffers::Next(wl_shm* shm, const PixelSurface& canvas, const std::vector<PixelRect>& changed)
+wl_buffer* ShmBuffers::Commit(wl_shm* shm, PixelSurface& canvas, std::vector<PixelRect>& damage)
 {
-    const std::int32_t width = canvas.Width();
-    const std::int32_t height = canvas.Height();
-    if (width <= 0 || height <= 0) {
-        return nullptr;
-    }
-    Buffer* free = nullptr;
-    for (const auto& buffer : buffers_) {
-        if (!buffer->held && buffer->width == width && buffer->height == height) {
-            free = buffer.get();
-            break;
-        }
-    }
-    if (free == nullptr) {
-        if (buffers_.size() >= kMost) {
-            return nullptr;
-        }
-        free = Make(shm, width, height);
-    }
-    for (const auto& buffer : buffers_) {
-        for (const PixelRect& rect : changed) {
-            buffer->behind.Mark(rect.x, rect.y, rect.x + rect.w - 1, rect.y + rect.h - 1);
-        }
-    }
-    free->behind.Take([&](const PixelRect& rect) { Copy(canvas, free->memory, rect); });
-    free->held = true;
-    return free->buffer;
+    const std::size_t index = rotation_.Commit(
+        canvas, damage, [&](std::int32_t width, std::int32_t height) { return Make(shm, width, height); });
+    return index == BufferRotation::kNone ? nullptr : buffers_[index]->buffer;
 }
 
 }  // namespace platform

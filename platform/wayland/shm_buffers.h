@@ -1,22 +1,18 @@
 // The buffers that the Wayland backend hands to the compositor: shared
-// memory (wl_shm) in the XRGB layout of the canvas's own pixels, into which
-// the changed rectangles are copied before each commit.
+// memory (wl_shm) in the XRGB layout, which the canvas is drawn in
+// (buffer_rotation.h says how it moves between them).
 //
-// The canvas keeps its pixels apart from these, since every dot is drawn
-// over what the last tick left and a buffer that the compositor holds may
-// not be written. Each buffer keeps the tiles that changed in the canvas
-// since it was last brought up to date, so that a buffer coming back from
-// the compositor gets only those, each once however many ticks changed
-// it: the same tiles change tick after tick where the particles fly.
+// At most three are made: one shown, one the compositor may still read,
+// one to draw in. Where all three are held when the canvas must be drawn
+// on, it goes into memory of the program's own, and its changes wait for a
+// buffer to come back.
 #pragma once
 
-#include "../changed_tiles.h"
-#include "../pixel_surface.h"
+#include "buffer_rotation.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 struct wl_buffer;
@@ -31,29 +27,37 @@ public:
     ShmBuffers(const ShmBuffers&) = delete;
     ShmBuffers& operator=(const ShmBuffers&) = delete;
 
-    // Forgets every buffer; the next one made is the canvas's new size.
+    // Forgets every buffer. The canvas must be out of them: Resize it
+    // first.
     void Reset();
 
-    // Whether Next() would give a buffer for `canvas`.
-    bool Ready(const PixelSurface& canvas) const;
-
-    // A buffer that the compositor does not hold, brought up to date with
-    // `canvas` (in the XRGB layout) over `changed` and over what changed
-    // since it was last handed out, and marked as held until the
-    // compositor releases it. Null when all of them are held and no more
-    // may be made: the caller keeps its changes for the next time. Throws
+    // Readies `canvas` to be drawn on: out of a buffer that the compositor
+    // holds, if it is in one, into one that it does not. Throws
     // EPlatformError, saying why, when shared memory cannot be had.
-    wl_buffer* Next(wl_shm* shm, const PixelSurface& canvas, const std::vector<PixelRect>& changed);
+    void Writable(wl_shm* shm, PixelSurface& canvas);
+
+    // The buffer that holds `canvas`, to attach and commit, marked as held
+    // until the compositor releases it, with what changed since the last
+    // commit in `damage`. Null when nothing changed, or when every buffer
+    // is held and no more may be made: the changes wait for the next
+    // time. Throws EPlatformError, saying why, when shared memory cannot
+    // be had.
+    wl_buffer* Commit(wl_shm* shm, PixelSurface& canvas, std::vector<PixelRect>& damage);
 
 private:
     struct Buffer;
-    // Three: one shown, one the compositor may still read, one to write.
     static constexpr std::size_t kMost = 3;
 
     static void Released(void* data, wl_buffer* buffer);
-    Buffer* Make(wl_shm* shm, std::int32_t width, std::int32_t height);
+    // A new buffer, its index in the rotation; BufferRotation::kNone when
+    // there are kMost already.
+    std::size_t Make(wl_shm* shm, std::int32_t width, std::int32_t height);
 
+    BufferRotation rotation_;
+    // By their index in the rotation, which counts the program's own
+    // memory too.
     std::vector<std::unique_ptr<Buffer>> buffers_;
+    std::size_t made_ = 0;
 };
 
 }  // namespace platform

@@ -393,14 +393,12 @@ libdecor_frame_interface kFrameInterface = [] {
 void Present(WaylandWindow& window)
 {
     State& state = TheState();
-    PixelSurface& surface = window.target.surface;
     // Until a buffer comes back from the compositor, the changes wait.
-    if (!window.configured || !surface.Changed() || !window.buffers.Ready(surface)) {
+    wl_buffer* buffer =
+        window.configured ? window.buffers.Commit(state.shm, window.target.surface, state.rects) : nullptr;
+    if (buffer == nullptr) {
         return;
     }
-    state.rects.clear();
-    surface.TakeChanges([&](const PixelRect& rect) { state.rects.push_back(rect); });
-    wl_buffer* buffer = window.buffers.Next(state.shm, surface, state.rects);
     JoinRuns(state.rects);
     wl_surface_attach(window.surface, buffer, 0, 0);
     for (const PixelRect& rect : state.rects) {
@@ -541,7 +539,15 @@ void Run(TForm& mainForm)
     Present(main);
     while (!state.terminated && !main.closed) {
         Wait(state.timers.Timeout(Now()));
-        state.timers.TickDue(Now());
+        const TimerQueue::Time now = Now();
+        if (state.timers.Timeout(now) == 0) {
+            // A tick draws: no canvas may stay in a buffer the compositor
+            // holds.
+            for (WaylandWindow* window : state.windows) {
+                window->buffers.Writable(state.shm, window->target.surface);
+            }
+            state.timers.TickDue(now);
+        }
         for (WaylandWindow* window : state.windows) {
             Present(*window);
         }

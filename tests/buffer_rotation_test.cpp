@@ -1,0 +1,155 @@
+// The Wayland canvas's moves between buffers, against compositors that give
+// buffers back at different times: every committed buffer must hold the
+// canvas exactly, and its damage must cover every pixel that changed since
+// the last commit.
+#include "wayland/buffer_rotation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <random>
+#include <vector>
+
+using platform::BufferRotation;
+using platform::PixelRect;
+using platform::PixelSurface;
+
+namespace {
+
+constexpr std::int32_t kWidth = 70;
+constexpr std::int32_t kHeight = 45;
+constexpr TColor kWhite = 0xFFFFFF;
+
+struct Compositor {
+    const char* name;
+    // How many later commits a committed buffer stays held for: 0, it is
+    // given back at once (a compositor that uploads it).
+    std::size_t holdsFor;
+    // Ticks from which nothing is given back for a while, as from a
+    // compositor that stops drawing.
+    std::size_t stallAt;
+    std::size_t stallFor;
+    std::size_t mostBuffers;
+};
+
+class Rotation : public ::testing::TestWithParam<Compositor> {};
+
+bool Covered(const std::vector<PixelRect>& damage, std::int32_t x, std::int32_t y)
+{
+    return std::ranges::any_of(
+        damage, [&](const PixelRect& r) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; });
+}
+
+TEST_P(Rotation, EveryCommitShowsTheCanvasAndItsDamageCoversWhatChanged)
+{
+    const Compositor& compositor = GetParam();
+    std::vector<std::unique_ptr<std::vector<std::uint32_t>>> memories;
+    BufferRotation rotation;
+    const auto make = [&](std::int32_t width, std::int32_t height) {
+        if (memories.size() >= compositor.mostBuffers) {
+            return BufferRotation::kNone;
+        }
+        memories.push_back(std::make_unique<std::vector<std::uint32_t>>(
+            static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xDEADBEEFu));
+        return rotation.Add(memories.back()->data(), width, height);
+    };
+    PixelSurface canvas(kWidth, kHeight);
+    PixelSurface expected(kWidth, kHeight);
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(kWidth) * kHeight, 0xDEADBEEFu);
+    std::deque<std::size_t> held;
+    std::mt19937 random(7);
+    std::size_t commits = 0;
+    std::size_t moves = 0;
+    std::size_t lastCurrent = BufferRotation::kNone;
+    for (std::size_t tick = 0; tick < 200; ++tick) {
+        const bool stalled = tick >= compositor.stallAt && tick < compositor.stallAt + compositor.stallFor;
+        while (!stalled && held.size() > compositor.holdsFor) {
+            // A buffer committed again before it came back is given back once.
+            const std::size_t back = held.front();
+            held.pop_front();
+            if (std::find(held.begin(), held.end(), back) == held.end()) {
+                rotation.Release(back);
+            }
+        }
+        rotation.Writable(canvas, make);
+        if (rotation.Current() != lastCurrent && lastCurrent != BufferRotation::kNone) {
+            ++moves;
+        }
+        for (int dot = 0; dot < 12; ++dot) {
+            const auto x = static_cast<std::int32_t>(random() % (kWidth + 6)) - 3;
+            const auto y = static_cast<std::int32_t>(random() % (kHeight + 6)) - 3;
+            const auto width = static_cast<std::int32_t>(random() % 6);
+            const auto colour = static_cast<TColor>(random() & 0xFFFFFFu);
+            canvas.Dot(x, y, width, colour);
+            expected.Dot(x, y, width, colour);
+        }
+        std::vector<PixelRect> damage;
+        const std::size_t index = rotation.Commit(canvas, damage, make);
+        if (index == BufferRotation::kNone) {
+            continue;
+        }
+        lastCurrent = index;
+        ASSERT_EQ(rotation.Current(), index) << compositor.name << ": the canvas is in the buffer committed";
+        const std::vector<std::uint32_t>& memory = *memories[index];
+        for (std::int32_t y = 0; y < kHeight; ++y) {
+            for (std::int32_t x = 0; x < kWidth; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+                ASSERT_EQ(memory[at], expected.Pixel(x, y))
+                    << compositor.name << ": commit " << commits << " at (" << x << ", " << y << ")";
+                if (shown[at] != memory[at]) {
+                    ASSERT_TRUE(Covered(damage, x, y))
+                        << compositor.name << ": commit " << commits << ", undamaged at (" << x << ", " << y << ")";
+                }
+                shown[at] = memory[at];
+            }
+        }
+        ++commits;
+        held.push_back(index);
+    }
+    EXPECT_GT(commits, 100u) << compositor.name;
+    if (compositor.holdsFor == 0 && compositor.stallFor == 0) {
+        EXPECT_EQ(memories.size(), 1u) << compositor.name << ": one buffer is enough";
+        EXPECT_EQ(moves, 0u) << compositor.name << ": the canvas never moves, so nothing is copied";
+    }
+    if (compositor.holdsFor == 1 && compositor.stallFor == 0) {
+        EXPECT_EQ(memories.size(), 2u) << compositor.name << ": two buffers alternate";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, Rotation,
+                         ::testing::Values(Compositor{"gives each back at once", 0, 0, 0, 3},
+                                           Compositor{"holds the shown one until the next commit", 1, 0, 0, 3},
+                                           Compositor{"holds two", 2, 0, 0, 3},
+                                           Compositor{"stops giving any back for a while", 1, 20, 10, 3},
+                                           Compositor{"stops giving any back, with two buffers at most", 1, 20, 10,
+                                                      2}));
+
+TEST(RotationOnResize, ANewSizeStartsAfreshInMemoryOfTheCanvasOwn)
+{
+    std::vector<std::uint32_t> memory(static_cast<std::size_t>(kWidth) * kHeight);
+    BufferRotation rotation;
+    const auto make = [&](std::int32_t width, std::int32_t height) {
+        return width == kWidth && height == kHeight ? rotation.Add(memory.data(), width, height)
+                                                    : BufferRotation::kNone;
+    };
+    PixelSurface canvas(kWidth, kHeight);
+    canvas.Dot(3, 3, 1, kWhite);
+    std::vector<PixelRect> damage;
+    ASSERT_EQ(rotation.Commit(canvas, damage, make), 0u);
+    EXPECT_EQ(canvas.Pixels(), memory.data()) << "drawn straight into the buffer";
+    EXPECT_EQ(memory[3 * kWidth + 3], static_cast<std::uint32_t>(kWhite));
+
+    canvas.Resize(kWidth + 1, kHeight);
+    rotation.Clear();
+    EXPECT_EQ(rotation.Current(), BufferRotation::kNone);
+    EXPECT_NE(canvas.Pixels(), memory.data());
+    EXPECT_EQ(rotation.Commit(canvas, damage, make), BufferRotation::kNone) << "no buffer of the new size: it waits";
+    canvas.Dot(0, 0, 1, kWhite);
+    EXPECT_EQ(canvas.Pixel(0, 0), static_cast<std::uint32_t>(kWhite));
+}
+
+}  // namespace
