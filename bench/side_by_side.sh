@@ -14,6 +14,9 @@
 #   wayland-saver-vs-window
 #                    --saver on a 3840 x 2160 sway output against the
 #                    designed window in Xvfb
+#   wayland-saver-vs-wayland-window
+#                    --saver on a 3840 x 2160 sway output against the
+#                    designed window in sway
 #
 # Usage: bench/side_by_side.sh MODE [BUILD_DIR] [SECONDS] [PAIRS]
 set -euo pipefail
@@ -94,11 +97,15 @@ for ((pair = 1; pair <= pairs; pair++)); do
     case $mode in
     wayland-vs-x11) wayland 'for_window [title="Form1"] floating enable' ;;
     saver-vs-window) x11 3840x2160 bare --saver ;;
-    wayland-saver-vs-window) wayland 'output * mode 3840x2160' --saver ;;
+    wayland-saver-vs-window | wayland-saver-vs-wayland-window) wayland 'output * mode 3840x2160' --saver ;;
     *) echo "unknown mode: $mode" >&2; exit 2 ;;
     esac
     measured=$pid
-    x11 1280x1024 framed
+    if [ "$mode" = wayland-saver-vs-wayland-window ]; then
+        wayland 'for_window [title="Form1"] floating enable'
+    else
+        x11 1280x1024 framed
+    fi
     baseline=$pid
     sleep 5
     m0=$(cpu_ns "$measured")

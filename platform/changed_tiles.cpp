@@ -2,6 +2,7 @@
 #include "changed_tiles.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
@@ -12,24 +13,65 @@ void ChangedTiles::Resize(std::int32_t width, std::int32_t height)
     const std::int32_t tile = 1 << kTileShift;
     tilesX_ = (width + tile - 1) >> kTileShift;
     tilesY_ = (height + tile - 1) >> kTileShift;
-    tiles_.assign(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_), 0u);
+    tiles_.assign(static_cast<std::size_t>(tilesX_) * static_cast<std::size_t>(tilesY_), std::uint16_t{0});
     any_ = false;
 }
 
 void ChangedTiles::MarkAll()
 {
-    std::fill(tiles_.begin(), tiles_.end(), std::uint8_t{1});
+    std::fill(tiles_.begin(), tiles_.end(), std::uint16_t{0xFFFF});
     any_ = !tiles_.empty();
+}
+
+void ChangedTiles::MoveInto(std::span<ChangedTiles* const> into)
+{
+    if (!any_) {
+        return;
+    }
+    // Four tiles at a time: their rows' bits or'ed as one 64-bit word are
+    // each tile's or'ed, and most words are zero.
+    constexpr std::size_t four = sizeof(std::uint64_t) / sizeof(std::uint16_t);
+    const std::size_t count = tiles_.size();
+    std::size_t at = 0;
+    for (; at + four <= count; at += four) {
+        std::uint64_t rows = 0;
+        std::memcpy(&rows, &tiles_[at], sizeof rows);
+        if (rows == 0) {
+            continue;
+        }
+        for (ChangedTiles* other : into) {
+            std::uint64_t theirs = 0;
+            std::memcpy(&theirs, &other->tiles_[at], sizeof theirs);
+            theirs |= rows;
+            std::memcpy(&other->tiles_[at], &theirs, sizeof theirs);
+        }
+        std::memset(&tiles_[at], 0, sizeof rows);
+    }
+    for (; at < count; ++at) {
+        for (ChangedTiles* other : into) {
+            other->tiles_[at] |= tiles_[at];
+        }
+        tiles_[at] = 0;
+    }
+    for (ChangedTiles* other : into) {
+        other->any_ = true;
+    }
+    any_ = false;
 }
 
 void ChangedTiles::Mark(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1)
 {
+    constexpr std::int32_t last = (1 << kTileShift) - 1;
     const std::int32_t tx0 = x0 >> kTileShift;
     const std::int32_t tx1 = x1 >> kTileShift;
     for (std::int32_t ty = y0 >> kTileShift; ty <= (y1 >> kTileShift); ++ty) {
-        std::uint8_t* row = &tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_)];
+        const std::int32_t top = ty << kTileShift;
+        const std::int32_t from = std::max(y0, top) - top;
+        const std::int32_t to = std::min(y1, top + last) - top;
+        const auto rows = static_cast<std::uint16_t>((0xFFFFu >> (last - to)) & (0xFFFFu << from));
+        std::uint16_t* row = &tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_)];
         for (std::int32_t tx = tx0; tx <= tx1; ++tx) {
-            row[tx] = 1;
+            row[tx] |= rows;
         }
     }
     any_ = true;

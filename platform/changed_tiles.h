@@ -1,11 +1,16 @@
 // Which parts of a pixel surface changed since they were last taken, kept
 // in square tiles, so that a backend shows only the region that a tick's
 // dots touched and the cost of showing follows the dots, not the area.
+// Each tile knows which of its rows changed: a tile's row is 16 pixels of
+// 4 bytes, one cache line, and a backend that copies the changes copies
+// only those lines.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -42,19 +47,36 @@ public:
 
     bool Any() const { return any_; }
 
+    // Marks everything marked here in each of `into`, all of this size,
+    // and forgets it here.
+    void MoveInto(std::span<ChangedTiles* const> into);
+
     // Hands the changed region to `show` as a few rectangles, each a run of
     // changed tiles in one row of tiles, clipped to the surface, and
     // forgets it.
     template <class Show>
     void Take(Show&& show);
+    // Hands each changed row of each tile to `line`(x, y, width), in
+    // pixels clipped to the surface, and forgets them.
+    template <class Line>
+    void TakeLines(Line&& line);
 
 private:
+    // Whether the four tiles from `tile` are unchanged.
+    static bool FourUnchanged(const std::uint16_t* tile)
+    {
+        std::uint64_t four = 0;
+        std::memcpy(&four, tile, sizeof four);
+        return four == 0;
+    }
+
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     std::int32_t tilesX_ = 0;
     std::int32_t tilesY_ = 0;
     bool any_ = false;
-    std::vector<std::uint8_t> tiles_;
+    // Bit r of a tile: its row r changed.
+    std::vector<std::uint16_t> tiles_;
 };
 
 template <std::int32_t W>
@@ -67,12 +89,17 @@ void ChangedTiles::MarkSquare(std::int32_t x0, std::int32_t y0)
     const auto stride = static_cast<std::size_t>(tilesX_);
     const auto left = static_cast<std::size_t>(x0 >> kTileShift);
     const auto right = static_cast<std::size_t>((x0 + W - 1) >> kTileShift);
-    std::uint8_t* const top = &tiles_[static_cast<std::size_t>(y0 >> kTileShift) * stride];
-    std::uint8_t* const bottom = &tiles_[static_cast<std::size_t>((y0 + W - 1) >> kTileShift) * stride];
-    top[left] = 1;
-    top[right] = 1;
-    bottom[left] = 1;
-    bottom[right] = 1;
+    std::uint16_t* const top = &tiles_[static_cast<std::size_t>(y0 >> kTileShift) * stride];
+    std::uint16_t* const bottom = &tiles_[static_cast<std::size_t>((y0 + W - 1) >> kTileShift) * stride];
+    // The square's rows counted from the top tile's first row: those past
+    // its last are the bottom tile's, none when the two are the same.
+    const std::uint32_t rows = ((1u << W) - 1u) << (static_cast<std::uint32_t>(y0) & ((1u << kTileShift) - 1u));
+    const auto upper = static_cast<std::uint16_t>(rows);
+    const auto lower = static_cast<std::uint16_t>(rows >> (1 << kTileShift));
+    top[left] |= upper;
+    top[right] |= upper;
+    bottom[left] |= lower;
+    bottom[right] |= lower;
     any_ = true;
 }
 
@@ -84,18 +111,13 @@ void ChangedTiles::Take(Show&& show)
     }
     constexpr std::int32_t tile = 1 << kTileShift;
     for (std::int32_t ty = 0; ty < tilesY_; ++ty) {
-        std::uint8_t* row = &tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_)];
+        std::uint16_t* row = &tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_)];
         std::int32_t tx = 0;
         while (tx < tilesX_) {
             if (row[tx] == 0) {
-                // Eight unchanged tiles at a time: on a large screen most
-                // of a row is unchanged.
-                std::uint64_t eight = 0;
-                if (tx + 8 <= tilesX_ && (std::memcpy(&eight, row + tx, 8), eight == 0)) {
-                    tx += 8;
-                } else {
-                    ++tx;
-                }
+                // Four unchanged tiles at a time: on a large screen most of
+                // a row is unchanged.
+                tx += tx + 4 <= tilesX_ && FourUnchanged(row + tx) ? 4 : 1;
                 continue;
             }
             const std::int32_t first = tx;
@@ -109,6 +131,38 @@ void ChangedTiles::Take(Show&& show)
             rect.w = (tx * tile < width_ ? tx * tile : width_) - rect.x;
             rect.h = ((ty + 1) * tile < height_ ? (ty + 1) * tile : height_) - rect.y;
             show(rect);
+        }
+    }
+    any_ = false;
+}
+
+template <class Line>
+void ChangedTiles::TakeLines(Line&& line)
+{
+    if (!any_) {
+        return;
+    }
+    constexpr std::int32_t tile = 1 << kTileShift;
+    for (std::int32_t ty = 0; ty < tilesY_; ++ty) {
+        std::uint16_t* row = &tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_)];
+        const std::int32_t top = ty * tile;
+        // The rows of this row of tiles that lie on the surface.
+        const std::uint32_t within = top + tile <= height_ ? 0xFFFFu : (1u << (height_ - top)) - 1u;
+        std::int32_t tx = 0;
+        while (tx < tilesX_) {
+            if (row[tx] == 0) {
+                tx += tx + 4 <= tilesX_ && FourUnchanged(row + tx) ? 4 : 1;
+                continue;
+            }
+            std::uint32_t rows = row[tx] & within;
+            row[tx] = 0;
+            const std::int32_t x = tx * tile;
+            const std::int32_t width = x + tile <= width_ ? tile : width_ - x;
+            while (rows != 0) {
+                line(x, top + std::countr_zero(rows), width);
+                rows &= rows - 1;
+            }
+            ++tx;
         }
     }
     any_ = false;

@@ -84,6 +84,9 @@ public:
     void TakeChanges(Show&& show);
 
     bool Changed() const { return changes_.Any(); }
+    // The changed tiles themselves, for a backend that keeps maps of its
+    // own.
+    ChangedTiles& Changes() { return changes_; }
 
 private:
     // The dot of the pen widths in use, W known at compile time.

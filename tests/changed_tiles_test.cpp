@@ -59,6 +59,44 @@ TEST(ChangedTiles, ASquareMarksEveryTileItTouchesAndNoOther)
     EXPECT_EQ(Take(tiles), (Rects{{0, 0, kTile, kTile}}));
 }
 
+TEST(ChangedTiles, KnowEachRowOfATileThatChangedAndHandItOverAsALine)
+{
+    using Lines = std::vector<std::tuple<int, int, int>>;
+    const auto lines = [](ChangedTiles& tiles) {
+        Lines out;
+        tiles.TakeLines([&](std::int32_t x, std::int32_t y, std::int32_t w) { out.emplace_back(x, y, w); });
+        return out;
+    };
+    ChangedTiles tiles;
+    tiles.Resize(2 * kTile + 3, kTile + 2);
+    tiles.MarkSquare<3>(kTile - 1, kTile - 2);  // across four tiles, its last row in the second row of tiles
+    EXPECT_EQ(lines(tiles), (Lines{{0, kTile - 2, kTile},
+                                   {0, kTile - 1, kTile},
+                                   {kTile, kTile - 2, kTile},
+                                   {kTile, kTile - 1, kTile},
+                                   {0, kTile, kTile},
+                                   {kTile, kTile, kTile}}));
+    EXPECT_TRUE(lines(tiles).empty()) << "taken, then forgotten";
+    tiles.Mark(2 * kTile, 3, 2 * kTile + 2, 4);  // the last column of tiles, 3 pixels wide
+    tiles.MarkAll();                             // and rows past the bottom edge are not handed over
+    const Lines all = lines(tiles);
+    EXPECT_EQ(all.size(), std::size_t{3} * (kTile + 2));
+    EXPECT_EQ(all.back(), (std::tuple<int, int, int>{2 * kTile, kTile + 1, 3}));
+
+    tiles.Mark(1, 5, 1, 6);
+    ChangedTiles first;
+    ChangedTiles second;
+    first.Resize(2 * kTile + 3, kTile + 2);
+    second.Resize(2 * kTile + 3, kTile + 2);
+    second.Mark(kTile, kTile, kTile, kTile);
+    ChangedTiles* const into[] = {&first, &second};
+    tiles.MoveInto(into);
+    EXPECT_FALSE(tiles.Any()) << "moved, so forgotten here";
+    EXPECT_TRUE(lines(tiles).empty());
+    EXPECT_EQ(lines(first), (Lines{{0, 5, kTile}, {0, 6, kTile}}));
+    EXPECT_EQ(lines(second), (Lines{{0, 5, kTile}, {0, 6, kTile}, {kTile, kTile, kTile}})) << "added to its own";
+}
+
 TEST(ChangedTiles, RunsOfOneRowUpToEightTilesApartAreJoined)
 {
     using platform::PixelRect;

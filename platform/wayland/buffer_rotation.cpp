@@ -8,32 +8,7 @@ namespace platform {
 
 namespace {
 
-void Copy(const PixelSurface& canvas, std::uint32_t* to, const PixelRect& rect)
-{
-    const auto stride = static_cast<std::size_t>(canvas.Width());
-    const std::size_t first = static_cast<std::size_t>(rect.y) * stride + static_cast<std::size_t>(rect.x);
-    const std::uint32_t* from = canvas.Pixels() + first;
-    to += first;
-    const auto width = static_cast<std::size_t>(rect.w) * sizeof(std::uint32_t);
-    constexpr std::int32_t kAhead = 4;
-    const std::size_t ahead = kAhead * stride;
-    for (std::int32_t row = 0; row < rect.h; ++row) {
-        if (row + kAhead < rect.h) {
-            for (std::size_t byte = 0; byte < width; byte += 64) {
-                __builtin_prefetch(reinterpret_cast<const char*>(from + ahead) + byte, 0);
-                __builtin_prefetch(reinterpret_cast<char*>(to + ahead) + byte, 1);
-            }
-        }
-        std::memcpy(to, from, width);
-        from += stride;
-        to += stride;
-    }
-}
-
-void MarkRect(ChangedTiles& tiles, const PixelRect& rect)
-{
-    tiles.Mark(rect.x, rect.y, rect.x + rect.w - 1, rect.y + rect.h - 1);
-}
+constexpr std::size_t kLineBytes = (std::size_t{1} << ChangedTiles::kTileShift) * sizeof(std::uint32_t);
 
 }  // namespace
 
@@ -88,14 +63,18 @@ std::size_t BufferRotation::Own(const PixelSurface& canvas)
 
 void BufferRotation::TakeChanges(PixelSurface& canvas)
 {
-    canvas.TakeChanges([&](const PixelRect& rect) {
-        for (std::size_t index = 0; index < slots_.size(); ++index) {
-            if (index != current_) {
-                MarkRect(slots_[index].behind, rect);
-            }
+    ChangedTiles& changes = canvas.Changes();
+    if (!changes.Any()) {
+        return;
+    }
+    arrears_.clear();
+    for (std::size_t index = 0; index < slots_.size(); ++index) {
+        if (index != current_) {
+            arrears_.push_back(&slots_[index].behind);
         }
-        MarkRect(damage_, rect);
-    });
+    }
+    arrears_.push_back(&damage_);
+    changes.MoveInto(arrears_);
 }
 
 void BufferRotation::MoveTo(PixelSurface& canvas, std::size_t index)
@@ -105,7 +84,28 @@ void BufferRotation::MoveTo(PixelSurface& canvas, std::size_t index)
     }
     TakeChanges(canvas);
     Slot& to = slots_[index];
-    to.behind.Take([&](const PixelRect& rect) { Copy(canvas, to.memory, rect); });
+    // The lines first, then copied with the ones a few places ahead asked
+    // for: each is a cache miss in both memories, on a page of its own.
+    lines_.clear();
+    const auto stride = static_cast<std::size_t>(canvas.Width());
+    to.behind.TakeLines([&](std::int32_t x, std::int32_t y, std::int32_t width) {
+        lines_.push_back(Line{static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x),
+                              static_cast<std::size_t>(width) * sizeof(std::uint32_t)});
+    });
+    const std::uint32_t* from = canvas.Pixels();
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (i + kAhead < lines_.size()) {
+            __builtin_prefetch(from + lines_[i + kAhead].at, 0);
+            __builtin_prefetch(to.memory + lines_[i + kAhead].at, 1);
+        }
+        const Line& line = lines_[i];
+        if (line.bytes == kLineBytes) {
+            std::memcpy(to.memory + line.at, from + line.at, kLineBytes);
+        } else {
+            std::memcpy(to.memory + line.at, from + line.at, line.bytes);
+        }
+    }
     canvas.Relocate(to.memory);
     current_ = index;
 }

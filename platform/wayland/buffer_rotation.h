@@ -85,7 +85,16 @@ private:
     std::vector<Slot> slots_;
     std::size_t current_ = kNone;
     ChangedTiles damage_;
+    // Where the canvas's changes go, kept to spare an allocation a tick.
+    std::vector<ChangedTiles*> arrears_;
     std::vector<std::uint32_t> own_;
+    // A move's lines to copy, kept likewise: where each starts, in pixels
+    // from the first, and its length in bytes.
+    struct Line {
+        std::size_t at;
+        std::size_t bytes;
+    };
+    std::vector<Line> lines_;
 };
 
 template <class Make>
