@@ -28,22 +28,26 @@ void ChangedTiles::MoveInto(std::span<ChangedTiles* const> into)
     if (!any_) {
         return;
     }
-    // Four tiles at a time: their rows' bits or'ed as one 64-bit word are
-    // each tile's or'ed, and most words are zero.
-    constexpr std::size_t four = sizeof(std::uint64_t) / sizeof(std::uint16_t);
+    // Four tiles to a word: their rows' bits or'ed as one 64-bit word are
+    // each tile's or'ed. Sixteen tiles at a time are passed over while
+    // they are unchanged, as most are.
+    constexpr std::size_t kWord = sizeof(std::uint64_t) / sizeof(std::uint16_t);
+    constexpr std::size_t kWords = 4;
     const std::size_t count = tiles_.size();
     std::size_t at = 0;
-    for (; at + four <= count; at += four) {
-        std::uint64_t rows = 0;
-        std::memcpy(&rows, &tiles_[at], sizeof rows);
-        if (rows == 0) {
+    for (; at + kWord * kWords <= count; at += kWord * kWords) {
+        std::uint64_t rows[kWords];
+        std::memcpy(rows, &tiles_[at], sizeof rows);
+        if ((rows[0] | rows[1] | rows[2] | rows[3]) == 0) {
             continue;
         }
         for (ChangedTiles* other : into) {
-            std::uint64_t theirs = 0;
-            std::memcpy(&theirs, &other->tiles_[at], sizeof theirs);
-            theirs |= rows;
-            std::memcpy(&other->tiles_[at], &theirs, sizeof theirs);
+            std::uint64_t theirs[kWords];
+            std::memcpy(theirs, &other->tiles_[at], sizeof theirs);
+            for (std::size_t word = 0; word < kWords; ++word) {
+                theirs[word] |= rows[word];
+            }
+            std::memcpy(&other->tiles_[at], theirs, sizeof theirs);
         }
         std::memset(&tiles_[at], 0, sizeof rows);
     }

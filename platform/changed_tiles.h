@@ -62,12 +62,24 @@ public:
     void TakeLines(Line&& line);
 
 private:
-    // Whether the four tiles from `tile` are unchanged.
-    static bool FourUnchanged(const std::uint16_t* tile)
+    // The first changed tile of `row` from `tx` on, or tilesX_.
+    std::int32_t NextChanged(const std::uint16_t* row, std::int32_t tx) const
     {
-        std::uint64_t four = 0;
-        std::memcpy(&four, tile, sizeof four);
-        return four == 0;
+        // Sixteen unchanged tiles at a time, as four words: on a large
+        // screen most of a row is unchanged.
+        constexpr std::int32_t kSixteen = 16;
+        while (tx + kSixteen <= tilesX_) {
+            std::uint64_t words[4];
+            std::memcpy(words, row + tx, sizeof words);
+            if ((words[0] | words[1] | words[2] | words[3]) != 0) {
+                break;
+            }
+            tx += kSixteen;
+        }
+        while (tx < tilesX_ && row[tx] == 0) {
+            ++tx;
+        }
+        return tx;
     }
 
     std::int32_t width_ = 0;
@@ -112,14 +124,7 @@ void ChangedTiles::Take(Show&& show)
     constexpr std::int32_t tile = 1 << kTileShift;
     for (std::int32_t ty = 0; ty < tilesY_; ++ty) {
         std::uint16_t* row = &tiles_[static_cast<std::size_t>(ty) * static_cast<std::size_t>(tilesX_)];
-        std::int32_t tx = 0;
-        while (tx < tilesX_) {
-            if (row[tx] == 0) {
-                // Four unchanged tiles at a time: on a large screen most of
-                // a row is unchanged.
-                tx += tx + 4 <= tilesX_ && FourUnchanged(row + tx) ? 4 : 1;
-                continue;
-            }
+        for (std::int32_t tx = NextChanged(row, 0); tx < tilesX_; tx = NextChanged(row, tx)) {
             const std::int32_t first = tx;
             while (tx < tilesX_ && row[tx] != 0) {
                 row[tx] = 0;
@@ -148,12 +153,7 @@ void ChangedTiles::TakeLines(Line&& line)
         const std::int32_t top = ty * tile;
         // The rows of this row of tiles that lie on the surface.
         const std::uint32_t within = top + tile <= height_ ? 0xFFFFu : (1u << (height_ - top)) - 1u;
-        std::int32_t tx = 0;
-        while (tx < tilesX_) {
-            if (row[tx] == 0) {
-                tx += tx + 4 <= tilesX_ && FourUnchanged(row + tx) ? 4 : 1;
-                continue;
-            }
+        for (std::int32_t tx = NextChanged(row, 0); tx < tilesX_; tx = NextChanged(row, tx + 1)) {
             std::uint32_t rows = row[tx] & within;
             row[tx] = 0;
             const std::int32_t x = tx * tile;
@@ -162,7 +162,6 @@ void ChangedTiles::TakeLines(Line&& line)
                 line(x, top + std::countr_zero(rows), width);
                 rows &= rows - 1;
             }
-            ++tx;
         }
     }
     any_ = false;
