@@ -87,6 +87,16 @@ TEST_P(Rotation, EveryCommitShowsTheCanvasAndItsDamageCoversWhatChanged)
             canvas.Dot(x, y, width, colour);
             expected.Dot(x, y, width, colour);
         }
+        if (tick % 10 == 0) {
+            const TPoint from{static_cast<std::int32_t>(random() % kWidth), -2};
+            const TPoint to{static_cast<std::int32_t>(random() % kWidth), kHeight + 2};
+            canvas.Line(from, to, 2, kWhite);
+            expected.Line(from, to, 2, kWhite);
+        }
+        if (tick == 50) {
+            canvas.Clear();
+            expected.Clear();
+        }
         std::vector<PixelRect> damage;
         const std::size_t index = rotation.Commit(canvas, damage, make);
         if (index == BufferRotation::kNone) {
