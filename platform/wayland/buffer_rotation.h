@@ -4,13 +4,13 @@
 // The canvas is drawn straight into a buffer that the compositor does not
 // hold, and that buffer is committed. Before the canvas is drawn on again
 // it moves, if the compositor still holds that buffer, into one that has
-// come back, which first gets the tiles that changed since it last held
-// the canvas, copied from the buffer the canvas leaves: a held buffer may
-// be read, only not written. A compositor that gives each buffer back once
-// it has read it (the GPU compositors, which upload it) never makes the
-// canvas move, and nothing is copied; one that reads the shown buffer until
-// the next commit (a software renderer) makes two buffers alternate, and
-// each move copies one tick's changed tiles.
+// come back, which first gets the rows of tiles that changed since it last
+// held the canvas, copied from the buffer the canvas leaves: a held buffer
+// may be read, only not written. A compositor that gives each buffer back
+// once it has read it (the GPU compositors, which upload it) never makes
+// the canvas move, and nothing is copied; one that reads the shown buffer
+// until the next commit (a software renderer) makes two buffers alternate,
+// and each move copies what one tick changed.
 #pragma once
 
 #include "../changed_tiles.h"
