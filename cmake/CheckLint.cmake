@@ -3,6 +3,7 @@
 # For a cross build by gcc (mingw) clang is told the target and given the
 # C++ headers that gcc uses; clang's own builtin headers stand in for gcc's.
 # cmake -DRUN_CLANG_TIDY=run-clang-tidy -DBUILD=folder -DFILES=regex -P CheckLint.cmake
+cmake_minimum_required(VERSION 3.25)
 file(READ "${BUILD}/compile_commands.json" database)
 string(JSON command GET "${database}" 0 command)
 separate_arguments(words UNIX_COMMAND "${command}")
@@ -22,7 +23,29 @@ if(compiler MATCHES "mingw")
     endif()
   endforeach()
 endif()
-execute_process(COMMAND "${RUN_CLANG_TIDY}" -p "${BUILD}" -quiet ${extra} "${FILES}" RESULT_VARIABLE result)
+# A source that several targets compile has an entry for each, and both
+# run-clang-tidy and clang-tidy would then read it once per entry, squared:
+# a database of each file's first entry is linted instead.
+string(JSON count LENGTH "${database}")
+math(EXPR last "${count} - 1")
+set(seen "")
+set(entries "")
+set(separator "")
+foreach(index RANGE ${last})
+  string(JSON file GET "${database}" ${index} file)
+  if(NOT file IN_LIST seen)
+    list(APPEND seen "${file}")
+    string(JSON entry GET "${database}" ${index})
+    string(APPEND entries "${separator}${entry}")
+    set(separator ",\n")
+  endif()
+endforeach()
+set(unique "${BUILD}/lint-database")
+file(MAKE_DIRECTORY "${unique}")
+file(WRITE "${unique}/compile_commands.json" "[\n${entries}\n]\n")
+# At the lowest priority: the lint takes the time that the other tests,
+# most of which wait on their servers, leave.
+execute_process(COMMAND nice -n 19 "${RUN_CLANG_TIDY}" -p "${unique}" -quiet ${extra} "${FILES}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "clang-tidy found faults in ${BUILD}'s sources (above)")
 endif()
