@@ -104,6 +104,12 @@ TEST_F(Replay, ALongRunShowsItsProgressOnATerminalOnly)
     EXPECT_NE(out_.find(" of 8000, "), std::string::npos) << out_;
     EXPECT_NE(out_.find(" ticks a second"), std::string::npos) << out_;
     EXPECT_TRUE(out_.ends_with("\r\033[K")) << "erased at the end: " << out_;
+
+    // A table written to the same terminal starts on a line of its own.
+    const std::string shown = std::string(PARTICULES_REPLAY_EXE) + " --ticks 8000 --state -";
+    ASSERT_EQ(Run({"-qfec", shown, "/dev/null"}, {"script"}), 0) << err_;
+    EXPECT_NE(out_.find(" ticks a second"), std::string::npos) << out_;
+    EXPECT_NE(out_.find(" ticks a second\r\033[Kpool,slot,"), std::string::npos) << out_.substr(0, 300);
 }
 
 TEST(ReplayOptions, ParsesEveryOptionAndTheirDefaults)

@@ -44,14 +44,16 @@ int Replay(const replay::Options& options)
     auto resize = options.resizes.begin();
     replay::Progress progress(options.ticks);
     for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) {
-        progress.Ticked(tick);
         if (resize != options.resizes.end() && resize->tick == tick) {
             platform::headless::Resize(*Form1, resize->size.width, resize->size.height);
             ++resize;
         }
         animation::Step();
         images.AfterTick(tick, platform::headless::Surface(*Form1));
+        progress.Ticked(tick);
     }
+    // The outputs may go to the terminal that shows the line.
+    progress.Erase();
 
     if (state) {
         const std::string table = replay::StateTable();

@@ -8,13 +8,15 @@ namespace replay {
 
 Progress::Progress(std::uint64_t total) : total_(total), shown_(isatty(STDERR_FILENO) != 0) {}
 
-Progress::~Progress()
+void Progress::Erase()
 {
     if (drawn_) {
         // Back to the line's start, and the line erased.
         std::fputs("\r\033[K", stderr);
         std::fflush(stderr);
+        drawn_ = false;
     }
+    shown_ = false;
 }
 
 void Progress::Show(std::uint64_t done)

@@ -13,8 +13,8 @@ class Progress {
 public:
     // For a run of `total` ticks.
     explicit Progress(std::uint64_t total);
-    // Erases the line, if one was shown.
-    ~Progress();
+    // Erases the line, if one is shown.
+    ~Progress() { Erase(); }
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
 
@@ -25,6 +25,10 @@ public:
             Show(done);
         }
     }
+
+    // Erases the line, if one is shown, and shows no more: what comes next
+    // on the terminal (a table written to it) starts on a clean line.
+    void Erase();
 
 private:
     void Show(std::uint64_t done);
