@@ -85,6 +85,7 @@ TEST_F(Replay, BadInputEndsTheRunWithOneLineNamingTheOptionAndStatusTwo)
         EXPECT_EQ(Run(c.arguments), 2) << c.message;
         EXPECT_EQ(err_.rfind("particules-replay: ", 0), 0u) << err_;
         EXPECT_NE(err_.find(c.message), std::string::npos) << "expected '" << c.message << "' in: " << err_;
+        EXPECT_TRUE(err_.ends_with(" (see --help)\n")) << err_;
         EXPECT_EQ(std::count(err_.begin(), err_.end(), '\n'), 1) << err_;
         EXPECT_LT(err_.size(), 200u) << "an argument is quoted a few dozen bytes at most";
         EXPECT_TRUE(Listing().empty()) << c.message;

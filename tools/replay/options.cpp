@@ -84,7 +84,7 @@ ParseResult Parse(const std::vector<std::string>& arguments)
         }
         if (name == "-h" || name == "--help" || name == "--version") {
             if (inlineValue) {
-                return Error{Quoted(arguments[i]) + ": takes no value (see --help)"};
+                return Error{Quoted(arguments[i]) + ": takes no value"};
             }
             if (name == "--version") {
                 return Version{};
@@ -95,9 +95,9 @@ ParseResult Parse(const std::vector<std::string>& arguments)
                                                  "--png",   "--gif",  "--every"};
         if (!known.contains(name)) {
             if (name.rfind('-', 0) == 0) {
-                return Error{Quoted(name) + ": unknown option (see --help)"};
+                return Error{Quoted(name) + ": unknown option"};
             }
-            return Error{Quoted(arguments[i]) + ": unexpected argument; every value follows its option (see --help)"};
+            return Error{Quoted(arguments[i]) + ": unexpected argument; every value follows its option"};
         }
         if (name != "--resize" && !seen.insert(name).second) {
             return Error{name + ": given more than once"};
@@ -165,7 +165,7 @@ ParseResult Parse(const std::vector<std::string>& arguments)
     }
 
     if (!haveTicks) {
-        return Error{"--ticks: missing; it is required (see --help)"};
+        return Error{"--ticks: missing; it is required"};
     }
     if (!options.resizes.empty() && options.resizes.back().tick > options.ticks) {
         return Error{"--resize: tick " + std::to_string(options.resizes.back().tick) + " comes after the last tick, " +

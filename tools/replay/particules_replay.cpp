@@ -89,7 +89,7 @@ int main(int argc, char** argv)
         return PrintAndFlush(replay::kProgram, "particules-replay " PARTICULES_VERSION "\n");
     }
     if (const auto* error = std::get_if<replay::Error>(&parsed)) {
-        std::fprintf(stderr, "%s: %s\n", replay::kProgram, error->message.c_str());
+        std::fprintf(stderr, "%s: %s (see --help)\n", replay::kProgram, error->message.c_str());
         return 2;
     }
     // Neither help nor an error: the options.
@@ -100,8 +100,8 @@ int main(int argc, char** argv)
         for (std::size_t b = a + 1; b < 3; ++b) {
             if (!outputs[a].second->empty() && !outputs[b].second->empty() &&
                 replay::SameFile(*outputs[a].second, *outputs[b].second)) {
-                std::fprintf(stderr, "%s: %s: %s is the same file as the %s file\n", replay::kProgram, outputs[b].first,
-                             Quoted(*outputs[b].second).c_str(), outputs[a].first);
+                std::fprintf(stderr, "%s: %s: %s is the same file as the %s file (see --help)\n", replay::kProgram,
+                             outputs[b].first, Quoted(*outputs[b].second).c_str(), outputs[a].first);
                 return 2;
             }
         }
@@ -114,14 +114,15 @@ int main(int argc, char** argv)
             path->ends_with("/..")) {
             std::fprintf(stderr,
                          "%s: %s: %s climbs out with '..', which this build cannot (WASI reaches only the folders it "
-                         "is given)\n",
+                         "is given) (see --help)\n",
                          replay::kProgram, option, Quoted(*path).c_str());
             return 2;
         }
     }
 #endif
     if (const char* option = replay::UnwritableImage(options)) {
-        std::fprintf(stderr, "%s: %s: this build writes no images, only --state (the native build writes them)\n",
+        std::fprintf(stderr,
+                     "%s: %s: this build writes no images, only --state (the native build writes them) (see --help)\n",
                      replay::kProgram, option);
         return 2;
     }
