@@ -166,8 +166,12 @@ TCommandLine ParseWindowsCommandLine(const std::vector<std::string>& arguments)
     if (arguments.empty()) {
         return line;
     }
+    const auto help = [](const std::string& word) {
+        return word == "--help" || word == "-h" || word == "/?" || word == "/h";
+    };
+    const auto known = [&](const std::string& word) { return help(word) || word == "--version"; };
     const std::string& first = arguments[0];
-    if (arguments.size() == 1 && (first == "--help" || first == "-h" || first == "/?" || first == "/h")) {
+    if (arguments.size() == 1 && help(first)) {
         line.Action = TCommandLine::TAction::Help;
         return line;
     }
@@ -175,7 +179,11 @@ TCommandLine ParseWindowsCommandLine(const std::vector<std::string>& arguments)
         line.Action = TCommandLine::TAction::Version;
         return line;
     }
-    const std::string& wrong = (first == "--help" || first == "-h" || first == "--version") ? arguments[1] : first;
+    // Past a known first word, the second is the one that is wrong.
+    const std::string& wrong = known(first) ? arguments[1] : first;
+    if (known(first) && known(wrong)) {
+        return Fail(Quoted(wrong) + ": not with " + Quoted(first) + "; each is given alone (see --help)");
+    }
     return Fail(Quoted(wrong) +
                 (wrong.rfind('-', 0) == 0 || wrong.rfind('/', 0) == 0 ? ": unknown option" : ": unexpected argument") +
                 " (see --help)");

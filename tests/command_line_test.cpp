@@ -100,6 +100,10 @@ TEST(CommandLine, WindowsProgramArguments)
         {{"--bogus"}, Action::Error, "'--bogus': unknown option (see --help)"},
         {{"extra"}, Action::Error, "'extra': unexpected argument (see --help)"},
         {{"--version", "x"}, Action::Error, "'x': unexpected argument (see --help)"},
+        {{"/?", "x"}, Action::Error, "'x': unexpected argument (see --help)"},
+        {{"/h", "/x"}, Action::Error, "'/x': unknown option (see --help)"},
+        {{"--help", "--version"}, Action::Error, "'--version': not with '--help'; each is given alone (see --help)"},
+        {{"/?", "/?"}, Action::Error, "'/?': not with '/?'; each is given alone (see --help)"},
     };
     for (const Case& c : cases) {
         const TCommandLine line = ParseWindowsCommandLine(c.arguments);
