@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,13 +33,15 @@ std::vector<std::uint8_t> Png(int size)
     image.height = static_cast<png_uint_32>(size);
     image.format = PNG_FORMAT_RGBA;
     png_alloc_size_t length = 0;
-    png_image_write_to_memory(&image, nullptr, &length, 0, rgba.data(), 0, nullptr);
-    std::vector<std::uint8_t> encoded(length);
-    if (png_image_write_to_memory(&image, encoded.data(), &length, 0, rgba.data(), 0, nullptr) == 0) {
-        encoded.clear();
+    std::vector<std::uint8_t> encoded;
+    if (png_image_write_to_memory(&image, nullptr, &length, 0, rgba.data(), 0, nullptr) != 0) {
+        encoded.resize(length);
+        if (png_image_write_to_memory(&image, encoded.data(), &length, 0, rgba.data(), 0, nullptr) != 0) {
+            encoded.resize(length);
+            return encoded;
+        }
     }
-    encoded.resize(length);
-    return encoded;
+    throw std::runtime_error("cannot encode the " + std::to_string(size) + "-pixel icon as PNG: " + image.message);
 }
 
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t v)
@@ -186,10 +189,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string folder = argv[1];
-    bool ok = Write(folder + "/particules.ico", Ico());
-    ok = Write(folder + "/particules.svg", Svg()) && ok;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        ok = Write(folder + "/particules-" + std::to_string(size) + ".png", Png(size)) && ok;
+    try {
+        bool ok = Write(folder + "/particules.ico", Ico());
+        ok = Write(folder + "/particules.svg", Svg()) && ok;
+        for (int size : {16, 32, 48, 64, 128, 256}) {
+            ok = Write(folder + "/particules-" + std::to_string(size) + ".png", Png(size)) && ok;
+        }
+        return ok ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "make-icons: %s\n", error.what());
+        return 1;
     }
-    return ok ? 0 : 1;
 }
