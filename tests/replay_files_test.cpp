@@ -3,6 +3,7 @@
 // written in place (FIFOs, devices, standard output).
 #include "output_file.h"
 #include "process.h"
+#include "quoted.h"
 #include "replay_fixture.h"
 #include "scratch.h"
 
@@ -29,20 +30,23 @@ TEST_F(Replay, AFileThatCannotBeWrittenIsNamedWithTheReasonAndStatusOne)
 {
     const std::string missing = (directory_ / "no-such-folder" / "state.csv").string();
     EXPECT_EQ(Run({"--ticks", "5", "--png", File("ok.png").string(), "--state", missing}), 1);
-    EXPECT_EQ(err_, "particules-replay: cannot write " + missing + ": No such file or directory\n");
+    EXPECT_EQ(err_, "particules-replay: cannot write " + Quoted(missing) + ": No such file or directory\n");
     EXPECT_TRUE(Listing().empty()) << "nothing is written when one output cannot be";
 
     fs::create_directories(File("folder"));
     EXPECT_EQ(Run({"--ticks", "5", "--state", File("folder").string()}), 1);
-    EXPECT_NE(err_.find("cannot write " + File("folder").string() + ": "), std::string::npos) << err_;
+    EXPECT_NE(err_.find("cannot write " + Quoted(File("folder").string()) + ": "), std::string::npos) << err_;
     EXPECT_EQ(Listing(), std::vector<std::string>{"folder"});
 }
 
 TEST_F(Replay, AnExistingFileIsReplacedOnlyByACompleteNewOne)
 {
+    // The table is whole, but another output fails after the run.
     std::ofstream(File("state.csv")) << "old contents\n";
-    EXPECT_EQ(Run({"--ticks", "x", "--state", File("state.csv").string()}), 2);
+    EXPECT_EQ(Run({"--ticks", "5", "--state", File("state.csv").string(), "--png", "/dev/full"}), 1);
+    EXPECT_EQ(err_, "particules-replay: cannot write '/dev/full': No space left on device\n");
     EXPECT_EQ(scratch::Read(File("state.csv")), "old contents\n");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"});
 
     // Interrupted in the middle of a long run, it stays too: ReplaySignal.
 
@@ -154,7 +158,8 @@ TEST_F(Replay, AReplacedFileKeepsItsModeAndOwnerAndAReadOnlyOneIsRefused)
     EXPECT_EQ(scratch::Read(File("private.csv")).rfind("pool,slot,", 0), 0u);
 
     EXPECT_EQ(Run({"--ticks", "1", "--state", File("readonly.csv").string()}, tool), 1);
-    EXPECT_EQ(err_, "particules-replay: cannot write " + File("readonly.csv").string() + ": Permission denied\n");
+    EXPECT_EQ(err_,
+              "particules-replay: cannot write " + Quoted(File("readonly.csv").string()) + ": Permission denied\n");
     EXPECT_EQ(scratch::Read(File("readonly.csv")), "old\n");
 
     if (root) {
@@ -182,7 +187,7 @@ TEST_F(Replay, ALinkThatAnotherUserLeftInASharedFolderIsNotFollowed)
     fs::create_symlink(File("precious"), File("shared/planted"));
     ASSERT_EQ(lchown(File("shared/planted").c_str(), 65534, 65534), 0);
     EXPECT_EQ(Run({"--ticks", "1", "--state", File("shared/planted").string()}), 1);
-    EXPECT_EQ(err_, "particules-replay: cannot write " + File("shared/planted").string() +
+    EXPECT_EQ(err_, "particules-replay: cannot write " + Quoted(File("shared/planted").string()) +
                         ": a symbolic link in a sticky, world-writable folder, owned neither by you nor by the "
                         "folder's owner, is not followed\n");
     EXPECT_EQ(scratch::Read(File("precious")), "precious\n");
@@ -207,10 +212,10 @@ TEST_F(Replay, AFailedRunChangesNoOutput)
         std::string message;
     };
     const Case cases[] = {
-        {{"--state", a, "--png", folder}, "cannot write " + folder + ": Is a directory"},
-        {{"--png", folder, "--state", a}, "cannot write " + folder + ": Is a directory"},
-        {{"--state", a, "--png", b, "--gif", orphan}, "cannot write " + orphan + ": No such file or directory"},
-        {{"--gif", orphan, "--png", b}, "cannot write " + orphan + ": No such file or directory"},
+        {{"--state", a, "--png", folder}, "cannot write " + Quoted(folder) + ": Is a directory"},
+        {{"--png", folder, "--state", a}, "cannot write " + Quoted(folder) + ": Is a directory"},
+        {{"--state", a, "--png", b, "--gif", orphan}, "cannot write " + Quoted(orphan) + ": No such file or directory"},
+        {{"--gif", orphan, "--png", b}, "cannot write " + Quoted(orphan) + ": No such file or directory"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{"--ticks", "10"};
@@ -242,7 +247,7 @@ TEST_F(Replay, AFolderThatCannotBeWrittenFailsTheRunBeforeItStarts)
     fs::permissions(File("open/a.csv"), fs::perms::all);
     const std::string locked = File("locked/b.png").string();
     EXPECT_EQ(Run({"--ticks", "10", "--state", File("open/a.csv").string(), "--png", locked}, tool), 1) << err_;
-    EXPECT_EQ(err_, "particules-replay: cannot write " + locked + ": Permission denied\n");
+    EXPECT_EQ(err_, "particules-replay: cannot write " + Quoted(locked) + ": Permission denied\n");
     EXPECT_EQ(scratch::Read(File("open/a.csv")), "old table\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(File("open")), fs::directory_iterator()), 1) << "no temporary file";
     EXPECT_TRUE(fs::is_empty(File("locked")));
@@ -262,6 +267,66 @@ TEST_F(Replay, ASymbolicLinkIsFollowedAndStaysALink)
     EXPECT_EQ(scratch::Read(File("real.csv")), scratch::Read(File("plain.csv")));
     EXPECT_EQ(scratch::Read(File("later.csv")), scratch::Read(File("plain.csv")));
     EXPECT_EQ(Listing(), (std::vector<std::string>{"dangling.csv", "later.csv", "link.csv", "plain.csv", "real.csv"}));
+}
+
+// In a sticky folder (as /tmp) the kernel lets only a file's owner, the
+// folder's owner or root rename over it, whatever the file's mode: another
+// user's file is refused before the run, not after it.
+TEST_F(Replay, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheRun)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a file of another user's needs root to make";
+    }
+    fs::permissions(directory_, fs::perms::all);
+    fs::copy_file(PARTICULES_REPLAY_EXE, File("tool"));
+    const std::vector<std::string> nobody{
+        "setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", File("tool").string()};
+    fs::create_directories(File("shared"));
+    fs::permissions(File("shared"), fs::perms::all | fs::perms::sticky_bit);
+    std::ofstream(File("shared/roots.csv")) << "root's\n";
+    fs::permissions(File("shared/roots.csv"),
+                    fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+    const std::string target = File("shared/roots.csv").string();
+    // Long enough that a check after the run would take minutes.
+    EXPECT_EQ(Run({"--ticks", "100000000", "--state", target}, nobody), 1);
+    EXPECT_EQ(err_, "particules-replay: cannot write " + Quoted(target) +
+                        ": another user's file in a sticky folder is replaced only by its owner or the folder's\n");
+    EXPECT_EQ(scratch::Read(File("shared/roots.csv")), "root's\n");
+
+    // Its own file there, it replaces.
+    ASSERT_EQ(Run({"--ticks", "1", "--state", File("shared/own.csv").string()}, nobody), 0) << err_;
+    ASSERT_EQ(Run({"--ticks", "1", "--state", File("shared/own.csv").string()}, nobody), 0) << err_;
+    EXPECT_EQ(scratch::Read(File("shared/own.csv")).rfind("pool,slot,", 0), 0u);
+}
+
+// A name that reaches an open descriptor is that descriptor, written in
+// place: what `>>` opened is appended to, and a pipe is written, as "-"
+// would be; another process's descriptor is appended to as well.
+TEST_F(Replay, ADescriptorsNameIsTheDescriptorItself)
+{
+    ASSERT_EQ(Run({"--ticks", "1", "--state", File("plain.csv").string()}), 0) << err_;
+    const std::string table = scratch::Read(File("plain.csv"));
+    struct Case {
+        const char* name;
+        std::string command;
+    };
+    const Case cases[] = {
+        {"/dev/stdout after >>", R"("$0" --ticks 1 --state /dev/stdout >> "$1")"},
+        {"/dev/fd/3 after 3>>", R"("$0" --ticks 1 --state /dev/fd/3 3>> "$1")"},
+        {"/proc/self/fd/1 after >>", R"("$0" --ticks 1 --state /proc/self/fd/1 >> "$1")"},
+        {"the shell's own descriptor", R"(exec 4>> "$1"; "$0" --ticks 1 --state /proc/$$/fd/4; exit $?)"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(File("log.csv")) << "older line\n";
+        EXPECT_EQ(Run({File("log.csv").string()}, {"bash", "-c", c.command, PARTICULES_REPLAY_EXE}), 0) << c.name;
+        EXPECT_EQ(err_, "") << c.name;
+        EXPECT_TRUE(scratch::Read(File("log.csv")) == "older line\n" + table) << c.name;
+        EXPECT_EQ(Listing(), (std::vector<std::string>{"log.csv", "plain.csv"})) << c.name;
+    }
+
+    EXPECT_EQ(Run({}, {"bash", "-c", R"("$0" --ticks 1 --state /dev/stdout | head -2)", PARTICULES_REPLAY_EXE}), 0);
+    EXPECT_EQ(err_, "");
+    EXPECT_EQ(out_, table.substr(0, table.find('\n', table.find('\n') + 1) + 1));
 }
 
 TEST_F(Replay, AFifoIsWrittenInPlaceToItsReader)
@@ -306,13 +371,29 @@ TEST_F(Replay, ADashIsStandardOutput)
     EXPECT_EQ(Listing(), (std::vector<std::string>{"p.png", "s.csv"})) << "no file named '-'";
 }
 
-TEST_F(Replay, AWriteThatFailsInPlaceEndsWithStatusOneNamingTheFile)
+// A reader that stops early ends the run as it ends a filter: SIGPIPE,
+// quietly, with no temporary file left; where the caller left SIGPIPE
+// ignored, the write error is reported as any other.
+TEST_F(Replay, AReaderThatLeavesEndsTheRunQuietlyBySigpipe)
 {
-    // A table far larger than a pipe's buffer, to a reader that has gone.
-    ASSERT_EQ(Run({"--ticks", "3", "--state", "-"},
-                  {"bash", "-c", "\"$0\" \"$@\" | true; exit ${PIPESTATUS[0]}", PARTICULES_REPLAY_EXE}),
+    // A table far larger than a pipe's buffer, to a reader that has gone,
+    // while the PNG waits in its temporary file.
+    const std::vector<std::string> arguments{"--ticks", "3", "--state", "-", "--png", File("p.png").string()};
+    EXPECT_EQ(Run(arguments, {"bash", "-c", "\"$0\" \"$@\" | head -c 1 > /dev/null; exit ${PIPESTATUS[0]}",
+                              PARTICULES_REPLAY_EXE}),
+              128 + SIGPIPE);
+    EXPECT_EQ(err_, "");
+    EXPECT_EQ(Listing(), std::vector<std::string>{}) << "no temporary file";
+
+    EXPECT_EQ(Run(arguments,
+                  {"bash", "-c", "trap '' PIPE; \"$0\" \"$@\" | true; exit ${PIPESTATUS[0]}", PARTICULES_REPLAY_EXE}),
               1);
     EXPECT_EQ(err_, "particules-replay: cannot write standard output: Broken pipe\n");
+    EXPECT_EQ(Listing(), std::vector<std::string>{});
+}
+
+TEST_F(Replay, AWriteThatFailsInPlaceEndsWithStatusOneNamingTheFile)
+{
 
     if (geteuid() != 0) {
         GTEST_SKIP() << "the full device (a node of its own, made with mknod) needs root";
@@ -326,7 +407,8 @@ TEST_F(Replay, AWriteThatFailsInPlaceEndsWithStatusOneNamingTheFile)
     }
     for (const char* option : {"--state", "--png", "--gif"}) {
         EXPECT_EQ(Run({"--ticks", "3", option, full.string()}), 1) << option;
-        EXPECT_EQ(err_, "particules-replay: cannot write " + full.string() + ": No space left on device\n") << option;
+        EXPECT_EQ(err_, "particules-replay: cannot write " + Quoted(full.string()) + ": No space left on device\n")
+            << option;
         struct stat node {};
         ASSERT_EQ(lstat(full.c_str(), &node), 0);
         EXPECT_TRUE(S_ISCHR(node.st_mode)) << option << ": the device node is still one";
@@ -334,7 +416,7 @@ TEST_F(Replay, AWriteThatFailsInPlaceEndsWithStatusOneNamingTheFile)
     // A PNG larger than the stream's buffer fails inside libpng, which says
     // nothing of its own: one line, the tool's.
     EXPECT_EQ(Run({"--ticks", "3", "--size", "4000x4000", "--png", full.string()}), 1);
-    EXPECT_EQ(err_, "particules-replay: cannot write " + full.string() + ": No space left on device\n");
+    EXPECT_EQ(err_, "particules-replay: cannot write " + Quoted(full.string()) + ": No space left on device\n");
 }
 
 TEST_F(Replay, OutputsBeyondTheInterruptHandlersSlotsAreRefused)
@@ -349,7 +431,7 @@ TEST_F(Replay, OutputsBeyondTheInterruptHandlersSlotsAreRefused)
         replay::OutputFile file(extra);
         ADD_FAILURE() << "a ninth output was opened";
     } catch (const replay::WriteError& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot write " + extra + ": Too many open files");
+        EXPECT_EQ(std::string(error.what()), "cannot write " + Quoted(extra) + ": Too many open files");
     }
     open.clear();
     EXPECT_TRUE(Listing().empty()) << "each temporary file goes with its output";

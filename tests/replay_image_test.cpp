@@ -7,13 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -102,11 +100,8 @@ TEST_F(Replay, AGifThatFailsAsItStartsReportsTheFileAndHoldsNothing)
 {
     // Run under LeakSanitizer, this also shows that the half-made GIF is
     // freed.
-    ASSERT_EQ(mkfifo(File("fifo").c_str(), 0600), 0);
-    const int reader = open(File("fifo").c_str(), O_RDONLY | O_NONBLOCK);
-    ASSERT_GE(reader, 0);
-    replay::OutputFile file(File("fifo").string());
-    close(reader);
+    // A device that is always full fails the header's first write.
+    replay::OutputFile file("/dev/full");
     ASSERT_EQ(std::setvbuf(file.Stream(), nullptr, _IONBF, 0), 0);
     EXPECT_THROW(replay::GifWriter(file, 10, 10, 5), replay::WriteError);
 }

@@ -7,6 +7,7 @@
 #include "link_target.h"
 #include "options.h"
 #include "pending_removal.h"
+#include "quoted.h"
 #include "temporary_file.h"
 
 #include <cerrno>
@@ -20,6 +21,8 @@
 namespace replay {
 
 namespace {
+
+constexpr char kStandardOutput[] = "standard output";
 
 // The longest name that the folder takes, for the temporary one beside a
 // target.
@@ -35,7 +38,7 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
 {
     WatchEndingSignals();
     if (name_ == "-") {
-        name_ = "standard output";
+        name_ = kStandardOutput;
         stream_ = stdout;
         return;
     }
@@ -46,6 +49,10 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
                               "folder's owner, is not followed"
                             : nullptr);
     }
+    if (const int descriptor = DescriptorNamed(reached); descriptor != kNoDescriptor) {
+        OpenDescriptor(reached, descriptor);
+        return;
+    }
     struct stat status {};
     const bool replacing = stat(reached.c_str(), &status) == 0;
     if (replacing) {
@@ -55,6 +62,9 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
         // A file that `>` could not write is not replaced either.
         if (access(reached.c_str(), W_OK) != 0) {
             Fail(errno);
+        }
+        if (S_ISREG(status.st_mode) && ReplacementRefused(reached, status.st_uid)) {
+            Fail(EPERM, "another user's file in a sticky folder is replaced only by its owner or the folder's");
         }
         if (!S_ISREG(status.st_mode)) {
             const int fd = open(reached.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -107,6 +117,33 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
     }
 }
 
+void OutputFile::OpenDescriptor(const std::string& reached, int descriptor)
+{
+    // This process's own is that descriptor, shared: what the shell opened
+    // it with (`>>`'s O_APPEND, the offset) holds for what is written.
+    // Another process's is opened anew, appending so that what its file
+    // holds stays.
+    int fd = -1;
+    if (descriptor >= 0) {
+        const int flags = fcntl(descriptor, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
+            Fail(EBADF);
+        }
+        fd = fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    } else {
+        fd = open(reached.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        Fail(errno);
+    }
+    stream_ = fdopen(fd, "wb");
+    if (stream_ == nullptr) {
+        const int error = errno;
+        close(fd);
+        Fail(error);
+    }
+}
+
 OutputFile::~OutputFile()
 {
     if (stream_ != nullptr && stream_ != stdout) {
@@ -148,7 +185,11 @@ void OutputFile::Place()
 
 void OutputFile::Fail(int errorNumber, const char* why) const
 {
-    const std::string message = "cannot write " + name_ + ": " + (why != nullptr ? why : std::strerror(errorNumber));
+    if (errorNumber == EPIPE) {
+        EndAsReaderGone();
+    }
+    const std::string message = "cannot write " + (name_ == kStandardOutput ? name_ : Quoted(name_)) + ": " +
+                                (why != nullptr ? why : std::strerror(errorNumber));
 #if defined(__cpp_exceptions)
     throw WriteError(message);
 #else

@@ -11,14 +11,19 @@
 // and group where the user may give them, and one the user could not write
 // is refused; a file with other hard links is replaced under the name
 // given only, and the other names keep the old contents.
+// A file in a sticky folder that the kernel would not let the user rename
+// over (another user's) is refused before the run, not after it.
 // Any other existing target (a device, a FIFO) is opened and written in
-// place, and "-" is standard output: what reaches them cannot be taken
-// back, but a write that fails there fails the run all the same.
+// place, and so is the name of an open descriptor (/dev/stdout, /dev/fd/N:
+// this process's own is that descriptor, so `>>` still appends), and "-"
+// is standard output: what reaches them cannot be taken back, but a write
+// that fails there fails the run all the same.
 //
 // An interrupt (SIGINT, SIGTERM, SIGHUP or SIGQUIT, where there are signals
 // and unless the caller left it ignored) removes the temporary files before
-// the process ends. SIGPIPE is ignored, so a
-// reader that goes away is a write error, not a silent death.
+// the process ends. A reader that goes away ends the run as it ends a
+// filter, by SIGPIPE, once the temporary files are removed
+// (pending_removal.h).
 #pragma once
 
 #include "pending_removal.h"
@@ -62,12 +67,18 @@ public:
     // was.
     void Place();
 
-    // A WriteError for this output with the system's reason for
-    // `errorNumber`, or `why` when it is given. Built without exceptions,
-    // reports it as the program does and exits with status 1.
+    // A WriteError for this output, its name quoted, with the system's
+    // reason for `errorNumber`, or `why` when it is given. Built without
+    // exceptions, reports it as the program does and exits with status 1.
+    // EPIPE first ends the process by SIGPIPE, unless the caller left
+    // SIGPIPE ignored.
     [[noreturn]] void Fail(int errorNumber, const char* why = nullptr) const;
 
 private:
+    // Opens what the descriptor name `reached` reaches, written in place:
+    // DescriptorNamed()'s `descriptor`.
+    void OpenDescriptor(const std::string& reached, int descriptor);
+
     // What error messages call the output: its path, or "standard output".
     std::string name_;
     // The file that Place() replaces; empty for an output written in place.

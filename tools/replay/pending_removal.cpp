@@ -45,6 +45,8 @@ void List(int slot, const std::string& path)
 #if defined(__wasi__)
 void InstallHandlers() {}
 
+void EndBySigpipe() {}
+
 struct HeldSignals {};
 #else
 extern "C" void RemovePendingAndDie(int signal)
@@ -56,8 +58,12 @@ extern "C" void RemovePendingAndDie(int signal)
 
 constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
+bool pipeLeftIgnored = false;
+
 void InstallHandlers()
 {
+    struct sigaction pipe {};
+    pipeLeftIgnored = sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_IGN;
     struct sigaction action {};
     action.sa_handler = RemovePendingAndDie;
     sigemptyset(&action.sa_mask);
@@ -69,6 +75,20 @@ void InstallHandlers()
         sigaction(signal, &action, nullptr);
     }
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+void EndBySigpipe()
+{
+    if (pipeLeftIgnored) {
+        return;
+    }
+    RemovePending();
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_UNBLOCK, &pipe, nullptr);
+    std::raise(SIGPIPE);
 }
 
 class HeldSignals {
@@ -128,6 +148,11 @@ void ForgetPending(int& slot)
         used[slot] = 0;
         slot = -1;
     }
+}
+
+void EndAsReaderGone()
+{
+    EndBySigpipe();
 }
 
 void RemovePending()

@@ -1,9 +1,10 @@
 // The temporary files that a run has made and not yet placed, removed when
 // a signal ends the run: SIGINT, SIGTERM, SIGHUP or SIGQUIT, each unless
 // the caller left it ignored (nohup's SIGHUP, a background job's SIGINT),
-// as it would stay for any other program. SIGPIPE is ignored, so that a
-// reader that goes away is a write error, not a silent death. WASI
-// delivers no signals: there the files are only listed.
+// as it would stay for any other program. SIGPIPE is held off while
+// writing, so that a reader that goes away is a write error that removes
+// the files first (EndAsReaderGone()). WASI delivers no signals: there
+// the files are only listed.
 #pragma once
 
 #include <cstddef>
@@ -35,5 +36,11 @@ void ForgetPending(int& slot);
 // Removes every listed file: what a signal does, and what an exit with no
 // unwinding must do first. Never fails.
 void RemovePending();
+
+// Ends the process as a filter ends when its reader has gone: every listed
+// file removed, then SIGPIPE, quietly. Returns only where the caller left
+// SIGPIPE ignored (the write error is then the program's to report, as
+// any program's) and on WASI.
+void EndAsReaderGone();
 
 }  // namespace replay
