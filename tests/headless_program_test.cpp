@@ -24,6 +24,20 @@ double CpuSeconds(int pid)
     return nanoseconds / 1e9;
 }
 
+// How often process `pid` has given up its core of its own accord so far:
+// once a wait, so once a tick for a program that sleeps between its ticks.
+long Waits(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) {
+            return std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return -1;
+}
+
 class HeadlessProgram : public ::testing::TestWithParam<int> {};
 
 }  // namespace
@@ -32,12 +46,35 @@ TEST_P(HeadlessProgram, TicksOnTheClockAndEndsOnASignal)
 {
     const std::string errors = scratch::File("headless-" + std::to_string(GetParam()) + ".err");
     testprocess::Process program({PARTICULES_ON_HEADLESS_EXE}, "", errors);
+    std::this_thread::sleep_for(1s);
+    const long before = Waits(program.Pid());
     std::this_thread::sleep_for(2s);
+    // Twenty ticks a second, each after a wait: some forty waits, where a
+    // program that never ticks waits once and a spinning one never does.
+    const long waits = Waits(program.Pid()) - before;
+    EXPECT_GE(waits, 20);
+    EXPECT_LE(waits, 80);
     // Spinning takes the whole of its core; twenty ticks a second take a
     // few hundredths of it.
-    EXPECT_LT(CpuSeconds(program.Pid()), 1.0);
+    EXPECT_LT(CpuSeconds(program.Pid()), 1.5);
     program.Signal(GetParam());
     EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+// Signals that keep coming while the program ends, after the one that
+// ended its loop, change nothing: status 0.
+TEST(HeadlessProgram, SignalsThatComeWhileItEndsLeaveStatusZero)
+{
+    const std::string errors = scratch::File("headless-storm.err");
+    testprocess::Process program({PARTICULES_ON_HEADLESS_EXE}, "", errors);
+    std::this_thread::sleep_for(500ms);
+    std::optional<int> status;
+    for (int i = 0; i < 100000 && !status; ++i) {
+        program.Signal(SIGTERM);
+        status = program.Wait(0ms);
+    }
+    EXPECT_EQ(status.value_or(program.Wait(10s).value_or(-1)), 0);
     EXPECT_EQ(scratch::Read(errors), "");
 }
 

@@ -66,13 +66,15 @@ TimerQueue::Time Now()
 // A program on this backend ticks as the others do, on the clock, until a
 // handler closes the main form or terminates the application, or SIGINT
 // (unless the caller left it ignored) or SIGTERM comes. The tools and
-// tests step it themselves (headless.h) and never call this.
+// tests step it themselves (headless.h) and never call this. The signals
+// stay held back once it returns: the program is ending, and one that came
+// then (a second SIGTERM, say) would end it with 143 instead of the 0 that
+// the first one's answer is.
 void Run(TForm& mainForm)
 {
     State& state = TheState();
     const sigset_t quitting = QuitSignals();
-    sigset_t unblocked;
-    pthread_sigmask(SIG_BLOCK, &quitting, &unblocked);
+    pthread_sigmask(SIG_BLOCK, &quitting, nullptr);
     while (!state.terminated && !Of(mainForm.WindowHandle()).closed && !state.timers.Empty()) {
         const int timeout = state.timers.Timeout(Now());
         const timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
@@ -81,7 +83,6 @@ void Run(TForm& mainForm)
         }
         state.timers.TickDue(Now());
     }
-    pthread_sigmask(SIG_SETMASK, &unblocked, nullptr);
 }
 
 #else
