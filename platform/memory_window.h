@@ -9,9 +9,8 @@
 namespace platform {
 
 struct MemoryWindow : Window {
-    // Past this, a side is this: a window system's windows stay well below
-    // it, and the tiles' arithmetic keeps to 32 bits.
-    static constexpr std::int32_t kMostSide = 1 << 15;
+    // Past this, a side is this (pixel_surface.h says why).
+    static constexpr std::int32_t kMostSide = PixelSurface::kMostSide;
 
     // Sides below 0 count as 0 here as in the surface, and sides past
     // kMostSide as kMostSide, so that a form reads the size that is really

@@ -32,6 +32,9 @@ constexpr std::uint32_t SwapRedAndBlue(std::uint32_t pixel)
 class PixelSurface {
 public:
     static constexpr std::int32_t kTileShift = ChangedTiles::kTileShift;
+    // The longest side a window system's size is taken at: its windows
+    // stay well below it, and the tiles' arithmetic keeps to 32 bits.
+    static constexpr std::int32_t kMostSide = 1 << 15;
 
     PixelSurface() = default;
     PixelSurface(std::int32_t width, std::int32_t height) { Resize(width, height); }

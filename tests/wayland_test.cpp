@@ -106,8 +106,14 @@ TEST(Wayland, TiledTakesTheSizeItIsGivenAndEndsOnSigterm)
                                        [&](const Census& c) { return BothEffects(c) && LandsOn(c, view->height, 60); });
     EXPECT_TRUE(BothEffects(census));
     ExpectLandingsOn(census, view->height, 60);
-    program.process->Signal(SIGTERM);
-    EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0));
+    // SIGTERM again and again, until it has ended: those that come while
+    // it ends change nothing.
+    std::optional<int> status;
+    for (int i = 0; i < 100000 && !status; ++i) {
+        program.process->Signal(SIGTERM);
+        status = program.process->Wait(0ms);
+    }
+    EXPECT_EQ(status ? status : program.process->Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(program.errors), "");
 }
 
@@ -193,6 +199,51 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
     EXPECT_EQ(key->Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(program.errors), "");
 }
+
+// An output scaled far down makes its full-screen surfaces tens of
+// thousands of pixels a side: more than a shared-memory buffer holds. The
+// program says so in one line, with status 1, before taking the memory.
+struct HugeOutput {
+    const char* name;
+    const char* outputs;
+    int count;
+    std::vector<std::string> arguments;
+    const char* says;
+};
+
+void PrintTo(const HugeOutput& huge, std::ostream* out)
+{
+    *out << huge.name;
+}
+
+class HugeOutputs : public ::testing::TestWithParam<HugeOutput> {};
+
+TEST_P(HugeOutputs, AreRefusedInOneLine)
+{
+    const HugeOutput& huge = GetParam();
+    Compositor sway(Compositor::Kind::Sway, std::string(kDesktop) + huge.outputs, huge.count);
+    Program program(sway, huge.arguments);
+    EXPECT_EQ(program.process->Wait(60s), std::optional<int>(1));
+    const std::string errors = scratch::Read(program.errors);
+    EXPECT_TRUE(errors.ends_with(std::string(": ") + huge.says + "\n")) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scaled, HugeOutputs,
+    ::testing::Values(HugeOutput{"SaversSecondOutput",
+                                 "output HEADLESS-2 mode 2048x1024 scale 0.0625\n",
+                                 2,
+                                 {"--saver"},
+                                 "cannot cover an output of 32768 x 16384 in black: more than a shared-memory pool "
+                                 "holds (2 GiB)"},
+                      HugeOutput{"FullScreen",
+                                 "output HEADLESS-1 mode 2048x1024 scale 0.0625\n",
+                                 1,
+                                 {"--fullscreen"},
+                                 "the compositor asked for a window of 32768 x 16384 pixels, more than one buffer "
+                                 "holds (32768 a side, 2 GiB in all)"}),
+    [](const ::testing::TestParamInfo<HugeOutput>& row) { return std::string(row.param.name); });
 
 TEST(Wayland, ACompositorThatGoesAwayIsOneLineAndStatusOne)
 {

@@ -2,6 +2,7 @@
 #include "saver.h"
 
 #include "../backend.h"
+#include "shm_buffers.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -18,6 +19,9 @@ namespace platform {
 // which the program never maps, so that it costs the program no memory.
 struct WaylandSaver::Cover {
     wl_shm* shm = nullptr;
+    // The saver's: what went wrong in a listener, and its end.
+    std::string* failure = nullptr;
+    bool* ended = nullptr;
     wl_surface* surface = nullptr;
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
@@ -51,14 +55,19 @@ using Cover = WaylandSaver::Cover;
 // A width x height buffer of black, XRGB's zeros: a new file is all zeros.
 wl_buffer* Black(wl_shm* shm, std::int32_t width, std::int32_t height)
 {
-    const std::int32_t size = width * height * 4;
+    const std::string sized = std::to_string(width) + " x " + std::to_string(height);
+    if (!ShmBuffers::Holds(width, height)) {
+        throw EPlatformError("cannot cover an output of " + sized +
+                             " in black: more than a shared-memory pool holds (2 GiB)");
+    }
+    const auto size = static_cast<std::int32_t>(std::int64_t{width} * height * 4);
     const int fd = memfd_create("black-cover", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, size) != 0) {
         const std::string why = std::strerror(errno);
         if (fd >= 0) {
             close(fd);
         }
-        throw EPlatformError("cannot cover an output in black: " + why);
+        throw EPlatformError("cannot cover an output of " + sized + " in black: " + why);
     }
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, size);
     wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
@@ -83,6 +92,8 @@ const xdg_toplevel_listener kCoverListener = [] {
     return listener;
 }();
 
+// A listener, inside libwayland's C frames, which no exception may cross:
+// a failure is kept for the backend's loop to throw.
 void CoverConfigured(void* data, xdg_surface* surface, std::uint32_t serial)
 {
     auto& cover = *static_cast<Cover*>(data);
@@ -92,8 +103,17 @@ void CoverConfigured(void* data, xdg_surface* surface, std::uint32_t serial)
     if (cover.buffer == nullptr || width != cover.width || height != cover.height) {
         if (cover.buffer != nullptr) {
             wl_buffer_destroy(cover.buffer);
+            cover.buffer = nullptr;
         }
-        cover.buffer = Black(cover.shm, width, height);
+        try {
+            cover.buffer = Black(cover.shm, width, height);
+        } catch (const EPlatformError& error) {
+            if (cover.failure->empty()) {
+                *cover.failure = error.what();
+            }
+            *cover.ended = true;
+            return;
+        }
         cover.width = width;
         cover.height = height;
         wl_surface_attach(cover.surface, cover.buffer, 0, 0);
@@ -214,12 +234,14 @@ void WaylandSaver::SeatChanged(void* data, wl_seat* seat, std::uint32_t capabili
 }
 
 WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell,
-                           const std::vector<wl_output*>& outputs, wl_seat* seat, bool& ended)
+                           const std::vector<wl_output*>& outputs, wl_seat* seat, bool& ended, std::string& failure)
     : ended_(ended)
 {
     for (wl_output* output : outputs) {
         auto cover = std::make_unique<Cover>();
         cover->shm = shm;
+        cover->failure = &failure;
+        cover->ended = &ended;
         cover->surface = wl_compositor_create_surface(compositor);
         cover->xdgSurface = xdg_wm_base_get_xdg_surface(shell, cover->surface);
         xdg_surface_add_listener(cover->xdgSurface, &kCoverSurfaceListener, cover.get());

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct wl_compositor;
@@ -24,9 +25,12 @@ class WaylandSaver {
 public:
     // Covers `outputs` in black, and listens to `seat` (null: no seat, so
     // nothing but a signal ends it); `ended` becomes true when input ends
-    // the saver. Everything given outlives the saver.
+    // the saver, and when a cover cannot be made, which `failure` then says
+    // (in one line, kept for the caller to throw: the covers are made in
+    // the compositor's events, which no exception may leave). Everything
+    // given outlives the saver.
     WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell, const std::vector<wl_output*>& outputs,
-                 wl_seat* seat, bool& ended);
+                 wl_seat* seat, bool& ended, std::string& failure);
     ~WaylandSaver();
     WaylandSaver(const WaylandSaver&) = delete;
     WaylandSaver& operator=(const WaylandSaver&) = delete;

@@ -8,6 +8,7 @@
 #include <wayland-client.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -57,10 +58,20 @@ void ShmBuffers::Released(void* data, wl_buffer* /*buffer*/)
     released.owner->rotation_.Release(released.index);
 }
 
+bool ShmBuffers::Holds(std::int32_t width, std::int32_t height)
+{
+    return width >= 0 && height >= 0 &&
+           static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 <= INT32_MAX;
+}
+
 std::size_t ShmBuffers::Make(wl_shm* shm, std::int32_t width, std::int32_t height)
 {
     if (made_ >= kMost) {
         return BufferRotation::kNone;
+    }
+    if (!Holds(width, height)) {
+        throw EPlatformError("cannot share the window's pixels with the compositor: " + std::to_string(width) + " x " +
+                             std::to_string(height) + " is more than a shared-memory pool holds (2 GiB)");
     }
     auto made = std::make_unique<Buffer>();
     made->owner = this;

@@ -44,6 +44,11 @@ public:
     // be had.
     wl_buffer* Commit(wl_shm* shm, PixelSurface& canvas, std::vector<PixelRect>& damage);
 
+    // Whether a width x height buffer fits in a shared-memory pool, whose
+    // size wl_shm takes as a 32-bit int (2 GiB less a byte): larger ones
+    // cannot be shown. Never fails.
+    static bool Holds(std::int32_t width, std::int32_t height);
+
 private:
     struct Buffer;
     static constexpr std::size_t kMost = 3;

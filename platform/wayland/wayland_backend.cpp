@@ -109,7 +109,8 @@ struct State {
     int signals = -1;
     sigset_t unblocked{};
     bool terminated = false;
-    // What libdecor reported going wrong, thrown from Run().
+    // What went wrong inside a listener (libdecor's report, a size that
+    // cannot be shown, a cover that cannot be made), thrown from Run().
     std::string failure;
     std::vector<WaylandWindow*> windows;
     TimerQueue timers;
@@ -173,6 +174,28 @@ void Log(const char* format, va_list arguments)
     }
     while (!logged.empty() && (logged.back() == '\n' || logged.back() == '.')) {
         logged.pop_back();
+    }
+}
+
+// Listeners run inside libwayland's and libdecor's C frames, which no
+// exception may cross: a failure there is kept, the loop ends, and Run()
+// throws it.
+void Failed(const std::string& why)
+{
+    State& state = TheState();
+    if (state.failure.empty()) {
+        state.failure = why;
+    }
+    state.terminated = true;
+}
+
+template <typename Step>
+void Guarded(Step&& step) noexcept
+{
+    try {
+        step();
+    } catch (const std::exception& error) {
+        Failed(error.what());
     }
 }
 
@@ -288,11 +311,18 @@ std::int32_t WantedClientHeight(const WaylandWindow& window)
 }
 
 // A configure's size, or the one we want where it leaves the choice to us,
-// becomes the client area: a new size is a new black canvas.
+// becomes the client area: a new size is a new black canvas. A size that
+// no buffer can hold (a compositor's output scaled far down asks for tens
+// of thousands of pixels a side) is refused, before any memory is taken.
 void Configured(WaylandWindow& window)
 {
     const std::int32_t width = window.pendingWidth > 0 ? window.pendingWidth : WantedClientWidth(window);
     const std::int32_t height = window.pendingHeight > 0 ? window.pendingHeight : WantedClientHeight(window);
+    if (width > PixelSurface::kMostSide || height > PixelSurface::kMostSide || !ShmBuffers::Holds(width, height)) {
+        throw EPlatformError("the compositor asked for a window of " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels, more than one buffer holds (" +
+                             std::to_string(PixelSurface::kMostSide) + " a side, 2 GiB in all)");
+    }
     PixelSurface& surface = window.target.surface;
     if (!window.configured || width != surface.Width() || height != surface.Height()) {
         surface.Resize(width, height);
@@ -327,15 +357,14 @@ const xdg_toplevel_listener kToplevelListener = [] {
 void SurfaceConfigured(void* data, xdg_surface* surface, std::uint32_t serial)
 {
     xdg_surface_ack_configure(surface, serial);
-    Configured(*static_cast<WaylandWindow*>(data));
+    Guarded([data] { Configured(*static_cast<WaylandWindow*>(data)); });
 }
 
 const xdg_surface_listener kSurfaceListener{.configure = SurfaceConfigured};
 
 void DecoratorFailed(libdecor* /*context*/, libdecor_error /*error*/, const char* message)
 {
-    TheState().failure = std::string("the window's decorations failed: ") + message;
-    TheState().terminated = true;
+    Failed(std::string("the window's decorations failed: ") + message);
 }
 
 libdecor_interface kDecoratorInterface = [] {
@@ -344,9 +373,8 @@ libdecor_interface kDecoratorInterface = [] {
     return callbacks;
 }();
 
-void FrameConfigured(libdecor_frame* frame, libdecor_configuration* configuration, void* data)
+void FrameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, WaylandWindow& window)
 {
-    auto& window = *static_cast<WaylandWindow*>(data);
     // Where the client area lies in the decorated window: the title bar's
     // height, and a border's width.
     int x = 0;
@@ -366,6 +394,11 @@ void FrameConfigured(libdecor_frame* frame, libdecor_configuration* configuratio
     libdecor_state* state = libdecor_state_new(window.target.surface.Width(), window.target.surface.Height());
     libdecor_frame_commit(frame, state, configuration);
     libdecor_state_free(state);
+}
+
+void FrameConfigured(libdecor_frame* frame, libdecor_configuration* configuration, void* data)
+{
+    Guarded([&] { FrameConfigure(frame, configuration, *static_cast<WaylandWindow*>(data)); });
 }
 
 void FrameClosed(libdecor_frame* /*frame*/, void* data)
@@ -518,9 +551,11 @@ void Close()
         return;
     }
     Disconnect();
+    // SIGINT and SIGTERM stay held back: the program is ending, and one
+    // that came now (a second SIGTERM, say) would end it with 143 instead
+    // of the 0 that the first one's answer is.
     close(state.signals);
     state.signals = -1;
-    pthread_sigmask(SIG_SETMASK, &state.unblocked, nullptr);
 }
 
 void Run(TForm& mainForm)
@@ -535,6 +570,9 @@ void Run(TForm& mainForm)
     }
     while (!main.configured && !state.terminated && !main.closed) {
         Wait(-1);
+    }
+    if (!state.failure.empty()) {
+        throw EPlatformError(state.failure);
     }
     Present(main);
     while (!state.terminated && !main.closed) {
@@ -622,7 +660,7 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
                     state.covers = std::make_unique<WaylandSaver>(
                         state.compositor, state.shm, state.shell,
                         std::vector<wl_output*>(outputs.begin() + (outputs.empty() ? 0 : 1), outputs.end()), state.seat,
-                        state.terminated);
+                        state.terminated, state.failure);
                 }
             } else if (fullScreen) {
                 xdg_toplevel_set_fullscreen(window.toplevel, nullptr);
