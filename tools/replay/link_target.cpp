@@ -19,13 +19,6 @@ namespace {
 
 constexpr std::size_t kMostPath = 4096;
 
-// The folder that `path` names a file of: "." for a bare name.
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
 #if defined(__wasi__)
 // WASI has no owners: no link is another user's.
 bool Unguarded(const std::string& /*link*/, uid_t /*owner*/)
@@ -33,6 +26,13 @@ bool Unguarded(const std::string& /*link*/, uid_t /*owner*/)
     return false;
 }
 #else
+// The folder that `path` names a file of: "." for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // The kernel's rule for links in shared folders (fs.protected_symlinks),
 // whatever the system sets: in a sticky, world-writable folder such as
 // /tmp, a link is followed only when its owner is the user or the folder's

@@ -124,6 +124,11 @@ void OutputFile::OpenDescriptor(const std::string& reached, int descriptor)
     // Another process's is opened anew, appending so that what its file
     // holds stays.
     int fd = -1;
+#if defined(__wasi__)
+    // WASI names no descriptors (DescriptorNamed()).
+    static_cast<void>(descriptor);
+    fd = open(reached.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
+#else
     if (descriptor >= 0) {
         const int flags = fcntl(descriptor, F_GETFL);
         if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) {
@@ -133,6 +138,7 @@ void OutputFile::OpenDescriptor(const std::string& reached, int descriptor)
     } else {
         fd = open(reached.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
     }
+#endif
     if (fd < 0) {
         Fail(errno);
     }
