@@ -2,6 +2,8 @@
 #include "backend.h"
 
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace platform {
 
@@ -18,18 +20,22 @@ const Backend& Current()
 
 void Open(const Program& program)
 {
+    std::string why = "cannot open a window: no window system here will take it";
     for (const Backend* const* backend = kLinkedBackends; *backend != nullptr; ++backend) {
-        if ((*backend)->Open(program)) {
+        std::string declined;
+        if ((*backend)->Open(program, declined)) {
             chosen = *backend;
             return;
         }
+        if (!declined.empty()) {
+            why = std::move(declined);
+        }
     }
-    constexpr char kNone[] = "cannot open a window: no window system here will take it";
 #if defined(__cpp_exceptions)
-    throw EPlatformError(kNone);
+    throw EPlatformError(why);
 #else
     // A build without exceptions stops where an error happens.
-    Current().ShowError(program.name.c_str(), kNone);
+    Current().ShowError(program.name.c_str(), why.c_str());
     std::abort();
 #endif
 }

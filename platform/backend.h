@@ -72,13 +72,14 @@ struct Backend {
     // ---- The session --------------------------------------------------
 
     // Connects to the window system for `program`'s windows, placed as
-    // its placement says. Returns false, having connected to nothing, when this window system
-    // is not the one to use here (not running, not named by the user's
-    // choice where another is, unable to place windows so), so that the
-    // next backend is tried; throws EPlatformError when it is the one but
-    // fails. Called once, before any window; a backend that needs nothing
-    // returns true.
-    bool (*Open)(const Program& program);
+    // its placement says. Returns false, having connected to nothing, when
+    // this window system is not the one to use here (not running, not named
+    // by the user's choice where another is, unable to place windows so),
+    // so that the next backend is tried, and may say why in `declined`, in
+    // one line as an EPlatformError's; throws EPlatformError when it is the
+    // one but fails. Called once, before any window; a backend that needs
+    // nothing returns true.
+    bool (*Open)(const Program& program, std::string& declined);
     // Releases the window system, after the last form is gone. Never
     // fails.
     void (*Close)();
@@ -175,8 +176,9 @@ extern const Backend* const kLinkedBackends[];
 const Backend& Current();
 
 // Chooses the backend for `program`: the first linked one whose Open()
-// accepts it. Throws EPlatformError when none does, and whatever the
-// chosen one's Open() throws.
+// accepts it. Throws EPlatformError when none does, with the last reason a
+// backend gave for declining (the last tried, the fallback, looks the
+// furthest), and whatever the chosen one's Open() throws.
 void Open(const Program& program);
 
 // The window's outer frame now. Hot: a load, no call.

@@ -78,6 +78,22 @@ TEST(HeadlessProgram, SignalsThatComeWhileItEndsLeaveStatusZero)
     EXPECT_EQ(scratch::Read(errors), "");
 }
 
+#ifdef PARTICULES_SDL2_THEN_HEADLESS_EXE
+// SDL2 declines where no X display is named, so that a backend listed
+// after it is tried: here headless, which always accepts.
+TEST(HeadlessProgram, IsTakenAfterAnSdl2ThatDeclines)
+{
+    const std::string errors = scratch::File("after-sdl2.err");
+    testprocess::Process program({PARTICULES_SDL2_THEN_HEADLESS_EXE}, "", errors, {}, {{"WAYLAND_DISPLAY", ""}});
+    std::this_thread::sleep_for(1500ms);
+    EXPECT_EQ(program.Wait(0ms), std::nullopt) << scratch::Read(errors);
+    EXPECT_GE(Waits(program.Pid()), 10) << "it ticks";
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(Signals, HeadlessProgram, ::testing::Values(SIGINT, SIGTERM),
                          [](const ::testing::TestParamInfo<int>& row) {
                              return std::string(row.param == SIGINT ? "Sigint" : "Sigterm");

@@ -47,7 +47,7 @@ State& TheState()
     return *state;
 }
 
-bool Open(const Program& /*program*/)
+bool Open(const Program& /*program*/, std::string& /*declined*/)
 {
     return true;
 }

@@ -156,13 +156,15 @@ void FrameWindow(SdlWindow& window, const TFrame& frame)
 
 // ---- The contract ------------------------------------------------------
 
-bool Open(const Program& program)
+bool Open(const Program& program, std::string& declined)
 {
     State& state = TheState();
     if (state.initialized) {
         return true;
     }
-    StartVideo(program.placement);
+    if (!StartVideo(program.placement, declined)) {
+        return false;
+    }
     state.placement = program.placement;
     state.icon = program.icon;
     state.initialized = true;

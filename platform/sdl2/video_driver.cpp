@@ -83,7 +83,7 @@ bool InitializeVideo(std::string& said)
 
 }  // namespace
 
-void StartVideo(const TPlacement& placement)
+bool StartVideo(const TPlacement& placement, std::string& declined)
 {
     // The window's pixels go straight to the X server; an OpenGL renderer
     // would cost a software rasteriser's time and memory for a copy.
@@ -98,7 +98,11 @@ void StartVideo(const TPlacement& placement)
         // Without a display named there is none to find, and SDL's probes
         // would only add their own complaints to the one line that says so.
         if (!Set(display)) {
-            throw EPlatformError(NoDisplay(placement));
+            if (Set(chosen) && std::strcmp(chosen, "x11") == 0) {
+                throw EPlatformError(NoDisplay(placement));
+            }
+            declined = NoDisplay(placement);
+            return false;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     }
@@ -123,6 +127,7 @@ void StartVideo(const TPlacement& placement)
     if (std::strcmp(driver, "x11") == 0) {
         WatchTheDisplay();
     }
+    return true;
 }
 
 }  // namespace platform

@@ -8,13 +8,18 @@
 
 #include "../placement.h"
 
+#include <string>
+
 namespace platform {
 
 // Starts SDL's video for windows placed as `placement`: on X11, unless
 // SDL_VIDEODRIVER names a driver other than x11 and wayland (that choice
-// is left to SDL). Throws EPlatformError, in one line that says why (no
-// display named, none answering, the server's own refusal, a driver that
-// shows nothing), having started nothing.
-void StartVideo(const TPlacement& placement);
+// is left to SDL). Returns false, with the reason in `declined`, where no
+// X display is named (DISPLAY unset) and the user did not ask for X11:
+// no X server runs for it here. Throws EPlatformError, in one line that
+// says why (X11 asked for and no display named, none answering, the
+// server's own refusal, a driver that shows nothing), having started
+// nothing.
+bool StartVideo(const TPlacement& placement, std::string& declined);
 
 }  // namespace platform

@@ -489,7 +489,7 @@ void Wait(int timeout)
 
 // ---- The contract ------------------------------------------------------
 
-bool Open(const Program& program)
+bool Open(const Program& program, std::string& /*declined*/)
 {
     State& state = TheState();
     if (state.display != nullptr) {

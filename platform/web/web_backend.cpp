@@ -103,7 +103,7 @@ void ShowIcon(const TIcon& icon)
 
 // ---- The contract ------------------------------------------------------
 
-bool Open(const Program& program)
+bool Open(const Program& program, std::string& /*declined*/)
 {
     TheState().icon = program.icon;
     return true;

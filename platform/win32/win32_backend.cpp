@@ -198,13 +198,13 @@ void RegisterFor(const Program& program)
 
 // ---- The contract ------------------------------------------------------
 
-bool Open(const Program& program)
+bool Open(const Program& program, std::string& declined)
 {
     if (TheState().initialized) {
         return true;
     }
-    // No window here is the desktop's own.
     if (program.placement.Kind == TPlacement::TKind::Root) {
+        declined = "cannot open a window: no window here is the desktop's own";
         return false;
     }
     RegisterFor(program);
