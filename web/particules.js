@@ -29,18 +29,21 @@ class Exit {
     }
 }
 
-// Each timer is one pending setTimeout: the next tick is due a whole
-// interval after the last one was handled, so ticks never pile up, however
-// late the browser delivers them.
+// Each timer is one pending setTimeout. The next tick is due a whole
+// interval after the one that was due, so that neither the handler's time
+// nor the browser's lateness adds up from tick to tick; or an interval
+// after now where that is already past, so that ticks never pile up.
 const timers = new Map();
 
 function armTimer(id, interval) {
     disarmTimer(id);
-    const timer = { handle: 0 };
+    const timer = { handle: 0, due: performance.now() + interval };
     const fire = () => {
         exports.module_timer(id);
         if (timers.get(id) === timer) {
-            timer.handle = setTimeout(fire, interval);
+            const now = performance.now();
+            timer.due = timer.due + interval > now ? timer.due + interval : now + interval;
+            timer.handle = setTimeout(fire, timer.due - now);
         }
     };
     timer.handle = setTimeout(fire, interval);

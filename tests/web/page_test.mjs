@@ -106,6 +106,29 @@ test('blue dots left of the middle and red ones right of it within two seconds',
     await page.close();
 });
 
+// The clock keeps its deadlines: 100 ticks take 100 intervals, however long
+// each tick's handling and the browser's lateness, where a timeout set
+// afresh after each tick comes a little later every time.
+test('the ticks come every 50 ms on the clock, without drifting', async () => {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+    await page.addInitScript(() => {
+        const setTimeoutOfThePage = window.setTimeout;
+        window.fired = [];
+        window.setTimeout = (handler, delay, ...rest) =>
+            setTimeoutOfThePage(() => {
+                window.fired.push(performance.now());
+                handler(...rest);
+            }, delay);
+    });
+    await page.goto(address);
+    await page.waitForFunction(() => window.fired.length >= 111, null, { timeout: 20000 });
+    const fired = await page.evaluate(() => window.fired);
+    const span = fired[110] - fired[10];
+    assert.ok(span > 100 * 50 - 50, `100 ticks in ${span.toFixed(1)} ms: none early`);
+    assert.ok(span < 100 * 50 + 30, `100 ticks in ${span.toFixed(1)} ms: no drift`);
+    await page.close();
+});
+
 // The lowest blue row is on the ground line (the row above it allowed for
 // the rounding of a landing exactly on it), and none further below it than
 // a landing's last step and its dot.
