@@ -29,6 +29,9 @@ std::string ErrorsFile()
 TEST(ScreenSaver, RootDrawsOnABareScreenLandingOnItsHeightLess100)
 {
     x11test::Session bare(false);
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint32_t> before = bare.Capture(bare.Root(), width, height);
     const std::string errors = ErrorsFile();
     testprocess::Process program({PARTICULES_EXE, "--root"}, bare.Name(), errors);
     const Census census = CountUntil(bare, bare.Root(), 20s,
@@ -39,6 +42,7 @@ TEST(ScreenSaver, RootDrawsOnABareScreenLandingOnItsHeightLess100)
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(10s), std::optional<int>(0)) << "SIGTERM, as a host stops it";
     EXPECT_EQ(scratch::Read(errors), "");
+    EXPECT_TRUE(bare.Capture(bare.Root(), width, height) == before) << "the desktop is given back as it was";
 }
 
 TEST(ScreenSaver, InAnotherProgramsWindowFollowsItsSizeAndEndsWhenItGoes)

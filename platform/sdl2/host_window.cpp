@@ -89,6 +89,17 @@ void FollowHostWindow(SDL_Window* window, std::uint64_t host)
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 }
 
+void GiveBackTheRoot(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    XClearArea(info.info.x11.display, info.info.x11.window, 0, 0, 0, 0, True);
+    XFlush(info.info.x11.display);
+}
+
 bool HostWindowGone(const SDL_Event& event)
 {
     if (event.type == SDL_SYSWMEVENT && event.syswm.msg->subsystem == SDL_SYSWM_X11) {

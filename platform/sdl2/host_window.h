@@ -24,6 +24,12 @@ std::uint64_t FindHostWindow(const TPlacement& placement);
 // between two requests) no longer end the program but mark it gone.
 void FollowHostWindow(SDL_Window* window, std::uint64_t host);
 
+// Gives the root window, which `window` was made from, back to the
+// desktop: cleared to its own background, and exposed, so that whatever
+// draws on it (a desktop's icons) draws again and no frame of the
+// animation stays. Never fails: a window that is not X11's is left alone.
+void GiveBackTheRoot(SDL_Window* window);
+
 // Whether the host window is gone: destroyed, as `event` (any event) or an
 // X error said.
 bool HostWindowGone(const SDL_Event& event);

@@ -302,6 +302,9 @@ void DestroyFormWindow(Window* handle)
     auto& windows = TheState().windows;
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     FreeCanvas(*window);
+    if (window->placement == TPlacement::TKind::Root) {
+        GiveBackTheRoot(window->sdl);
+    }
     SDL_DestroyWindow(window->sdl);
     delete window;
 }
