@@ -34,6 +34,9 @@ struct Compositor {
     std::size_t stallAt;
     std::size_t stallFor;
     std::size_t mostBuffers;
+    // The canvas's size.
+    std::int32_t width = kWidth;
+    std::int32_t height = kHeight;
 };
 
 class Rotation : public ::testing::TestWithParam<Compositor> {};
@@ -47,6 +50,8 @@ bool Covered(const std::vector<PixelRect>& damage, std::int32_t x, std::int32_t 
 TEST_P(Rotation, EveryCommitShowsTheCanvasAndItsDamageCoversWhatChanged)
 {
     const Compositor& compositor = GetParam();
+    const std::int32_t canvasWidth = compositor.width;
+    const std::int32_t canvasHeight = compositor.height;
     std::vector<std::unique_ptr<std::vector<std::uint32_t>>> memories;
     BufferRotation rotation;
     const auto make = [&](std::int32_t width, std::int32_t height) {
@@ -57,11 +62,15 @@ TEST_P(Rotation, EveryCommitShowsTheCanvasAndItsDamageCoversWhatChanged)
             static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xDEADBEEFu));
         return rotation.Add(memories.back()->data(), width, height);
     };
-    PixelSurface canvas(kWidth, kHeight);
-    PixelSurface expected(kWidth, kHeight);
-    std::vector<std::uint32_t> shown(static_cast<std::size_t>(kWidth) * kHeight, 0xDEADBEEFu);
+    PixelSurface canvas(canvasWidth, canvasHeight);
+    PixelSurface expected(canvasWidth, canvasHeight);
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(canvasWidth) * static_cast<std::size_t>(canvasHeight),
+                                     0xDEADBEEFu);
     std::deque<std::size_t> held;
     std::mt19937 random(7);
+    const auto below = [&](std::int32_t most) {
+        return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(most));
+    };
     std::size_t commits = 0;
     std::size_t moves = 0;
     std::size_t lastCurrent = BufferRotation::kNone;
@@ -80,16 +89,16 @@ TEST_P(Rotation, EveryCommitShowsTheCanvasAndItsDamageCoversWhatChanged)
             ++moves;
         }
         for (int dot = 0; dot < 12; ++dot) {
-            const auto x = static_cast<std::int32_t>(random() % (kWidth + 6)) - 3;
-            const auto y = static_cast<std::int32_t>(random() % (kHeight + 6)) - 3;
+            const auto x = below(canvasWidth + 6) - 3;
+            const auto y = below(canvasHeight + 6) - 3;
             const auto width = static_cast<std::int32_t>(random() % 6);
             const auto colour = static_cast<TColor>(random() & 0xFFFFFFu);
             canvas.Dot(x, y, width, colour);
             expected.Dot(x, y, width, colour);
         }
         if (tick % 10 == 0) {
-            const TPoint from{static_cast<std::int32_t>(random() % kWidth), -2};
-            const TPoint to{static_cast<std::int32_t>(random() % kWidth), kHeight + 2};
+            const TPoint from{below(canvasWidth), -2};
+            const TPoint to{below(canvasWidth), canvasHeight + 2};
             canvas.Line(from, to, 2, kWhite);
             expected.Line(from, to, 2, kWhite);
         }
@@ -105,9 +114,10 @@ TEST_P(Rotation, EveryCommitShowsTheCanvasAndItsDamageCoversWhatChanged)
         lastCurrent = index;
         ASSERT_EQ(rotation.Current(), index) << compositor.name << ": the canvas is in the buffer committed";
         const std::vector<std::uint32_t>& memory = *memories[index];
-        for (std::int32_t y = 0; y < kHeight; ++y) {
-            for (std::int32_t x = 0; x < kWidth; ++x) {
-                const std::size_t at = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+        for (std::int32_t y = 0; y < canvasHeight; ++y) {
+            for (std::int32_t x = 0; x < canvasWidth; ++x) {
+                const std::size_t at =
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(canvasWidth) + static_cast<std::size_t>(x);
                 ASSERT_EQ(memory[at], expected.Pixel(x, y))
                     << compositor.name << ": commit " << commits << " at (" << x << ", " << y << ")";
                 if (shown[at] != memory[at]) {
@@ -130,13 +140,17 @@ TEST_P(Rotation, EveryCommitShowsTheCanvasAndItsDamageCoversWhatChanged)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Compositors, Rotation,
-                         ::testing::Values(Compositor{"gives each back at once", 0, 0, 0, 3},
-                                           Compositor{"holds the shown one until the next commit", 1, 0, 0, 3},
-                                           Compositor{"holds two", 2, 0, 0, 3},
-                                           Compositor{"stops giving any back for a while", 1, 20, 10, 3},
-                                           Compositor{"stops giving any back, with two buffers at most", 1, 20, 10,
-                                                      2}));
+INSTANTIATE_TEST_SUITE_P(
+    Compositors, Rotation,
+    ::testing::Values(Compositor{"gives each back at once", 0, 0, 0, 3},
+                      Compositor{"holds the shown one until the next commit", 1, 0, 0, 3},
+                      Compositor{"holds two", 2, 0, 0, 3},
+                      Compositor{"stops giving any back for a while", 1, 20, 10, 3},
+                      Compositor{"stops giving any back, with two buffers at most", 1, 20, 10, 2},
+                      // Rows of more than sixteen tiles, most of them unchanged: the
+                      // maps' paths that pass over sixteen at a time.
+                      Compositor{"holds the shown one, on a canvas 19 tiles wide", 1, 0, 0, 3, 300, 40},
+                      Compositor{"stops giving any back, on a canvas 19 tiles wide", 1, 20, 10, 3, 300, 40}));
 
 TEST(RotationOnResize, ANewSizeStartsAfreshInMemoryOfTheCanvasOwn)
 {
