@@ -4,7 +4,7 @@
 
 #include <string>
 
-TEST_F(Animation, ARowLongerThanAnyLifeCycleMakesIsWrittenWhole)
+TEST_F(Animation, ARowLongerThanAnyLifeCycleIsWrittenWhole)
 {
     const std::string name(600, 'e');
     Cparticule& p = *tabEau[0];

@@ -200,11 +200,10 @@ TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
-// A display that is named but has no server: one line naming it, and no
-// word from a Wayland library that was never asked for.
 // A display that cannot be opened is one line that names it and gives the
-// reason: no server there, or one that refuses the connection (Xlib's own
-// lines about it kept off the terminal).
+// reason: no server there (and no word from a Wayland library that was
+// never asked for), or one that refuses the connection (Xlib's own lines
+// about it kept off the terminal).
 TEST(WindowProgram, ADisplayThatCannotBeOpenedIsNamedInOneLineWithTheReason)
 {
     int number = 4000;

@@ -17,7 +17,8 @@ void Tick();
 
 // The outer size becomes width x height, and the client area is erased to
 // black, as a window system does on a resize. Sizes below 0 count as 0,
-// in the form's Width and Height as in the surface.
+// and past 32,768 (MemoryWindow::kMostSide) as 32,768, in the form's Width
+// and Height as in the surface.
 void Resize(TForm& form, std::int32_t width, std::int32_t height);
 
 // What the form's client area holds.
