@@ -126,17 +126,22 @@ TEST_F(Replay, TheWebAssemblyBuildWritesTheSameTableByteForByte)
 TEST_F(Replay, TheWebAssemblyBuildReportsErrorsAsTheNativeOneDoes)
 {
     const std::string missing = (directory_ / "no-such-folder" / "state.csv").string();
-    EXPECT_EQ(Run({"--ticks", "5", "--state", missing}, kWasmTool), 1);
-    EXPECT_EQ(err_, "particules-replay: cannot write " + missing + ": No such file or directory\n");
-    EXPECT_EQ(Run({"--ticks", "-1", "--state", File("state.csv").string()}, kWasmTool), 2);
-    EXPECT_EQ(err_, "particules-replay: --ticks: '-1' is not a whole number from 0 up\n");
+    const std::vector<std::string> failures[] = {{"--ticks", "5", "--state", missing},
+                                                 {"--ticks", "-1", "--state", File("state.csv").string()}};
+    for (const std::vector<std::string>& arguments : failures) {
+        const int status = Run(arguments);
+        const std::string native = err_;
+        EXPECT_EQ(Run(arguments, kWasmTool), status) << native;
+        EXPECT_EQ(err_, native);
+    }
+    EXPECT_EQ(err_, "particules-replay: --ticks: '-1' is not a whole number from 0 up (see --help)\n");
     EXPECT_EQ(Run({"--ticks", "5", "--png", File("a.png").string()}, kWasmTool), 2);
     EXPECT_NE(err_.find("--png: this build writes no images"), std::string::npos) << err_;
     // ".." climbs out of the folders that the runtime gives: refused before
     // the run, where it failed once the run was over.
     EXPECT_EQ(Run({"--ticks", "5", "--state", "../x.csv"}, kWasmTool), 2);
     EXPECT_EQ(err_, "particules-replay: --state: '../x.csv' climbs out with '..', which this build cannot (WASI "
-                    "reaches only the folders it is given)\n");
+                    "reaches only the folders it is given) (see --help)\n");
     EXPECT_TRUE(Listing().empty());
 }
 #endif
