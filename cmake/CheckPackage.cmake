@@ -3,7 +3,7 @@
 # metadata, the icons and the manual pages, and that only the package holds
 # what means something in the system's folders alone; validates the desktop
 # entry and the metadata; then runs the unpacked particules-replay.
-# cmake -DBUILD=build-folder -DSCRATCH=folder -DAPP_ID=id -P CheckPackage.cmake
+# cmake -DSOURCE=dir -DBUILD=build-folder -DSCRATCH=folder -DAPP_ID=id -P CheckPackage.cmake
 file(REMOVE_RECURSE "${SCRATCH}")
 file(MAKE_DIRECTORY "${SCRATCH}")
 
@@ -35,6 +35,21 @@ foreach(path IN LISTS system_only)
 endforeach()
 if(EXISTS "${SCRATCH}/prefix/share/lintian")
   message(FATAL_ERROR "cmake --install put lintian's overrides in its prefix")
+endif()
+# The release notes, the changelog and the software centres' releases say
+# the same, newest first.
+file(STRINGS "${SOURCE}/NEWS.md" headings REGEX "^## ")
+list(GET headings 0 newest)
+string(REGEX REPLACE "^## ([0-9.]+) \\(([0-9-]+)\\)$" "\\1;\\2" newest "${newest}")
+list(GET newest 0 version)
+list(GET newest 1 date)
+run(sh -c "gzip -dc '${SCRATCH}/prefix/share/doc/particules/changelog.gz' | dpkg-parsechangelog -l - -S Version")
+if(NOT output STREQUAL "${version}\n")
+  message(FATAL_ERROR "the changelog's newest entry is ${output}, where NEWS.md's is ${version}")
+endif()
+file(READ "${SCRATCH}/prefix/share/metainfo/${APP_ID}.metainfo.xml" metainfo)
+if(NOT metainfo MATCHES "<release version=\"${version}\" date=\"${date}\">")
+  message(FATAL_ERROR "the metadata's releases do not start with ${version} of ${date}:\n${metainfo}")
 endif()
 run(desktop-file-validate "${SCRATCH}/prefix/share/applications/${APP_ID}.desktop")
 run(appstreamcli validate --no-net "${SCRATCH}/prefix/share/metainfo/${APP_ID}.metainfo.xml")

@@ -37,13 +37,13 @@ if(TARGET particules AND NOT WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/app/particules.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
           RENAME ${PARTICULES_APP_ID}.desktop)
   # What software centres list: regenerated at every build, as the
-  # changelog is, so that its release is dated by the same history.
+  # changelog is, so that its releases are the same notes.
   set(metainfo ${PROJECT_BINARY_DIR}/${PARTICULES_APP_ID}.metainfo.xml)
   add_custom_target(metainfo ALL
                     COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}
                             -DTEMPLATE=${PROJECT_SOURCE_DIR}/app/particules.metainfo.xml.in -DOUTPUT=${metainfo}
                             -DPARTICULES_APP_ID=${PARTICULES_APP_ID} -DPARTICULES_HOMEPAGE=${PARTICULES_HOMEPAGE}
-                            -DPROJECT_VERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/metainfo.cmake
+                            -P ${PROJECT_SOURCE_DIR}/cmake/metainfo.cmake
                     BYPRODUCTS ${metainfo} VERBATIM)
   install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   foreach(size 16 32 48 64 128 256)
@@ -74,10 +74,10 @@ endif()
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 
 if(NOT WIN32)
-  # The changelog of a native package, from the project's history; run at
-  # every build, it rewrites the file only when the history has moved.
+  # The changelog of a native package, from the release notes; run at
+  # every build, it rewrites the file only when they have changed.
   add_custom_target(changelog ALL
-                    COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/changelog.sh ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION}
+                    COMMAND sh ${PROJECT_SOURCE_DIR}/cmake/changelog.sh ${PROJECT_SOURCE_DIR}/NEWS.md
                             ${PARTICULES_MAINTAINER} ${PROJECT_BINARY_DIR}/changelog.gz
                     BYPRODUCTS ${PROJECT_BINARY_DIR}/changelog.gz VERBATIM)
   install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Renders the README and the documents it links to as the page's own HTML
 pages, so that "About the project" reads as it does on a forge and works
-offline: README.md becomes about.html, docs/NAME.md docs/NAME.html, their
-links to one another follow, and the pictures they show are copied beside.
+offline: README.md becomes about.html, NEWS.md NEWS.html, docs/NAME.md
+docs/NAME.html, their links to one another follow, and the pictures they
+show are copied beside.
 
 render_pages.py SOURCE SITE
 """
@@ -55,6 +56,7 @@ def main():
     source = pathlib.Path(sys.argv[1])
     site = pathlib.Path(sys.argv[2])
     render(source / "README.md", site / "about.html", "")
+    render(source / "NEWS.md", site / "NEWS.html", "")
     for document in sorted((source / "docs").glob("*.md")):
         render(document, site / "docs" / (document.stem + ".html"), "../")
 
