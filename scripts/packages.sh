@@ -1,5 +1,6 @@
 # Installs the Debian packages that the given lists name and that are not
-# installed yet, through sudo when not root. Sourced by ./run and ./test.
+# installed yet, through sudo when not root. Sourced by ./run, ./test and
+# ./release.
 
 # The packages that configuring the release preset, building its programs
 # and packaging them need: its tests and benchmarks are configured too, so
@@ -9,12 +10,13 @@
 PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev
               libwayland-dev wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo
               googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev dpkg-dev file)
-# And those that running the tests needs beside them: the 32-bit Windows
-# cross build, its installer's maker (wixl) and Wine to run them (wine32 is
-# an i386 package); the Wayland compositors and their tools; xdotool and
-# wtype, which type and click.
+# The 32-bit Windows cross build and its installer's maker (wixl).
+PACKAGES_WINDOWS=(g++-mingw-w64-i686 wixl)
+# And those that running the tests needs beside them: Wine to run the
+# Windows build (wine32 is an i386 package); the Wayland compositors and
+# their tools; xdotool and wtype, which type and click.
 PACKAGES_TEST=(xvfb xauth openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils appstream lintian xscreensaver
-               g++-mingw-w64-i686 wixl wine wine32:i386 chromium sway grim weston wtype xdotool)
+               wine wine32:i386 chromium sway grim weston wtype xdotool)
 # The WebAssembly build: clang 14 for wasm32-wasi with its C and C++
 # libraries, and lld; Python's markdown renders the page's documents.
 # Node.js runs its programs and serves the page.

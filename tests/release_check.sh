@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Checks what ./release put in FOLDER: each artifact, named with VERSION,
+# its sum in SHA256SUMS, and each of the kind its name says.
+# release_check.sh FOLDER VERSION
+set -euo pipefail
+folder=$1
+version=$2
+fail() {
+    echo "release check: $*" >&2
+    exit 1
+}
+cd "$folder"
+deb=$(echo particules_"$version"_*.deb)
+expected=("$deb" "particules-$version-web.zip" "particules-$version.msi" "particules-$version.scr" SHA256SUMS)
+mapfile -t found < <(ls)
+[ "$(printf '%s\n' "${found[@]}" | sort)" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
+    fail "the folder holds ${found[*]}, not ${expected[*]}"
+sha256sum --quiet -c SHA256SUMS || fail "a sum does not match"
+[ "$(wc -l < SHA256SUMS)" -eq 4 ] || fail "SHA256SUMS does not list the four artifacts"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
+file -b "particules-$version.msi" | grep -q "^Composite Document File V2 Document" || fail "the .msi is no installer"
+file -b "particules-$version.scr" | grep -q "^PE32 executable (GUI) Intel 80386" || fail "the .scr is no 32-bit Windows program"
+listing=$(cmake -E tar tf "particules-$version-web.zip")
+for page in index.html particules.js particules.wasm about.html NEWS.html service-worker.js; do
+    grep -qx "particules-$version-web/$page" <<< "$listing" || fail "the page's .zip has no $page"
+done
+echo "release check: $folder holds version $version's five files, and their sums match"
