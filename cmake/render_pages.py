@@ -39,6 +39,7 @@ def render(source, target, root):
     target.write_text(
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+        f'<link rel="icon" href="{root}particules.svg" type="image/svg+xml">\n'
         f"<title>{name}</title>\n{STYLE}\n</head>\n<body>\n"
         f'<p><a href="{root}index.html">The animation</a></p>\n{back}{body}\n</body>\n</html>\n',
         encoding="utf-8",

@@ -210,6 +210,13 @@ test('the page says what the animation is, shows where to resize it, and links t
     for (const [source, width] of pictures) {
         assert.ok(width > 0, `${source} is shown`);
     }
+    // Its icon is the page's own, so that no visit asks for a favicon.ico
+    // that is not there.
+    const icon = await page.locator('link[rel="icon"]').getAttribute('href');
+    assert.equal((await page.request.get(new URL(icon, page.url()).href)).status(), 200, `the icon ${icon}`);
+    const notes = await page.request.get(new URL('NEWS.html', page.url()).href);
+    assert.equal(notes.status(), 200, 'the release notes are a page of the site');
+    assert.match(await notes.text(), /<h2>\d+\.\d+\.\d+ \(\d{4}-\d\d-\d\d\)<\/h2>/);
     const document = page.locator('a[href="docs/architecture.html"]');
     assert.equal(await document.count(), 1);
     const linked = await page.request.get(new URL('docs/architecture.html', page.url()).href);
@@ -261,6 +268,24 @@ test('at 320 pixels wide nothing overflows the page sideways, and the controls a
     }
     assert.deepEqual(errors, []);
     await page.close();
+});
+
+test('on a touch screen the hint speaks of no corner to drag and no keys', async () => {
+    const page = await browser.newPage({ viewport: { width: 320, height: 640 }, hasTouch: true, isMobile: true });
+    await page.goto(address);
+    const hint = await page.locator('#hint').innerText();
+    assert.doesNotMatch(hint, /Drag|\(F\)|Escape/, hint);
+    assert.match(hint, /fits the screen's width/);
+    assert.equal(await page.locator('#grip').isVisible(), false, 'no corner mark');
+    await page.close();
+
+    const desk = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+    await desk.goto(address);
+    const keys = await desk.locator('#hint').innerText();
+    assert.match(keys, /Drag the lower right corner/);
+    assert.match(keys, /Full screen \(F\)/);
+    assert.doesNotMatch(keys, /fits the screen's width/);
+    await desk.close();
 });
 
 test('on a screen of two device pixels a pixel, one canvas pixel is one device pixel', async () => {
