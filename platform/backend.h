@@ -12,9 +12,9 @@
 // What is hot is not in the table, so that it costs no indirect call:
 // GetFrame() runs at every flight step of every particle and reads the
 // frame that the backend keeps in its Window; DrawLine() runs at every
-// step and is chosen when the program is linked, with the kind of canvas
-// (CanvasTarget) that every backend of one program shares: the pixel
-// surface of pixel_canvas.h, or GDI's device context on Windows.
+// step and is chosen when the program is linked, with the canvas
+// (CanvasTarget) that every backend shares: the pixel surface of
+// pixel_canvas.h.
 #pragma once
 
 #include "canvas.h"
@@ -189,13 +189,9 @@ inline TFrame GetFrame(const Window* window)
 
 // Draws the line from `from` to `to`, both ends included, with `pen`'s
 // width and colour, in client coordinates; from == to draws one dot. A
-// width of 0 or less draws nothing. Hot: every particle's every step, so a
-// pixel backend's is a few stores into memory and a tile marked; GDI's
-// calls the system (a pen, a move, a line). Never fails: what cannot be
-// drawn (no device context) is not drawn.
-//
-// The dot's shape is the canvas's (canvas.h says which): the pixel
-// backends fill an exact square, GDI draws its own wide pen.
+// width of 0 or less draws nothing. Hot: every particle's every step, so
+// it is a few stores into memory and a tile marked. Never fails. The dot's
+// shape is canvas.h's: an exact square.
 void DrawLine(CanvasTarget& target, TPoint from, TPoint to, const TPen& pen);
 
 }  // namespace platform

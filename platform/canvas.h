@@ -49,10 +49,8 @@ public:
     void MoveTo(std::int32_t X, std::int32_t Y);
     // Draws a line from the pen's position to (X, Y) with the pen's width
     // and colour, and leaves the pen there. A zero-length line draws the
-    // dot of a pen of that width: on the pixel backends exactly the square
-    // of pixels with x from X - (Width - 1) / 2 to X + Width / 2, and y
-    // likewise; through GDI, the system's own wide pen (a one-pixel pen
-    // draws one pixel, wider ones GDI's rounded shape).
+    // dot of a pen of that width: exactly the square of pixels with x from
+    // X - (Width - 1) / 2 to X + Width / 2, and y likewise.
     void LineTo(std::int32_t X, std::int32_t Y);
 
     TPen* const Pen = &pen_;

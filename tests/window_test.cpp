@@ -1,6 +1,7 @@
 // The real program in a real X server: its window, its dots, a resize,
 // and a close request through the window manager.
 #include "census.h"
+#include "frame_match.h"
 #include "scratch.h"
 #include "wine_prefix.h"
 #include "x11_session.h"
@@ -296,6 +297,21 @@ TEST(WindowsProgram, UnderWineShowsBothEffectsAndEndsWithStatusZeroOnAClose)
         EXPECT_GT(census.blueLeft, 0);
         EXPECT_GT(census.redRight, 0);
         EXPECT_EQ(census.blueRight, 0);
+
+        // GDI shows the canvas that the other backends draw: the client
+        // area is a frame of the animation for a form of 696 x 480, once
+        // it is well under way (the first ticks are nearly black).
+        std::this_thread::sleep_for(3s);
+        long closest = 0;
+        const std::optional<int> tick = framematch::CaptureUntilMatched(
+            [&] {
+                framematch::Capture capture;
+                capture.pixels = session.Capture(*found, capture.width, capture.height);
+                return capture;
+            },
+            696, 480, 2400, 10, &closest);
+        ASSERT_TRUE(tick) << "no tick drew the window's pixels; the closest differed in " << closest;
+        EXPECT_GT(*tick, 40) << "the frame of a tick after three seconds";
 
         session.RequestClose(*found);
         const std::optional<int> status = program.Wait(60s);

@@ -1,16 +1,16 @@
 // The Win32 backend: each form is a window of the system's own, with its
-// frame, its exposure and its clock, and the canvas draws on the window's
-// client area through GDI (win32_canvas.h). This file holds the contract,
-// the window procedure and the timers; a preview's placement is
+// frame, its exposure and its clock, and the canvas is the pixel surface
+// that the other pixel backends draw in, held in a DIB section and shown
+// after each tick where it changed (dib_canvas.h). This file holds the
+// contract, the window procedure and the timers; a preview's placement is
 // preview.h's, a saver's input rules saver_input.h's, and what is said to
 // the user system_messages.h's.
 //
 // Width and Height are the outer window rectangle, kept from the window's
-// own messages so that reading them costs no system call.
-// The window class's background brush is black, so the system erases every
-// exposed part in black and no paint handler is needed: dots stay gone
-// until their particles draw again. Timers are the thread's own
-// (SetTimer), delivered as WM_TIMER, which the system never piles up.
+// own messages so that reading them costs no system call. An exposure is
+// painted from the canvas, so the window always shows what it holds.
+// Timers are the thread's own (SetTimer), delivered as WM_TIMER, which the
+// system never piles up.
 
 #include "../backend.h"
 #include "../timer.h"
@@ -23,10 +23,10 @@
 
 // Last: they include windows_api.h, whose macros would
 // rename what the library's headers declare.
+#include "dib_canvas.h"
 #include "preview.h"
 #include "saver_input.h"
 #include "system_messages.h"
-#include "win32_canvas.h"
 
 namespace platform {
 
@@ -37,6 +37,7 @@ struct Win32Window : Window {
     TForm* form = nullptr;
     HWND hwnd = nullptr;
     CanvasTarget target;
+    DibCanvas canvas;
     TPlacement::TKind placement = TPlacement::TKind::Designed;
     // Inside: the host window, which the preview is kept over rather than
     // in where overHost (preview.h).
@@ -75,10 +76,10 @@ State& TheState()
     return *state;
 }
 
-void ReleaseAllCanvases()
+void PresentAll()
 {
     for (Win32Window* window : TheState().windows) {
-        ReleaseCanvas(window->target);
+        window->canvas.Present(window->target, window->hwnd);
     }
 }
 
@@ -97,6 +98,21 @@ void ReadFrame(Win32Window& window)
     RECT rect{};
     if (GetWindowRect(window.hwnd, &rect) != 0) {
         window.frame = TFrame{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+}
+
+// A client area of a new size is a new black canvas.
+void FitCanvas(Win32Window& window)
+{
+    RECT client{};
+    if (GetClientRect(window.hwnd, &client) == 0) {
+        return;
+    }
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    const PixelSurface& surface = window.target.surface;
+    if (width != surface.Width() || height != surface.Height()) {
+        window.canvas.Resize(window.target, width, height);
     }
 }
 
@@ -131,7 +147,27 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         // here, before the WM_MOVE and WM_SIZE that follow it.
         if (window != nullptr) {
             ReadFrame(*window);
+            try {
+                FitCanvas(*window);
+            } catch (const EPlatformError& error) {
+                // No exception crosses the system's frames: the window
+                // ends, as one that cannot be drawn in.
+                ShowErrorBox(TheState().program.name.c_str(), error.what());
+                EndWith(*window);
+            }
         }
+    }
+    if (message == WM_ERASEBKGND && window != nullptr) {
+        // The canvas paints every pixel, black included.
+        return 1;
+    }
+    if (message == WM_PAINT && window != nullptr) {
+        PAINTSTRUCT paint{};
+        if (HDC dc = BeginPaint(hwnd, &paint); dc != nullptr) {
+            window->canvas.Paint(dc, paint.rcPaint);
+            EndPaint(hwnd, &paint);
+        }
+        return 0;
     }
     if (message == WM_CLOSE && window != nullptr) {
         EndWith(*window);
@@ -165,7 +201,7 @@ void CALLBACK TimerProcedure(HWND /*hwnd*/, UINT /*message*/, UINT_PTR id, DWORD
             break;
         }
     }
-    ReleaseAllCanvases();
+    PresentAll();
 }
 
 // The library's own class name where the program names none.
@@ -248,6 +284,8 @@ void ShowMessage(const char* title, const char* text)
     ShowMessageBox(title, text);
 }
 
+void DestroyFormWindow(Window* handle);
+
 Window* CreateFormWindow(TForm& form, const TFrame& frame)
 {
     // A program that never opened the session gets the library's defaults.
@@ -306,16 +344,21 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
         delete window;
         throw EPlatformError(std::string("cannot create the window: ") + SystemMessage(error));
     }
-    window->target.hwnd = window->hwnd;
+    window->target.surface.SetLayout(PixelLayout::Xrgb);
     state.windows.push_back(window);
     ReadFrame(*window);
+    try {
+        FitCanvas(*window);
+    } catch (...) {
+        DestroyFormWindow(window);
+        throw;
+    }
     return window;
 }
 
 void DestroyFormWindow(Window* handle)
 {
     Win32Window* window = &Of(handle);
-    ReleaseCanvas(window->target);
     auto& windows = TheState().windows;
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     ::DestroyWindow(window->hwnd);

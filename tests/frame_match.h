@@ -1,0 +1,37 @@
+// Whether what a real window shows is a frame of the animation, pixel for
+// pixel: the animation is stepped in the test's own process on the headless
+// backend, for a form of the window's outer size, and compared after every
+// tick with a capture of the window's client area. A client area shows
+// the top-left part of what the form draws (the rest is under its frame),
+// so that part is what is compared.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace framematch {
+
+// A capture of a client area: width x height pixels as 0xRRGGBB, row by
+// row.
+struct Capture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// The first tick, from 1 to `most`, after which the form of outer size
+// outerWidth x outerHeight (from its creation, never resized) has drawn
+// exactly `capture`; nullopt when none has. `closest`, where given, is set
+// to the fewest pixels that differed at any tick.
+std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int outerHeight, int most,
+                                long* closest = nullptr);
+
+// Takes captures with `take` until one matches a tick (a capture that
+// falls while the window is being shown is half of one tick and half of
+// the next), for up to `tries` captures; the tick, or nullopt.
+std::optional<int> CaptureUntilMatched(const std::function<Capture()>& take, int outerWidth, int outerHeight, int most,
+                                       int tries, long* closest = nullptr);
+
+}  // namespace framematch
