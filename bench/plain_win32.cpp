@@ -1,0 +1,80 @@
+// A plain Win32 program, the yardstick of bench/wine_side_by_side.sh: the
+// same animation stepped in memory (the headless backend) every 50 ms, and
+// the whole frame copied to a 696 x 480 window with one SetDIBitsToDevice
+// a tick, as the simplest program that shows it would.
+#include "animation_run.h"
+#include "headless/headless.h"
+#include "main.h"
+
+#include <cstdint>
+
+// Last: its macros would rename what the headers above declare.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+namespace {
+
+constexpr int kWidth = 696;
+constexpr int kHeight = 480;
+
+void Show(HWND window)
+{
+    const platform::PixelSurface& surface = platform::headless::Surface(*Form1);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = surface.Width();
+    info.bmiHeader.biHeight = -surface.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    if (HDC dc = GetDC(window); dc != nullptr) {
+        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(surface.Width()), static_cast<DWORD>(surface.Height()), 0, 0, 0,
+                          static_cast<UINT>(surface.Height()), surface.Pixels(), &info, DIB_RGB_COLORS);
+        ReleaseDC(window, dc);
+    }
+}
+
+LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_TIMER:
+        animation::Step();
+        Show(window);
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(0);
+        return 0;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+}  // namespace
+
+int main()
+{
+    animation::Start();
+    platform::headless::Resize(*Form1, kWidth, kHeight);
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = Procedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = "Plain";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "Plain", "Plain", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 261, 252, kWidth, kHeight,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    if (window == nullptr || SetTimer(window, 1, 50, nullptr) == 0) {
+        return 1;
+    }
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        DispatchMessageA(&message);
+    }
+    animation::Stop();
+    return 0;
+}
