@@ -5,6 +5,7 @@
 #include "headless/headless.h"
 #include "main.h"
 #include "pixel_surface.h"
+#include "shrunk_view.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,19 +15,17 @@ namespace framematch {
 
 namespace {
 
-// Pixels of `capture` that differ from the surface's top-left part.
-long Differences(const Capture& capture, const platform::PixelSurface& surface)
+// Pixels of `capture` that differ from `drawn`, a picture `stride` pixels
+// wide in TColor's layout (red lowest), as the headless surface keeps it.
+long Differences(const Capture& capture, const std::uint32_t* drawn, std::size_t stride)
 {
-    if (capture.width > surface.Width() || capture.height > surface.Height()) {
-        return std::numeric_limits<long>::max();
-    }
     long differ = 0;
     for (int y = 0; y < capture.height; ++y) {
         for (int x = 0; x < capture.width; ++x) {
-            // The headless surface keeps TColor's layout, red lowest.
-            const std::uint32_t drawn = platform::SwapRedAndBlue(surface.Pixel(x, y)) & 0xFFFFFFu;
-            differ += drawn != capture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(capture.width) +
-                                              static_cast<std::size_t>(x)];
+            const std::size_t at =
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(capture.width) + static_cast<std::size_t>(x);
+            const std::uint32_t pixel = drawn[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+            differ += (platform::SwapRedAndBlue(pixel) & 0xFFFFFFu) != capture.pixels[at];
         }
     }
     return differ;
@@ -34,15 +33,31 @@ long Differences(const Capture& capture, const platform::PixelSurface& surface)
 
 }  // namespace
 
-std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int outerHeight, int most, long* closest)
+std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int outerHeight, int most, long* closest,
+                                Shown shown)
 {
     long fewest = std::numeric_limits<long>::max();
     std::optional<int> found;
     animation::Start();
     platform::headless::Resize(*Form1, outerWidth, outerHeight);
+    platform::PixelSurface& surface = platform::headless::Surface(*Form1);
+    const bool fits = capture.width <= surface.Width() && capture.height <= surface.Height();
+    // The preview's picture, shrunk again from what each tick changed.
+    platform::ShrunkView view;
+    view.Resize(surface.Width(), surface.Height(), capture.width, capture.height);
+    std::vector<std::uint32_t> shrunk(static_cast<std::size_t>(std::max(capture.width, 0)) *
+                                      static_cast<std::size_t>(std::max(capture.height, 0)));
+    std::vector<platform::PixelRect> written;
     for (int tick = 1; tick <= most && !found; ++tick) {
         animation::Step();
-        const long differ = Differences(capture, platform::headless::Surface(*Form1));
+        long differ = std::numeric_limits<long>::max();
+        if (shown == Shown::Shrunk) {
+            view.Shrink(surface, shrunk.data(), written);
+            written.clear();
+            differ = Differences(capture, shrunk.data(), static_cast<std::size_t>(capture.width));
+        } else if (fits) {
+            differ = Differences(capture, surface.Pixels(), static_cast<std::size_t>(surface.Width()));
+        }
         fewest = std::min(fewest, differ);
         if (differ == 0) {
             found = tick;
@@ -56,12 +71,12 @@ std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int oute
 }
 
 std::optional<int> CaptureUntilMatched(const std::function<Capture()>& take, int outerWidth, int outerHeight, int most,
-                                       int tries, long* closest)
+                                       int tries, long* closest, Shown shown)
 {
     long fewest = std::numeric_limits<long>::max();
     for (int attempt = 0; attempt < tries; ++attempt) {
         long differ = 0;
-        if (const std::optional<int> tick = MatchingTick(take(), outerWidth, outerHeight, most, &differ)) {
+        if (const std::optional<int> tick = MatchingTick(take(), outerWidth, outerHeight, most, &differ, shown)) {
             return tick;
         }
         fewest = std::min(fewest, differ);

@@ -3,7 +3,8 @@
 // backend, for a form of the window's outer size, and compared after every
 // tick with a capture of the window's client area. A client area shows
 // the top-left part of what the form draws (the rest is under its frame),
-// so that part is what is compared.
+// so that part is what is compared; a screen saver's preview shows all of
+// it shrunk to fit (shrunk_view.h).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace framematch {
+
+enum class Shown : std::uint8_t { TopLeft, Shrunk };
 
 // A capture of a client area: width x height pixels as 0xRRGGBB, row by
 // row.
@@ -26,12 +29,12 @@ struct Capture {
 // exactly `capture`; nullopt when none has. `closest`, where given, is set
 // to the fewest pixels that differed at any tick.
 std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int outerHeight, int most,
-                                long* closest = nullptr);
+                                long* closest = nullptr, Shown shown = Shown::TopLeft);
 
 // Takes captures with `take` until one matches a tick (a capture that
 // falls while the window is being shown is half of one tick and half of
 // the next), for up to `tries` captures; the tick, or nullopt.
 std::optional<int> CaptureUntilMatched(const std::function<Capture()>& take, int outerWidth, int outerHeight, int most,
-                                       int tries, long* closest = nullptr);
+                                       int tries, long* closest = nullptr, Shown shown = Shown::TopLeft);
 
 }  // namespace framematch

@@ -1,6 +1,7 @@
 // The program as X11 screen-saver hosts run it: in the root window, in a
 // window of another program's, and full screen in a window of its own.
 #include "census.h"
+#include "frame_match.h"
 #include "scratch.h"
 #include "wine_prefix.h"
 #include "x11_session.h"
@@ -392,11 +393,22 @@ TEST_F(WindowsScreenSaver, APreviewDrawsInItsHostAndEndsWhenTheHostGoes)
     EXPECT_EQ(g.y, client.y);
     EXPECT_EQ(g.width, 320);
     EXPECT_EQ(g.height, 240);
-    // At the preview's own size, 320 x 240, the fountain lands on 140.
-    const Census census =
-        CountUntil(*session_, *window, 60s, [](const Census& c) { return BothEffects(c) && LandsOn(c, 240); });
+    // The saver as it would cover the 1280 x 1024 screen, shrunk to fit
+    // the preview's 320 x 240: both effects, and the exact frame of a tick
+    // once the animation is well under way.
+    const Census census = CountUntil(*session_, *window, 60s, BothEffects);
     EXPECT_TRUE(BothEffects(census)) << scratch::Read(errors);
-    ExpectLandingsOn(census, 240);
+    std::this_thread::sleep_for(3s);
+    long closest = 0;
+    const std::optional<int> tick = framematch::CaptureUntilMatched(
+        [&] {
+            framematch::Capture capture;
+            capture.pixels = session_->Capture(*window, capture.width, capture.height);
+            return capture;
+        },
+        1280, 1024, 2400, 10, &closest, framematch::Shown::Shrunk);
+    ASSERT_TRUE(tick) << "no tick drew the preview's pixels; the closest differed in " << closest;
+    EXPECT_GT(*tick, 40);
 
     session_->RequestClose(*hostWindow);
     EXPECT_EQ(host.Wait(30s), std::optional<int>(0));

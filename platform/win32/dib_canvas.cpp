@@ -25,16 +25,30 @@ void DibCanvas::Free()
         DeleteObject(bitmap_);
         bitmap_ = nullptr;
     }
+    bits_ = nullptr;
 }
 
-void DibCanvas::Resize(CanvasTarget& target, int width, int height)
+void DibCanvas::Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int windowWidth, int windowHeight)
 {
     PixelSurface& surface = target.surface;
+    const bool shrunk = canvasWidth != windowWidth || canvasHeight != windowHeight;
+    const bool newCanvas = canvasWidth != surface.Width() || canvasHeight != surface.Height() || shrunk != shrunk_;
+    if (!newCanvas && windowWidth == windowWidth_ && windowHeight == windowHeight_) {
+        return;
+    }
     // Out of the old section before it goes: into memory of the surface's
-    // own, empty unless the window has no area to show.
-    const bool shown = width > 0 && height > 0;
-    surface.Resize(shown ? 0 : width, shown ? 0 : height);
+    // own, the canvas's where it is shrunk, else empty unless the window
+    // has no area to show.
+    const bool shown = windowWidth > 0 && windowHeight > 0;
+    if (shrunk && newCanvas) {
+        surface.Resize(canvasWidth, canvasHeight);
+    } else if (!shrunk) {
+        surface.Resize(shown ? 0 : canvasWidth, shown ? 0 : canvasHeight);
+    }
     Free();
+    shrunk_ = shrunk;
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
     if (!shown) {
         return;
     }
@@ -43,8 +57,8 @@ void DibCanvas::Resize(CanvasTarget& target, int width, int height)
     // black.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biWidth = windowWidth;
+    info.bmiHeader.biHeight = -windowHeight;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -55,11 +69,17 @@ void DibCanvas::Resize(CanvasTarget& target, int width, int height)
         // Read before the frees, which may set it anew.
         const DWORD error = GetLastError();
         Free();
-        throw EPlatformError("cannot make the window's canvas of " + std::to_string(width) + " x " +
-                             std::to_string(height) + " pixels: " + SystemMessage(error));
+        windowWidth_ = -1;
+        throw EPlatformError("cannot make the window's canvas of " + std::to_string(windowWidth) + " x " +
+                             std::to_string(windowHeight) + " pixels: " + SystemMessage(error));
     }
     original_ = SelectObject(memory_, bitmap_);
-    surface.Attach(static_cast<std::uint32_t*>(bits), width, height);
+    bits_ = static_cast<std::uint32_t*>(bits);
+    if (shrunk) {
+        view_.Resize(canvasWidth, canvasHeight, windowWidth, windowHeight);
+    } else {
+        surface.Attach(bits_, windowWidth, windowHeight);
+    }
 }
 
 void DibCanvas::Present(CanvasTarget& target, HWND window)
@@ -73,8 +93,12 @@ void DibCanvas::Present(CanvasTarget& target, HWND window)
         return;
     }
     runs_.clear();
-    surface.TakeChanges([&](const PixelRect& r) { runs_.push_back(r); });
-    JoinRuns(runs_);
+    if (shrunk_) {
+        view_.Shrink(surface, bits_, runs_);
+    } else {
+        surface.TakeChanges([&](const PixelRect& r) { runs_.push_back(r); });
+        JoinRuns(runs_);
+    }
     for (const PixelRect& r : runs_) {
         BitBlt(dc, r.x, r.y, r.w, r.h, memory_, r.x, r.y, SRCCOPY);
     }

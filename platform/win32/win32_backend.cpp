@@ -40,9 +40,11 @@ struct Win32Window : Window {
     DibCanvas canvas;
     TPlacement::TKind placement = TPlacement::TKind::Designed;
     // Inside: the host window, which the preview is kept over rather than
-    // in where overHost (preview.h).
+    // in where overHost (preview.h). A preview shows the form at the
+    // screen's size, shrunk, as the saver would show it.
     HWND host = nullptr;
     bool overHost = false;
+    bool preview = false;
     // A screen saver's full screen, which input ends.
     bool endsOnInput = false;
     SaverPointer pointer;
@@ -93,15 +95,27 @@ Win32Window* FindWindowOf(HWND hwnd)
     return nullptr;
 }
 
+// Where the saver draws: every monitor.
+TFrame ScreenFrame()
+{
+    return TFrame{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
 void ReadFrame(Win32Window& window)
 {
+    if (window.preview) {
+        window.frame = ScreenFrame();
+        return;
+    }
     RECT rect{};
     if (GetWindowRect(window.hwnd, &rect) != 0) {
         window.frame = TFrame{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     }
 }
 
-// A client area of a new size is a new black canvas.
+// A client area of a new size is a new black canvas; a preview's canvas
+// is the screen's size whatever its window's.
 void FitCanvas(Win32Window& window)
 {
     RECT client{};
@@ -110,10 +124,9 @@ void FitCanvas(Win32Window& window)
     }
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    const PixelSurface& surface = window.target.surface;
-    if (width != surface.Width() || height != surface.Height()) {
-        window.canvas.Resize(window.target, width, height);
-    }
+    const TFrame screen = ScreenFrame();
+    window.canvas.Fit(window.target, window.preview ? screen.Width : width, window.preview ? screen.Height : height,
+                      width, height);
 }
 
 void EndWith(Win32Window& window)
@@ -184,9 +197,10 @@ void FollowHosts()
         if (!window->overHost) {
             continue;
         }
-        const TFrame& now = window->frame;
-        if (!FollowHost(window->hwnd, window->host,
-                        RECT{now.Left, now.Top, now.Left + now.Width, now.Top + now.Height})) {
+        // Its own rectangle: a preview's frame is the screen's.
+        RECT now{};
+        GetWindowRect(window->hwnd, &now);
+        if (!FollowHost(window->hwnd, window->host, now)) {
             EndWith(*window);
         }
     }
@@ -313,6 +327,7 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
                                  ": there is no such window");
         }
         window->host = parent;
+        window->preview = true;
         style = WS_CHILD;
         if (PreviewOverHost()) {
             // Owned by the host, so above it and gone with it.
