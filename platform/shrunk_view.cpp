@@ -41,7 +41,8 @@ void ShrunkView::Resize(std::int32_t fromWidth, std::int32_t fromHeight, std::in
     fromWidth_ = std::max(fromWidth, 0);
     fromHeight_ = std::max(fromHeight, 0);
     intoWidth_ = std::max(intoWidth, 0);
-    const std::int32_t into = std::max(intoHeight, 0);
+    intoHeight_ = std::max(intoHeight, 0);
+    const std::int32_t into = intoHeight_;
     width_ = 0;
     height_ = 0;
     if (fromWidth_ > 0 && fromHeight_ > 0 && intoWidth_ > 0 && into > 0) {
@@ -71,6 +72,17 @@ void ShrunkView::Shrink(PixelSurface& from, std::uint32_t* into, std::vector<Pix
         return;
     }
     if (whole_) {
+        // The black beside the picture too, and all of it shown.
+        for (std::int32_t y = 0; y < intoHeight_; ++y) {
+            std::uint32_t* row = into + static_cast<std::size_t>(y) * static_cast<std::size_t>(intoWidth_);
+            if (y < top_ || y >= top_ + height_) {
+                std::fill(row, row + intoWidth_, 0u);
+            } else {
+                std::fill(row, row + left_, 0u);
+                std::fill(row + left_ + width_, row + intoWidth_, 0u);
+            }
+        }
+        shown.push_back(PixelRect{0, 0, intoWidth_, intoHeight_});
         changed_.assign(1, PixelRect{0, 0, fromWidth_, fromHeight_});
         whole_ = false;
     }

@@ -3,8 +3,9 @@
 // The picture keeps its proportions, centred, with black beside it. Each
 // pixel shown is the brightest of the block of the surface under it,
 // channel by channel, so that a dot of one pixel still shows however far
-// the picture is shrunk. After the first, each call shrinks again only the
-// part that changed.
+// the picture is shrunk. The first call after Resize() writes the whole of
+// the small surface, the black beside the picture too; each later one
+// shrinks again only the part that changed.
 #pragma once
 
 #include "changed_tiles.h"
@@ -36,6 +37,7 @@ private:
     std::int32_t fromWidth_ = 0;
     std::int32_t fromHeight_ = 0;
     std::int32_t intoWidth_ = 0;
+    std::int32_t intoHeight_ = 0;
     // Where the picture lies in `into`, and its size.
     std::int32_t left_ = 0;
     std::int32_t top_ = 0;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 
 using namespace std::chrono_literals;
@@ -71,6 +72,58 @@ TEST(ScreenSaver, InAnotherProgramsWindowFollowsItsSizeAndEndsWhenItGoes)
     session.Uncover(host);
     EXPECT_EQ(program.Wait(10s), std::optional<int>(0)) << "a window destroyed under it ends it quietly";
     EXPECT_EQ(scratch::Read(errors), "");
+}
+
+// A host window under 300 pixels tall, as xscreensaver's settings show a
+// saver in, is a preview: the saver as it would cover the 1280 x 1024
+// screen, shrunk to fit, exactly.
+TEST(ScreenSaver, InASmallHostWindowShowsTheScreenShrunk)
+{
+    x11test::Session session;
+    const x11test::XWindow host = session.Cover(100, 50, 200, 150);
+    const std::string errors = ErrorsFile();
+    testprocess::Process program({PARTICULES_EXE, "--window-id", std::to_string(host)}, session.Name(), errors);
+    const Census census = CountUntil(session, host, 20s, BothEffects);
+    ASSERT_TRUE(BothEffects(census)) << scratch::Read(errors);
+    std::this_thread::sleep_for(3s);
+    long closest = 0;
+    const std::optional<int> tick = framematch::CaptureUntilMatched(
+        [&] {
+            framematch::Capture capture;
+            capture.pixels = session.Capture(host, capture.width, capture.height);
+            return capture;
+        },
+        1280, 1024, 2400, 10, &closest, framematch::Shown::Shrunk);
+    ASSERT_TRUE(tick) << "no tick drew the preview's pixels; the closest differed in " << closest;
+    EXPECT_GT(*tick, 40);
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+// In another program's window of 600 x 400, the window's pixels are the
+// animation's for a form of that size, exactly.
+TEST(ScreenSaver, InAnotherProgramsWindowShowsTheFormPixelForPixel)
+{
+    x11test::Session session;
+    const x11test::XWindow host = session.Cover(100, 50, 600, 400);
+    const std::string errors = ErrorsFile();
+    testprocess::Process program({PARTICULES_EXE, "--window-id", std::to_string(host)}, session.Name(), errors);
+    const Census census = CountUntil(session, host, 20s, BothEffects);
+    ASSERT_TRUE(BothEffects(census)) << scratch::Read(errors);
+    std::this_thread::sleep_for(3s);
+    long closest = 0;
+    const std::optional<int> tick = framematch::CaptureUntilMatched(
+        [&] {
+            framematch::Capture capture;
+            capture.pixels = session.Capture(host, capture.width, capture.height);
+            return capture;
+        },
+        600, 400, 2400, 10, &closest);
+    ASSERT_TRUE(tick) << "no tick drew the window's pixels; the closest differed in " << closest;
+    EXPECT_GT(*tick, 40);
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
 }
 
 TEST(ScreenSaver, FullScreenCoversTheScreenInAWindowOfItsOwn)

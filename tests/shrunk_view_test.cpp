@@ -43,7 +43,8 @@ TEST(ShrunkView, KeepsTheProportionsCentredAndEveryDot)
     surface.Dot(63, 47, 1, 0x0000FF);
     ShrunkView view;
     view.Resize(64, 48, 16, 16);
-    std::vector<std::uint32_t> into(16 * 16, 0);
+    // What the small surface held before: the first call paints it all.
+    std::vector<std::uint32_t> into(16 * 16, 0xABCDEFu);
     std::vector<PixelRect> shown;
     view.Shrink(surface, into.data(), shown);
     for (int y = 0; y < 16; ++y) {
@@ -52,11 +53,11 @@ TEST(ShrunkView, KeepsTheProportionsCentredAndEveryDot)
             EXPECT_EQ(into[static_cast<std::size_t>(y * 16 + x)], expected) << x << ", " << y;
         }
     }
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].x, 0);
-    EXPECT_EQ(shown[0].y, 2);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0].x, 0) << "the first call shows the whole of it, the black beside included";
+    EXPECT_EQ(shown[0].y, 0);
     EXPECT_EQ(shown[0].w, 16);
-    EXPECT_EQ(shown[0].h, 12);
+    EXPECT_EQ(shown[0].h, 16);
 
     // Each channel's brightest: a red and a green pixel in one block.
     surface.Dot(0, 0, 1, 0x000080);

@@ -89,8 +89,13 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         // No paint handler: what was exposed is erased in the background
-        // colour. SDL does not say which part, so all of it is.
-        window->target.surface.Clear();
+        // colour. SDL does not say which part, so all of it is. A
+        // preview's canvas is not its window: the picture is shown again.
+        if (window->preview) {
+            ShowPreviewAgain(*window);
+        } else {
+            window->target.surface.Clear();
+        }
         break;
     case SDL_WINDOWEVENT_MOVED:
         ReadBorders(*window);
@@ -268,6 +273,13 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
     }
     if (host != 0) {
         FollowHostWindow(window->sdl, host);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window->sdl, &width, &height);
+        if (placement.Kind == TPlacement::TKind::Inside && height < kPreviewHeight) {
+            window->preview = true;
+            window->screenArea = EveryMonitor();
+        }
     }
     const TIcon& icon = TheState().icon;
     if (icon.Size > 0 && host == 0) {

@@ -1,18 +1,25 @@
 // One form's window under the SDL2 backend: its frame as SDL reports it,
 // and its canvas, which is drawn straight into the window's surface where
 // that surface has the canvas's layout, else in memory of its own that is
-// blitted to it, and which is shown after every tick where it changed.
+// blitted to it, and which is shown after every tick where it changed. A
+// preview (a host window under 300 pixels tall, as screen-saver settings
+// show savers in) is the form at the screen's size, shown shrunk to fit.
 #pragma once
 
 #include "../backend.h"
 #include "../pixel_canvas.h"
 #include "../saver_pointer.h"
+#include "../shrunk_view.h"
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace platform {
+
+// A host window less tall than this is a screen saver's preview.
+inline constexpr int kPreviewHeight = 300;
 
 struct SdlWindow : Window {
     SDL_Window* sdl = nullptr;
@@ -40,6 +47,13 @@ struct SdlWindow : Window {
     // A screen saver's, which input ends.
     bool endsOnInput = false;
     SaverPointer pointer;
+    // A preview: the form's frame is `screenArea`, and the canvas, that
+    // size, is shrunk into the window surface, or into `shrunk` where it
+    // is blitted from.
+    bool preview = false;
+    SDL_Rect screenArea{};
+    ShrunkView view;
+    std::vector<std::uint32_t> shrunk;
     // Scratch space kept between ticks, so that showing one allocates
     // nothing.
     std::vector<PixelRect> runs;
@@ -63,6 +77,10 @@ void ResizeCanvas(SdlWindow& window);
 // nothing, and its exposure erases what it missed. Throws as
 // ResizeCanvas() does, when SDL has made the window a new surface.
 void Present(SdlWindow& window);
+
+// A preview's whole picture is shown anew at the next Present(), its
+// canvas kept as it is. Never fails.
+void ShowPreviewAgain(SdlWindow& window);
 
 // Frees what the canvas holds of SDL's. Never fails.
 void FreeCanvas(SdlWindow& window);
