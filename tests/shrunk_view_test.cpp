@@ -44,7 +44,7 @@ TEST(ShrunkView, KeepsTheProportionsCentredAndEveryDot)
     ShrunkView view;
     view.Resize(64, 48, 16, 16);
     // What the small surface held before: the first call paints it all.
-    std::vector<std::uint32_t> into(16 * 16, 0xABCDEFu);
+    std::vector<std::uint32_t> into(std::size_t{16} * 16, 0xABCDEFu);
     std::vector<PixelRect> shown;
     view.Shrink(surface, into.data(), shown);
     for (int y = 0; y < 16; ++y) {
