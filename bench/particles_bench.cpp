@@ -143,11 +143,11 @@ void BM_TakeChanges(benchmark::State& state)
     const auto width = static_cast<std::int32_t>(state.range(0));
     const auto height = static_cast<std::int32_t>(state.range(1));
     animation::Start();
-    platform::headless::Resize(*Form1, width, height);
+    platform::headless::Resize(Form1->WindowHandle(), width, height);
     for (int tick = 0; tick < 1000; ++tick) {
         animation::Step();
     }
-    platform::PixelSurface& canvas = platform::headless::Surface(*Form1);
+    platform::PixelSurface& canvas = platform::headless::Surface(Form1->WindowHandle());
     std::int64_t covered = 0;
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
         state.PauseTiming();

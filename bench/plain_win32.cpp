@@ -24,7 +24,7 @@ constexpr int kHeight = 480;
 
 void Show(HWND window)
 {
-    const platform::PixelSurface& surface = platform::headless::Surface(*Form1);
+    const platform::PixelSurface& surface = platform::headless::Surface(Form1->WindowHandle());
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = surface.Width();
@@ -59,7 +59,7 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 int main()
 {
     animation::Start();
-    platform::headless::Resize(*Form1, kWidth, kHeight);
+    platform::headless::Resize(Form1->WindowHandle(), kWidth, kHeight);
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = Procedure;
     windowClass.hInstance = GetModuleHandleA(nullptr);

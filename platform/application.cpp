@@ -31,7 +31,7 @@ void TApplication::Initialize()
 void TApplication::Run()
 {
     if (mainForm_ != nullptr) {
-        platform::Current().Run(*mainForm_);
+        platform::Current().Run(mainForm_->WindowHandle());
     }
 }
 

@@ -18,7 +18,7 @@
 #pragma once
 
 #include "canvas.h"
-#include "form.h"
+#include "frame.h"
 #include "placement.h"
 #include "window_icon.h"
 
@@ -83,12 +83,13 @@ struct Backend {
     // Releases the window system, after the last form is gone. Never
     // fails.
     void (*Close)();
-    // Shows `mainForm`, then delivers events and timer ticks until the main
-    // form is closed or Terminate() is called, and returns. Called once.
+    // Shows the main form's window `main`, then delivers events and timer
+    // ticks until it is closed or Terminate() is called, and returns.
+    // Called once.
     // Throws EPlatformError when the window system goes away under it or
     // refuses to show the window; what a handler throws is the handler's
     // (TTimer shows it and goes on).
-    void (*Run)(TForm& mainForm);
+    void (*Run)(Window* main);
     // Ends Run() once the event or tick in progress is handled. Never
     // fails.
     void (*Terminate)();
@@ -107,14 +108,14 @@ struct Backend {
 
     // ---- Windows ------------------------------------------------------
 
-    // A window for `form` with the outer frame `frame`, titled with the
-    // form's Caption, not yet shown (Run() shows the main form's), placed as
+    // A form's window with the outer frame `frame`, titled `caption`, not
+    // yet shown (Run() shows the main form's), placed as
     // the Program given to Open() says where the window system has such a
     // place (then `frame` is not used). Its `frame` is `frame` or what the window
     // system made of it. Throws EPlatformError, leaving nothing behind: a
     // host window that does not exist is one, and so is a window that
     // cannot be drawn on.
-    Window* (*CreateFormWindow)(TForm& form, const TFrame& frame);
+    Window* (*CreateFormWindow)(const std::string& caption, const TFrame& frame);
     // Destroys what CreateFormWindow() made, and the window's canvas
     // target. Never fails.
     void (*DestroyFormWindow)(Window* window);

@@ -44,7 +44,7 @@ void TForm::Load(const TFormDescription& description)
     PixelsPerInch = description.PixelsPerInch;
     TextHeight = description.TextHeight;
     frame_ = TFrame{description.Left, description.Top, description.Width, description.Height};
-    window_ = platform::Current().CreateFormWindow(*this, frame_);
+    window_ = platform::Current().CreateFormWindow(Caption, frame_);
     Canvas = new TCanvas(platform::Current().GetCanvasTarget(window_));
 }
 

@@ -9,6 +9,7 @@
 
 #include "canvas.h"
 #include "component.h"
+#include "frame.h"
 #include "property.h"
 
 #include <cstdint>
@@ -45,14 +46,6 @@ struct TFormDescription {
     // and there are no child controls, so nothing is scaled by them.
     std::int32_t PixelsPerInch = 96;
     std::int32_t TextHeight = 13;
-};
-
-// A window's outer frame on the screen.
-struct TFrame {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
 };
 
 namespace platform {

@@ -25,7 +25,7 @@ protected:
         }
     }
 
-    static platform::PixelSurface& Canvas() { return platform::headless::Surface(*Form1); }
+    static platform::PixelSurface& Canvas() { return platform::headless::Surface(Form1->WindowHandle()); }
 
     static std::uint32_t PixelAt(std::int32_t x, std::int32_t y) { return Canvas().Pixel(x, y); }
 };

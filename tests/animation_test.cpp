@@ -20,7 +20,7 @@ int CountThrown()
 
 bool CanvasIsBlack()
 {
-    const platform::PixelSurface& surface = platform::headless::Surface(*Form1);
+    const platform::PixelSurface& surface = platform::headless::Surface(Form1->WindowHandle());
     for (std::int32_t y = 0; y < surface.Height(); ++y) {
         for (std::int32_t x = 0; x < surface.Width(); ++x) {
             if (surface.Pixel(x, y) != 0) {

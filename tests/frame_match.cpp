@@ -39,8 +39,8 @@ std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int oute
     long fewest = std::numeric_limits<long>::max();
     std::optional<int> found;
     animation::Start();
-    platform::headless::Resize(*Form1, outerWidth, outerHeight);
-    platform::PixelSurface& surface = platform::headless::Surface(*Form1);
+    platform::headless::Resize(Form1->WindowHandle(), outerWidth, outerHeight);
+    platform::PixelSurface& surface = platform::headless::Surface(Form1->WindowHandle());
     const bool fits = capture.width <= surface.Width() && capture.height <= surface.Height();
     // The preview's picture, shrunk again from what each tick changed.
     platform::ShrunkView view;

@@ -32,7 +32,7 @@ TEST_F(Animation, ALongRunThroughManySizesIsTheSameToTheLastBit)
     std::size_t next = 0;
     for (int tick = 1; tick <= 3000; ++tick) {
         if (next < std::size(history) && history[next].tick == tick) {
-            platform::headless::Resize(*Form1, history[next].width, history[next].height);
+            platform::headless::Resize(Form1->WindowHandle(), history[next].width, history[next].height);
             ++next;
         }
         Tick();

@@ -186,7 +186,7 @@ TEST_F(Animation, AnUnknownStateTextIsLeftAlone)
 
 TEST_F(Animation, AtAnOuterHeightOf240EveryFountainThrowLandsInItsFirstStep)
 {
-    platform::headless::Resize(*Form1, 696, 240);
+    platform::headless::Resize(Form1->WindowHandle(), 696, 240);
     int thrown = 0;
     for (int tick = 1; tick <= 60; ++tick) {
         std::vector<bool> flying;
@@ -217,7 +217,7 @@ TEST_F(Animation, AResizeMovesTheGroundLineAtOnceAndTheThrowPointFromTheNextThro
     // A ground line 20 pixels above both, further than either rises in a
     // step.
     const int h = static_cast<std::int32_t>(std::min(eau.y, volcan.y)) - 20 + 100;
-    platform::headless::Resize(*Form1, 697, h);
+    platform::headless::Resize(Form1->WindowHandle(), 697, h);
     EXPECT_EQ(Canvas().Width(), 697);
     Tick();
     EXPECT_EQ(eau.etat, "sechage") << "the higher ground line applies to the flight in progress";
@@ -252,7 +252,7 @@ TEST_F(Animation, AResizeErasesTheClientAreaAndParticlesReadTheNewSize)
         }
     }
     ASSERT_TRUE(anyDot);
-    platform::headless::Resize(*Form1, 800, 600);
+    platform::headless::Resize(Form1->WindowHandle(), 800, 600);
     EXPECT_EQ(static_cast<int>(Form1->Width), 800);
     EXPECT_EQ(static_cast<int>(Form1->Height), 600);
     for (std::int32_t x = 0; x < 800; x += 7) {

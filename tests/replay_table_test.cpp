@@ -37,10 +37,10 @@ std::string SizeText(const Size& size)
 std::string InProcessTable(std::uint64_t ticks, const std::vector<Size>& sizes)
 {
     animation::Start();
-    platform::headless::Resize(*Form1, sizes[0].width, sizes[0].height);
+    platform::headless::Resize(Form1->WindowHandle(), sizes[0].width, sizes[0].height);
     for (std::uint64_t tick = 1; tick <= ticks; ++tick) {
         if (tick < sizes.size()) {
-            platform::headless::Resize(*Form1, sizes[tick].width, sizes[tick].height);
+            platform::headless::Resize(Form1->WindowHandle(), sizes[tick].width, sizes[tick].height);
         }
         animation::Step();
     }

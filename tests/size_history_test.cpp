@@ -52,14 +52,14 @@ TEST_F(Animation, RandomSizeHistoriesKeepEveryParticleSound)
         const double changeChance = seed % 4 == 0 ? 1.0 : 0.08;
         std::bernoulli_distribution change(changeChance);
         const Size first = RandomSize(random);
-        platform::headless::Resize(*Form1, first.width, first.height);
+        platform::headless::Resize(Form1->WindowHandle(), first.width, first.height);
         std::ostringstream replay;
         replay << "particules-replay --ticks " << kTicks << " --size " << first.width << "x" << first.height;
         InvariantChecker checker;
         for (int tick = 1; tick <= kTicks; ++tick) {
             if (change(random)) {
                 const Size size = RandomSize(random);
-                platform::headless::Resize(*Form1, size.width, size.height);
+                platform::headless::Resize(Form1->WindowHandle(), size.width, size.height);
                 replay << " --resize " << tick << ":" << size.width << "x" << size.height;
             }
             checker.BeforeTick();
@@ -101,7 +101,7 @@ TEST_F(Animation, ASizeOutOfBoundsIsTheNearestBoundInTheFormAsInTheSurface)
                  {{2147483647 - 15, 1}, {most, 1}},
                  {{3, most + 1}, {3, most}}};
     for (const auto& c : cases) {
-        platform::headless::Resize(*Form1, c.size.width, c.size.height);
+        platform::headless::Resize(Form1->WindowHandle(), c.size.width, c.size.height);
         EXPECT_EQ(Form1->Width, c.held.width) << c.size.width;
         EXPECT_EQ(Form1->Height, c.held.height) << c.size.height;
         EXPECT_EQ(Canvas().Width(), Form1->Width);

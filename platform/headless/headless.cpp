@@ -70,12 +70,12 @@ TimerQueue::Time Now()
 // stay held back once it returns: the program is ending, and one that came
 // then (a second SIGTERM, say) would end it with 143 instead of the 0 that
 // the first one's answer is.
-void Run(TForm& mainForm)
+void Run(Window* main)
 {
     State& state = TheState();
     const sigset_t quitting = QuitSignals();
     pthread_sigmask(SIG_BLOCK, &quitting, nullptr);
-    while (!state.terminated && !Of(mainForm.WindowHandle()).closed && !state.timers.Empty()) {
+    while (!state.terminated && !Of(main).closed && !state.timers.Empty()) {
         const int timeout = state.timers.Timeout(Now());
         const timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
         if (sigtimedwait(&quitting, nullptr, &limit) > 0) {
@@ -89,10 +89,10 @@ void Run(TForm& mainForm)
 
 // Where no program runs on this backend (Windows, WASI: theirs are their
 // own), the ticks come as fast as they are handled.
-void Run(TForm& mainForm)
+void Run(Window* main)
 {
     State& state = TheState();
-    while (!state.terminated && !Of(mainForm.WindowHandle()).closed && !state.timers.Empty()) {
+    while (!state.terminated && !Of(main).closed && !state.timers.Empty()) {
         state.timers.TickAll();
     }
 }
@@ -116,7 +116,7 @@ void ShowMessage(const char* /*title*/, const char* text)
     std::puts(text);
 }
 
-Window* CreateFormWindow(TForm& /*form*/, const TFrame& frame)
+Window* CreateFormWindow(const std::string& /*caption*/, const TFrame& frame)
 {
     return new HeadlessWindow(frame);
 }
@@ -163,9 +163,9 @@ void Tick()
     TheState().timers.TickAll();
 }
 
-void Resize(TForm& form, std::int32_t width, std::int32_t height)
+void Resize(Window* form, std::int32_t width, std::int32_t height)
 {
-    HeadlessWindow& window = Of(form.WindowHandle());
+    HeadlessWindow& window = Of(form);
     TFrame frame = window.frame;
     frame.Width = width;
     frame.Height = height;
@@ -173,9 +173,9 @@ void Resize(TForm& form, std::int32_t width, std::int32_t height)
     window.target.surface.Clear();
 }
 
-PixelSurface& Surface(TForm& form)
+PixelSurface& Surface(Window* form)
 {
-    return Of(form.WindowHandle()).target.surface;
+    return Of(form).target.surface;
 }
 
 }  // namespace headless

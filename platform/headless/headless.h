@@ -5,7 +5,7 @@
 // and tools run a program's own handlers through it without a display.
 #pragma once
 
-#include "../form.h"
+#include "../backend.h"
 #include "../pixel_surface.h"
 
 #include <cstdint>
@@ -15,13 +15,12 @@ namespace platform::headless {
 // One tick of every running timer, in the order they were started.
 void Tick();
 
-// The outer size becomes width x height, and the client area is erased to
-// black, as a window system does on a resize. Sizes below 0 count as 0,
-// and past 32,768 (MemoryWindow::kMostSide) as 32,768, in the form's Width
-// and Height as in the surface.
-void Resize(TForm& form, std::int32_t width, std::int32_t height);
+// The outer size of the form whose window is `form` (its WindowHandle())
+// becomes width x height, and the client area is erased to black, as a window system does on a resize. Sizes below 0
+// count as 0, and past 32,768 (MemoryWindow::kMostSide) as 32,768, in the form's Width and Height as in the surface.
+void Resize(Window* form, std::int32_t width, std::int32_t height);
 
-// What the form's client area holds.
-PixelSurface& Surface(TForm& form);
+// What the client area of the form whose window is `form` holds.
+PixelSurface& Surface(Window* form);
 
 }  // namespace platform::headless

@@ -185,10 +185,10 @@ void Close()
     }
 }
 
-void Run(TForm& mainForm)
+void Run(Window* mainWindow)
 {
     State& state = TheState();
-    SdlWindow& main = Of(mainForm.WindowHandle());
+    SdlWindow& main = Of(mainWindow);
     // Another program's window is shown already, and is its own to frame.
     if (!TPlacement::InAnotherWindow(main.placement)) {
         SDL_ShowWindow(main.sdl);
@@ -203,7 +203,10 @@ void Run(TForm& mainForm)
         main.pointer.MovedTo(x - main.x, y - main.y);
     }
     if (main.placement == TPlacement::TKind::Designed) {
-        FrameWindow(main, TFrame{mainForm.Left, mainForm.Top, mainForm.Width, mainForm.Height});
+        // The frame the form asked for, a copy: framing it updates the
+        // window's own as the window manager answers.
+        const TFrame asked = main.frame;
+        FrameWindow(main, asked);
     }
     ResizeCanvas(main);
 
@@ -236,7 +239,7 @@ void ShowMessage(const char* /*title*/, const char* text)
     std::puts(text);
 }
 
-Window* CreateFormWindow(TForm& form, const TFrame& frame)
+Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
 {
     auto window = std::make_unique<SdlWindow>();
     window->target.surface.SetLayout(PixelLayout::Xrgb);
@@ -253,18 +256,18 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
         break;
     case TPlacement::TKind::FullScreen: {
         if (placement.ScreenSaver) {
-            window->sdl = CreateSaverWindow(form.Caption.c_str(), EveryMonitor());
+            window->sdl = CreateSaverWindow(caption.c_str(), EveryMonitor());
             window->endsOnInput = true;
             break;
         }
         SDL_Rect screen{0, 0, std::max(frame.Width, 1), std::max(frame.Height, 1)};
         SDL_GetDisplayBounds(0, &screen);
-        window->sdl = SDL_CreateWindow(form.Caption.c_str(), screen.x, screen.y, screen.w, screen.h,
+        window->sdl = SDL_CreateWindow(caption.c_str(), screen.x, screen.y, screen.w, screen.h,
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
         break;
     }
     case TPlacement::TKind::Designed:
-        window->sdl = SDL_CreateWindow(form.Caption.c_str(), frame.Left, frame.Top, std::max(frame.Width, 1),
+        window->sdl = SDL_CreateWindow(caption.c_str(), frame.Left, frame.Top, std::max(frame.Width, 1),
                                        std::max(frame.Height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         break;
     }

@@ -558,10 +558,10 @@ void Close()
     state.signals = -1;
 }
 
-void Run(TForm& mainForm)
+void Run(Window* mainWindow)
 {
     State& state = TheState();
-    WaylandWindow& main = Of(mainForm.WindowHandle());
+    WaylandWindow& main = Of(mainWindow);
     // The first commit, with no buffer, asks for the first configure.
     if (main.decorated != nullptr) {
         libdecor_frame_map(main.decorated);
@@ -612,7 +612,7 @@ void ShowMessage(const char* /*title*/, const char* text)
 
 void DestroyFormWindow(Window* handle);
 
-Window* CreateFormWindow(TForm& form, const TFrame& frame)
+Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
 {
     State& state = TheState();
     auto owned = std::make_unique<WaylandWindow>();
@@ -634,7 +634,7 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
             if (window.decorated == nullptr) {
                 throw EPlatformError("cannot decorate a window on the Wayland compositor at " + state.name);
             }
-            libdecor_frame_set_title(window.decorated, form.Caption.c_str());
+            libdecor_frame_set_title(window.decorated, caption.c_str());
             if (!state.appId.empty()) {
                 libdecor_frame_set_app_id(window.decorated, state.appId.c_str());
             }
@@ -648,7 +648,7 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
             xdg_surface_add_listener(window.xdgSurface, &kSurfaceListener, &window);
             window.toplevel = xdg_surface_get_toplevel(window.xdgSurface);
             xdg_toplevel_add_listener(window.toplevel, &kToplevelListener, &window);
-            xdg_toplevel_set_title(window.toplevel, form.Caption.c_str());
+            xdg_toplevel_set_title(window.toplevel, caption.c_str());
             if (!state.appId.empty()) {
                 xdg_toplevel_set_app_id(window.toplevel, state.appId.c_str());
             }

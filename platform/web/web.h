@@ -24,7 +24,7 @@
 //                                      pixels onto the canvas
 //   show_error(text, length)           UTF-8, not terminated
 //
-// A form has no frame: its outer size is the canvas's size, and the page's
+// A form's window has no frame: its outer size is the canvas's size, and the page's
 // script says when that changes. Other forms than the main one draw into
 // memory only.
 #pragma once

@@ -111,10 +111,10 @@ bool Open(const Program& program, std::string& /*declined*/)
 
 void Close() {}
 
-void Run(TForm& mainForm)
+void Run(Window* main)
 {
     State& state = TheState();
-    state.canvas = &Of(mainForm.WindowHandle());
+    state.canvas = &Of(main);
     state.running = true;
     Present();
     page_run();
@@ -137,11 +137,10 @@ void ShowMessage(const char* /*title*/, const char* text)
     std::puts(text);
 }
 
-Window* CreateFormWindow(TForm& form, const TFrame& frame)
+Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
 {
     auto* window = new PageWindow(frame);
     if (TheState().canvas == nullptr) {
-        const std::string& caption = form.Caption;
         page_set_caption(caption.data(), caption.size());
         ShowIcon(TheState().icon);
         page_set_size(window->frame.Width, window->frame.Height);

@@ -34,7 +34,6 @@ namespace {
 
 // Its frame is the outer rectangle as the system last reported it.
 struct Win32Window : Window {
-    TForm* form = nullptr;
     HWND hwnd = nullptr;
     CanvasTarget target;
     DibCanvas canvas;
@@ -65,7 +64,7 @@ struct State {
     bool initialized = false;
     // What Open() was told.
     Program program;
-    TForm* mainForm = nullptr;
+    Win32Window* main = nullptr;
     std::vector<Win32Window*> windows;
     std::vector<ArmedTimer> timers;
 };
@@ -132,7 +131,7 @@ void FitCanvas(Win32Window& window)
 void EndWith(Win32Window& window)
 {
     window.closed = true;
-    if (TheState().mainForm == window.form) {
+    if (TheState().main == &window) {
         PostQuitMessage(0);
     }
 }
@@ -270,10 +269,10 @@ void Close()
     }
 }
 
-void Run(TForm& mainForm)
+void Run(Window* mainWindow)
 {
-    TheState().mainForm = &mainForm;
-    Win32Window& main = Of(mainForm.WindowHandle());
+    Win32Window& main = Of(mainWindow);
+    TheState().main = &main;
     ShowWindow(main.hwnd, SW_SHOWNORMAL);
     UpdateWindow(main.hwnd);
     MSG message;
@@ -300,7 +299,7 @@ void ShowMessage(const char* title, const char* text)
 
 void DestroyFormWindow(Window* handle);
 
-Window* CreateFormWindow(TForm& form, const TFrame& frame)
+Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
 {
     // A program that never opened the session gets the library's defaults.
     State& state = TheState();
@@ -308,7 +307,6 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
         RegisterFor(Program{});
     }
     auto* window = new Win32Window;
-    window->form = &form;
     const TPlacement& placement = state.program.placement;
     window->placement = placement.Kind;
     DWORD style = WS_OVERLAPPEDWINDOW;
@@ -350,8 +348,8 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
     case TPlacement::TKind::Root:
         break;
     }
-    window->hwnd = CreateWindowExA(extended, ClassName(state.program), form.Caption.c_str(), style, place.left,
-                                   place.top, place.right - place.left, place.bottom - place.top, parent, nullptr,
+    window->hwnd = CreateWindowExA(extended, ClassName(state.program), caption.c_str(), style, place.left, place.top,
+                                   place.right - place.left, place.bottom - place.top, parent, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
     if (window->hwnd == nullptr) {
         // Read before the delete, which may set it anew.
@@ -374,6 +372,9 @@ Window* CreateFormWindow(TForm& form, const TFrame& frame)
 void DestroyFormWindow(Window* handle)
 {
     Win32Window* window = &Of(handle);
+    if (TheState().main == window) {
+        TheState().main = nullptr;
+    }
     auto& windows = TheState().windows;
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     ::DestroyWindow(window->hwnd);

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int run = data[i] & 7;
         const int width = ((data[i + 1] << 8 | data[i + 2]) & 2047) + 1;
         const int height = ((data[i + 3] << 8 | data[i + 4]) & 2047) + 1;
-        platform::headless::Resize(*Form1, width, height);
+        platform::headless::Resize(Form1->WindowHandle(), width, height);
         for (int t = 0; t < run; ++t, ++ticks) {
             checker.BeforeTick();
             animation::Step();

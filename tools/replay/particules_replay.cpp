@@ -40,16 +40,16 @@ int Replay(const replay::Options& options)
     replay::Images images(options);
 
     animation::Start();
-    platform::headless::Resize(*Form1, options.size.width, options.size.height);
+    platform::headless::Resize(Form1->WindowHandle(), options.size.width, options.size.height);
     auto resize = options.resizes.begin();
     replay::Progress progress(options.ticks);
     for (std::uint64_t tick = 1; tick <= options.ticks; ++tick) {
         if (resize != options.resizes.end() && resize->tick == tick) {
-            platform::headless::Resize(*Form1, resize->size.width, resize->size.height);
+            platform::headless::Resize(Form1->WindowHandle(), resize->size.width, resize->size.height);
             ++resize;
         }
         animation::Step();
-        images.AfterTick(tick, platform::headless::Surface(*Form1));
+        images.AfterTick(tick, platform::headless::Surface(Form1->WindowHandle()));
         progress.Ticked(tick);
     }
     // The outputs may go to the terminal that shows the line.
@@ -62,7 +62,7 @@ int Replay(const replay::Options& options)
             state->Fail(errno != 0 ? errno : EIO);
         }
     }
-    images.Write(platform::headless::Surface(*Form1));
+    images.Write(platform::headless::Surface(Form1->WindowHandle()));
 
     // Only once every output is whole does any file take its place.
     if (state) {
