@@ -1,6 +1,15 @@
 // The headless backend (headless.h): forms on pixel surfaces in memory,
 // a clock that the caller steps (or the real one, for a program run on
 // it), and sizes that the caller sets.
+//
+// What it does:
+// - placements: any, and none applied: a form is its outer size in memory
+// - full screen: no
+// - saver: no
+// - icon: none
+// - decorations: none: the client area is the whole frame
+// - input: none; SIGINT and SIGTERM end a program's Run()
+// - presents: nothing: its caller reads the surface (headless.h)
 #include "headless.h"
 
 #include "../backend.h"

@@ -3,6 +3,15 @@
 // program's window (host_window.h); this file holds the contract, the
 // events that reach the windows, and the clock.
 //
+// What it does:
+// - placements: the designed window, full screen, the root and another program's window (X11)
+// - full screen: a borderless window over the first display; Escape or q end it
+// - saver: one window over every monitor, the keyboard grabbed; a key, a button or a move ends it
+// - icon: _NET_WM_ICON, 48 x 48
+// - decorations: the window manager's
+// - input: keys, buttons and moves for full screen and the saver; the window manager's close
+// - presents: the window surface's changed rectangles (SDL_UpdateWindowSurfaceRects)
+//
 // A form's Width and Height are its outer size: the client area plus the
 // frame that the window manager reports, or the client area alone where
 // there is no frame. The client area is sized to make the outer size what

@@ -5,6 +5,15 @@
 // compositor with no seat shows it all the same; full screen listens to
 // the seat's keyboard where there is one (saver.h, leaving_keys.h).
 //
+// What it does:
+// - placements: the designed window and full screen; declines the root and another program's window
+// - full screen: an xdg_toplevel set full screen; Escape or q end it
+// - saver: the animation on the first output, black covers on the others; a key, a button or a move ends it
+// - icon: the desktop entry's, which the app_id names
+// - decorations: the compositor's (xdg-decoration), else libdecor's
+// - input: the seat's keyboard and pointer, for full screen and the saver only
+// - presents: shared-memory buffers, the changed tiles as damage
+//
 // Wayland tells a client neither where its window is nor how wide the
 // compositor's own decorations are: a form's Left and Top read 0, and
 // its Width and Height are the client area, plus the title bar where

@@ -1,5 +1,14 @@
 // The web backend (web.h): the main form on the page's canvas, its clock
 // the page's, and the module's exported entry points.
+//
+// What it does:
+// - placements: any, and none applied: the main form is the page's canvas
+// - full screen: the page's own (its button, or F)
+// - saver: no
+// - icon: the page's
+// - decorations: none: the page shows the caption over the canvas
+// - input: none of the program's: the page resizes the canvas
+// - presents: the changed rectangles of the module's memory, put on the canvas
 #include "web.h"
 
 #include "../backend.h"

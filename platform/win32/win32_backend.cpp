@@ -6,6 +6,15 @@
 // preview.h's, a saver's input rules saver_input.h's, and what is said to
 // the user system_messages.h's.
 //
+// What it does:
+// - placements: the designed window, full screen and a preview in another window; declines the root
+// - full screen: a topmost popup over the virtual screen, for the saver (/s)
+// - saver: that popup; a key, a button or a move ends it
+// - icon: the program's resource
+// - decorations: the system's
+// - input: keys, buttons and moves for the saver; the close box
+// - presents: a DIB section, one BitBlt a changed run
+//
 // Width and Height are the outer window rectangle, kept from the window's
 // own messages so that reading them costs no system call. An exposure is
 // painted from the canvas, so the window always shows what it holds.
