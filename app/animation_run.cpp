@@ -2,8 +2,8 @@
 // entry (animation_run.h): the tools', tests' and benchmarks' one start.
 #include "animation_run.h"
 
-#include "application.h"
-#include "headless/headless.h"
+#include "backends/headless/headless.h"
+#include "library/application.h"
 #include "main.h"
 #include "random.h"
 

@@ -5,7 +5,7 @@
 // settings box (particules.scr).
 #pragma once
 
-#include "application.h"
+#include "library/application.h"
 
 #include <string>
 #include <vector>

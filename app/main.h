@@ -5,8 +5,8 @@
 // outer size and its canvas.
 #pragma once
 
-#include "form.h"
-#include "timer.h"
+#include "library/form.h"
+#include "library/timer.h"
 
 #include <cstddef>
 

@@ -3,11 +3,11 @@
 // window, which releases the particles.
 //
 // Exit status: 0 done, 1 no window could be had, 2 a bad command line.
-#include "application.h"
 #include "command_line.h"
 #include "icon.h"
+#include "library/application.h"
+#include "library/showing_exceptions.h"
 #include "main.h"
-#include "showing_exceptions.h"
 #include "standard_output.h"
 
 #include <cstdio>

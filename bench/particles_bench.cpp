@@ -2,11 +2,11 @@
 // per particle holds up as the pools grow. Not tests: nothing here is
 // asserted; docs/performance.md keeps the figures.
 #include "animation_run.h"
-#include "application.h"
-#include "headless/headless.h"
+#include "backends/headless/headless.h"
 #include "jetdeau.h"
+#include "library/application.h"
 #include "main.h"
-#include "pixel_surface.h"
+#include "pixels/pixel_surface.h"
 #include "random.h"
 #include "Volcan.h"
 

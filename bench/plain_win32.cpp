@@ -3,7 +3,7 @@
 // the whole frame copied to a 696 x 480 window with one SetDIBitsToDevice
 // a tick, as the simplest program that shows it would.
 #include "animation_run.h"
-#include "headless/headless.h"
+#include "backends/headless/headless.h"
 #include "main.h"
 
 #include <cstdint>

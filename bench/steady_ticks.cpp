@@ -2,8 +2,8 @@
 // settle the animation, then MeasuredTicks runs ticks 1,000 to 3,000 alone,
 // so that callgrind --toggle-collect=MeasuredTicks counts just those.
 #include "animation_run.h"
-#include "application.h"
-#include "headless/headless.h"
+#include "backends/headless/headless.h"
+#include "library/application.h"
 #include "main.h"
 #include "random.h"
 

@@ -12,7 +12,7 @@ foreach(column IN LISTS columns)
 endforeach()
 string(APPEND table "\n${rule}\n")
 
-file(GLOB files "${SOURCE}/platform/*/*.cpp")
+file(GLOB files "${SOURCE}/platform/backends/*/*.cpp")
 list(SORT files)
 set(found 0)
 foreach(file IN LISTS files)
@@ -40,7 +40,7 @@ foreach(file IN LISTS files)
   math(EXPR found "${found} + 1")
 endforeach()
 if(found EQUAL 0)
-  message(FATAL_ERROR "no backend found under ${SOURCE}/platform")
+  message(FATAL_ERROR "no backend found under ${SOURCE}/platform/backends")
 endif()
 
 # A blank line on each side, so that Markdown sees a table.

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "animation_run.h"
-#include "application.h"
-#include "headless/headless.h"
+#include "backends/headless/headless.h"
 #include "jetdeau.h"
+#include "library/application.h"
 #include "main.h"
 #include "random.h"
 #include "Volcan.h"

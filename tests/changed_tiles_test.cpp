@@ -1,6 +1,6 @@
 // The changed tiles of a surface, on their own: what is marked, and the
 // rectangles it is handed over as.
-#include "changed_tiles.h"
+#include "pixels/changed_tiles.h"
 
 #include <gtest/gtest.h>
 

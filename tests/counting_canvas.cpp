@@ -4,8 +4,8 @@
 // (pixel_canvas.cpp), which the linker then never needs.
 #include "counting_canvas.h"
 
-#include "backend.h"
-#include "pixel_canvas.h"
+#include "contract/backend.h"
+#include "pixels/pixel_canvas.h"
 
 namespace {
 std::uint64_t lines = 0;

@@ -2,10 +2,10 @@
 #include "frame_match.h"
 
 #include "animation_run.h"
-#include "headless/headless.h"
+#include "backends/headless/headless.h"
 #include "main.h"
-#include "pixel_surface.h"
-#include "shrunk_view.h"
+#include "pixels/pixel_surface.h"
+#include "pixels/shrunk_view.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // The checks that hold for every particle at every tick (invariants.h).
 #include "invariants.h"
 
+#include "backends/headless/headless.h"
 #include "counting_canvas.h"
-#include "headless/headless.h"
 #include "jetdeau.h"
 #include "main.h"
 #include "Volcan.h"

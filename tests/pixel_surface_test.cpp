@@ -1,6 +1,6 @@
 // The pixel surface: dots and lines to the exact pixel, clipping, the
 // layouts, and the tiles that it marks as changed.
-#include "pixel_surface.h"
+#include "pixels/pixel_surface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // particules-replay's state table: the animation's own particles, the same
 // bytes from run to run and from the native build to the WebAssembly one.
 #include "animation_run.h"
-#include "headless/headless.h"
+#include "backends/headless/headless.h"
 #include "main.h"
 #include "replay_fixture.h"
 #include "scratch.h"

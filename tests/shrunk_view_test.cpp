@@ -1,7 +1,7 @@
 // A large surface shown shrunk, as a screen saver's preview shows the
 // screen: its proportions kept and centred, every dot still there, and
 // each later call the same as shrinking the whole picture afresh.
-#include "shrunk_view.h"
+#include "pixels/shrunk_view.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // is printed as the particules-replay command that runs it again.
 #include "animation_fixture.h"
 #include "invariants.h"
-#include "memory_window.h"
+#include "pixels/memory_window.h"
 
 #include <random>
 #include <sstream>

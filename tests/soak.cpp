@@ -5,9 +5,9 @@
 // status 0 when sound. --any-memory leaves out the memory comparison, for
 // builds whose allocator keeps memory of its own (the sanitizers').
 #include "animation_run.h"
-#include "application.h"
-#include "headless/headless.h"
+#include "backends/headless/headless.h"
 #include "invariants.h"
+#include "library/application.h"
 #include "main.h"
 #include "random.h"
 

@@ -1,7 +1,7 @@
 // The timer queue that the backends with a clock of their own drive: when
 // timers come due, how long a wait may last, and what a handler may do.
-#include "timer.h"
-#include "timer_queue.h"
+#include "contract/timer_queue.h"
+#include "library/timer.h"
 
 #include <gtest/gtest.h>
 

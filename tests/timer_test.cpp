@@ -1,9 +1,9 @@
 // The timer component on the headless backend's clock: which changes
 // re-arm it, and the ends of the message loop that its handlers choose.
-#include "application.h"
-#include "form.h"
-#include "headless/headless.h"
-#include "timer.h"
+#include "backends/headless/headless.h"
+#include "library/application.h"
+#include "library/form.h"
+#include "library/timer.h"
 
 #include <gtest/gtest.h>
 

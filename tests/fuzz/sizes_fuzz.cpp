@@ -5,9 +5,9 @@
 // below it); the animation starts afresh for every input, and the invariant
 // checker runs after every tick.
 #include "animation_run.h"
-#include "application.h"
-#include "headless/headless.h"
+#include "backends/headless/headless.h"
 #include "invariants.h"
+#include "library/application.h"
 #include "main.h"
 #include "random.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "output_file.h"
-#include "pixel_surface.h"
+#include "pixels/pixel_surface.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "options.h"
 #include "output_file.h"
-#include "pixel_surface.h"
+#include "pixels/pixel_surface.h"
 
 #include <cstdint>
 #include <memory>

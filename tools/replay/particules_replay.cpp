@@ -7,9 +7,9 @@
 // Built for WebAssembly there is no PNG or GIF library, and the tool writes
 // the particle table only.
 #include "animation_run.h"
-#include "application.h"
-#include "headless/headless.h"
+#include "backends/headless/headless.h"
 #include "images.h"
+#include "library/application.h"
 #include "link_target.h"
 #include "main.h"
 #include "options.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "output_file.h"
-#include "pixel_surface.h"
+#include "pixels/pixel_surface.h"
 
 namespace replay {
 

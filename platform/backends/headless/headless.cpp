@@ -1,0 +1,191 @@
+// The headless backend (headless.h): forms on pixel surfaces in memory,
+// a clock that the caller steps (or the real one, for a program run on
+// it), and sizes that the caller sets.
+//
+// What it does:
+// - placements: any, and none applied: a form is its outer size in memory
+// - full screen: no
+// - saver: no
+// - icon: none
+// - decorations: none: the client area is the whole frame
+// - input: none; SIGINT and SIGTERM end a program's Run()
+// - presents: nothing: its caller reads the surface (headless.h)
+#include "headless.h"
+
+#include "contract/backend.h"
+#include "contract/timer_queue.h"
+#include "library/timer.h"
+#include "pixels/memory_window.h"
+
+#include <cstdio>
+
+#if defined(__unix__) && !defined(__wasi__)
+#include "contract/quit_signals.h"
+
+#include <pthread.h>
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#endif
+
+namespace platform {
+
+namespace {
+
+struct HeadlessWindow : MemoryWindow {
+    using MemoryWindow::MemoryWindow;
+    bool closed = false;
+};
+
+HeadlessWindow& Of(Window* window)
+{
+    return *static_cast<HeadlessWindow*>(window);
+}
+
+struct State {
+    TimerQueue timers;
+    bool terminated = false;
+};
+
+// Never destroyed: timers and forms may still be released by static
+// destructors after everything else has gone.
+State& TheState()
+{
+    static auto* const state = new State;
+    return *state;
+}
+
+bool Open(const Program& /*program*/, std::string& /*declined*/)
+{
+    return true;
+}
+
+void Close() {}
+
+#if defined(__unix__) && !defined(__wasi__)
+
+TimerQueue::Time Now()
+{
+    return static_cast<TimerQueue::Time>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+// A program on this backend ticks as the others do, on the clock, until a
+// handler closes the main form or terminates the application, or SIGINT
+// (unless the caller left it ignored) or SIGTERM comes. The tools and
+// tests step it themselves (headless.h) and never call this. The signals
+// stay held back once it returns: the program is ending, and one that came
+// then (a second SIGTERM, say) would end it with 143 instead of the 0 that
+// the first one's answer is.
+void Run(Window* main)
+{
+    State& state = TheState();
+    const sigset_t quitting = QuitSignals();
+    pthread_sigmask(SIG_BLOCK, &quitting, nullptr);
+    while (!state.terminated && !Of(main).closed && !state.timers.Empty()) {
+        const int timeout = state.timers.Timeout(Now());
+        const timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
+        if (sigtimedwait(&quitting, nullptr, &limit) > 0) {
+            break;
+        }
+        state.timers.TickDue(Now());
+    }
+}
+
+#else
+
+// Where no program runs on this backend (Windows, WASI: theirs are their
+// own), the ticks come as fast as they are handled.
+void Run(Window* main)
+{
+    State& state = TheState();
+    while (!state.terminated && !Of(main).closed && !state.timers.Empty()) {
+        state.timers.TickAll();
+    }
+}
+
+#endif
+
+void Terminate()
+{
+    TheState().terminated = true;
+}
+
+// The message alone: the tools on this backend say who they are.
+void ShowError(const char* /*title*/, const char* message)
+{
+    std::fputs(message, stderr);
+    std::fputc('\n', stderr);
+}
+
+void ShowMessage(const char* /*title*/, const char* text)
+{
+    std::puts(text);
+}
+
+Window* CreateFormWindow(const std::string& /*caption*/, const TFrame& frame)
+{
+    return new HeadlessWindow(frame);
+}
+
+void DestroyFormWindow(Window* window)
+{
+    delete &Of(window);
+}
+
+void SetFrame(Window* window, const TFrame& frame)
+{
+    Of(window).Place(frame);
+}
+
+void CloseFormWindow(Window* window)
+{
+    Of(window).closed = true;
+}
+
+CanvasTarget& GetCanvasTarget(Window* window)
+{
+    return Of(window).target;
+}
+
+void ArmTimer(TTimer& timer)
+{
+    // No clock: every tick is the caller's.
+    TheState().timers.Arm(timer, 0);
+}
+
+void DisarmTimer(TTimer& timer)
+{
+    TheState().timers.Disarm(timer);
+}
+
+}  // namespace
+
+PARTICULES_DEFINE_BACKEND(headless)
+
+namespace headless {
+
+void Tick()
+{
+    TheState().timers.TickAll();
+}
+
+void Resize(Window* form, std::int32_t width, std::int32_t height)
+{
+    HeadlessWindow& window = Of(form);
+    TFrame frame = window.frame;
+    frame.Width = width;
+    frame.Height = height;
+    window.Place(frame);
+    window.target.surface.Clear();
+}
+
+PixelSurface& Surface(Window* form)
+{
+    return Of(form).target.surface;
+}
+
+}  // namespace headless
+}  // namespace platform

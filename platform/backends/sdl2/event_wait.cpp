@@ -1,0 +1,80 @@
+// The SDL2 backend's wait for events on the X connection, and its end
+// when the display goes (event_wait.h).
+#include "event_wait.h"
+
+#include "contract/backend.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <SDL_syswm.h>
+#include <unistd.h>
+#include <X11/Xlib.h>
+
+#include <ctime>
+
+namespace platform {
+
+namespace {
+
+// Xlib calls this when the display goes away (the X server ended or the
+// connection broke). There is nothing left to draw on: say so once and
+// stop.
+int LostTheDisplay(Display* /*display*/)
+{
+    Current().ShowError(nullptr, "lost the connection to the display");
+    _exit(1);
+}
+
+}  // namespace
+
+void WatchTheDisplay()
+{
+    XSetIOErrorHandler(LostTheDisplay);
+}
+
+EventWait::EventWait(SDL_Window* window, Handler handle) : handle_(handle)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+        display_ = info.info.x11.display;
+        sigset_t quitting;
+        sigemptyset(&quitting);
+        sigaddset(&quitting, SIGINT);
+        sigaddset(&quitting, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &quitting, &waiting_);
+    }
+}
+
+EventWait::~EventWait()
+{
+    if (display_ != nullptr) {
+        pthread_sigmask(SIG_SETMASK, &waiting_, nullptr);
+    }
+}
+
+void EventWait::Wait(int timeout)
+{
+    SDL_Event event;
+    if (display_ == nullptr) {
+        if (SDL_WaitEventTimeout(&event, timeout) == 0) {
+            return;
+        }
+        handle_(event);
+    } else if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0 &&
+               XQLength(display_) == 0) {
+        // Nothing queued in SDL or already read by Xlib: only the
+        // connection can bring an event.
+        XFlush(display_);
+        pollfd connection{XConnectionNumber(display_), POLLIN, 0};
+        const timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
+        if (ppoll(&connection, 1, timeout < 0 ? nullptr : &limit, &waiting_) == 0) {
+            return;
+        }
+    }
+    while (SDL_PollEvent(&event) != 0) {
+        handle_(event);
+    }
+}
+
+}  // namespace platform

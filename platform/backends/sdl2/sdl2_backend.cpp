@@ -1,0 +1,375 @@
+// The SDL2 backend, the X11 one: each form is a real window of the desktop
+// (sdl_window.h), framed as designed, over the whole screen, or in another
+// program's window (host_window.h); this file holds the contract, the
+// events that reach the windows, and the clock.
+//
+// What it does:
+// - placements: the designed window, full screen, the root and another program's window (X11)
+// - full screen: a borderless window over the first display; Escape or q end it
+// - saver: one window over every monitor, the keyboard grabbed; a key, a button or a move ends it
+// - icon: _NET_WM_ICON, 48 x 48
+// - decorations: the window manager's
+// - input: keys, buttons and moves for full screen and the saver; the window manager's close
+// - presents: the window surface's changed rectangles (SDL_UpdateWindowSurfaceRects)
+//
+// A form's Width and Height are its outer size: the client area plus the
+// frame that the window manager reports, or the client area alone where
+// there is no frame. The client area is sized to make the outer size what
+// was asked. Placed full screen or in another program's window
+// (placement.h), the form's size is that window's, which only the window
+// system or its owner changes; the backend follows it.
+
+#include "contract/backend.h"
+#include "contract/timer_queue.h"
+#include "event_wait.h"
+#include "host_window.h"
+#include "library/timer.h"
+#include "saver_window.h"
+#include "sdl_window.h"
+#include "video_driver.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+SdlWindow& Of(Window* window)
+{
+    return *static_cast<SdlWindow*>(window);
+}
+
+Uint64 Now()
+{
+    return SDL_GetTicks64();
+}
+
+struct State {
+    bool initialized = false;
+    bool terminated = false;
+    // What Open() was told.
+    TPlacement placement;
+    TIcon icon;
+    std::vector<SdlWindow*> windows;
+    TimerQueue timers;
+};
+
+// Never destroyed: forms and timers may be released by static destructors
+// after everything else has gone.
+State& TheState()
+{
+    static auto* const state = new State;
+    return *state;
+}
+
+std::string SdlFailure(const char* what)
+{
+    return std::string(what) + ": " + SDL_GetError();
+}
+
+SdlWindow* FindWindow(Uint32 id)
+{
+    for (SdlWindow* window : TheState().windows) {
+        if (SDL_GetWindowID(window->sdl) == id) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event)
+{
+    SdlWindow* window = FindWindow(event.windowID);
+    if (window == nullptr) {
+        return;
+    }
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        ReadBorders(*window);
+        ResizeCanvas(*window);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // No paint handler: what was exposed is erased in the background
+        // colour. SDL does not say which part, so all of it is. A
+        // preview's canvas is not its window: the picture is shown again.
+        if (window->preview) {
+            ShowPreviewAgain(*window);
+        } else {
+            window->target.surface.Clear();
+        }
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        ReadBorders(*window);
+        ReadGeometry(*window);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        window->closed = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// A screen saver ends at a key, a click, or a move (saver_pointer.h); a
+// full screen of the window's own, at Escape or q, as the layout places
+// them.
+bool EndsOnInput(const SDL_Event& event)
+{
+    const auto& windows = TheState().windows;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        return std::any_of(windows.begin(), windows.end(), [&](const SdlWindow* w) {
+            return w->endsOnInput || (w->placement == TPlacement::TKind::FullScreen &&
+                                      (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_q));
+        });
+    case SDL_MOUSEBUTTONDOWN: {
+        return std::any_of(windows.begin(), windows.end(), [](const SdlWindow* w) { return w->endsOnInput; });
+    }
+    case SDL_MOUSEMOTION: {
+        SdlWindow* window = FindWindow(event.motion.windowID);
+        return window != nullptr && window->endsOnInput && window->pointer.MovedTo(event.motion.x, event.motion.y);
+    }
+    default:
+        return false;
+    }
+}
+
+void HandleEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_WINDOWEVENT) {
+        HandleWindowEvent(event.window);
+    } else if (event.type == SDL_QUIT || HostWindowGone(event) || EndsOnInput(event)) {
+        TheState().terminated = true;
+    }
+}
+
+void SetFrame(Window* handle, const TFrame& frame);
+
+// Waits for the window manager to frame a newly shown window, then places
+// and sizes it so that its outer frame is `frame`.
+void FrameWindow(SdlWindow& window, const TFrame& frame)
+{
+    const Uint64 deadline = SDL_GetTicks64() + 1000;
+    SDL_Event event;
+    while (window.left + window.top + window.right + window.bottom == 0 && SDL_GetTicks64() < deadline) {
+        if (SDL_WaitEventTimeout(&event, 20) != 0) {
+            HandleEvent(event);
+        }
+        ReadBorders(window);
+    }
+    SetFrame(&window, frame);
+}
+
+// ---- The contract ------------------------------------------------------
+
+bool Open(const Program& program, std::string& declined)
+{
+    State& state = TheState();
+    if (state.initialized) {
+        return true;
+    }
+    if (!StartVideo(program.placement, declined)) {
+        return false;
+    }
+    state.placement = program.placement;
+    state.icon = program.icon;
+    state.initialized = true;
+    return true;
+}
+
+void Close()
+{
+    State& state = TheState();
+    if (state.initialized) {
+        SDL_Quit();
+        state.initialized = false;
+    }
+}
+
+void Run(Window* mainWindow)
+{
+    State& state = TheState();
+    SdlWindow& main = Of(mainWindow);
+    // Another program's window is shown already, and is its own to frame.
+    if (!TPlacement::InAnotherWindow(main.placement)) {
+        SDL_ShowWindow(main.sdl);
+    }
+    main.shown = true;
+    if (main.endsOnInput) {
+        TakeTheInput(main.sdl);
+        // Where the pointer is now is where it first was.
+        int x = 0;
+        int y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        main.pointer.MovedTo(x - main.x, y - main.y);
+    }
+    if (main.placement == TPlacement::TKind::Designed) {
+        // The frame the form asked for, a copy: framing it updates the
+        // window's own as the window manager answers.
+        const TFrame asked = main.frame;
+        FrameWindow(main, asked);
+    }
+    ResizeCanvas(main);
+
+    EventWait events(main.sdl, HandleEvent);
+    while (!state.terminated && !main.closed && !HostWindowGone()) {
+        events.Wait(state.timers.Timeout(Now()));
+        state.timers.TickDue(Now());
+        for (SdlWindow* window : state.windows) {
+            Present(*window);
+        }
+    }
+}
+
+void Terminate()
+{
+    TheState().terminated = true;
+}
+
+void ShowError(const char* /*title*/, const char* message)
+{
+#ifdef __GLIBC__
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message);
+#else
+    std::fprintf(stderr, "%s\n", message);
+#endif
+}
+
+void ShowMessage(const char* /*title*/, const char* text)
+{
+    std::puts(text);
+}
+
+Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
+{
+    auto window = std::make_unique<SdlWindow>();
+    window->target.surface.SetLayout(PixelLayout::Xrgb);
+    const TPlacement& placement = TheState().placement;
+    window->placement = placement.Kind;
+    std::uint64_t host = 0;
+    switch (placement.Kind) {
+    case TPlacement::TKind::Inside:
+    case TPlacement::TKind::Root:
+        host = FindHostWindow(placement);
+        // SDL takes the X window's id in a pointer.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        window->sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(host)));
+        break;
+    case TPlacement::TKind::FullScreen: {
+        if (placement.ScreenSaver) {
+            window->sdl = CreateSaverWindow(caption.c_str(), EveryMonitor());
+            window->endsOnInput = true;
+            break;
+        }
+        SDL_Rect screen{0, 0, std::max(frame.Width, 1), std::max(frame.Height, 1)};
+        SDL_GetDisplayBounds(0, &screen);
+        window->sdl = SDL_CreateWindow(caption.c_str(), screen.x, screen.y, screen.w, screen.h,
+                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        break;
+    }
+    case TPlacement::TKind::Designed:
+        window->sdl = SDL_CreateWindow(caption.c_str(), frame.Left, frame.Top, std::max(frame.Width, 1),
+                                       std::max(frame.Height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        break;
+    }
+    if (window->sdl == nullptr) {
+        throw EPlatformError(SdlFailure("cannot create the window"));
+    }
+    if (host != 0) {
+        FollowHostWindow(window->sdl, host);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window->sdl, &width, &height);
+        if (placement.Kind == TPlacement::TKind::Inside && height < kPreviewHeight) {
+            window->preview = true;
+            window->screenArea = EveryMonitor();
+        }
+    }
+    const TIcon& icon = TheState().icon;
+    if (icon.Size > 0 && host == 0) {
+        SDL_Surface* picture =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.Pixels.data()), icon.Size, icon.Size, 32,
+                                               icon.Size * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (picture != nullptr) {
+            SDL_SetWindowIcon(window->sdl, picture);
+            SDL_FreeSurface(picture);
+        }
+    }
+    try {
+        // Without a surface to draw in the program would run unseen.
+        if (SDL_GetWindowSurface(window->sdl) == nullptr) {
+            const char* display = std::getenv("DISPLAY");
+            throw EPlatformError(std::string("cannot draw in the window on display ") +
+                                 (display != nullptr ? display : "") + ": " + SDL_GetError());
+        }
+        ResizeCanvas(*window);
+    } catch (...) {
+        FreeCanvas(*window);
+        SDL_DestroyWindow(window->sdl);
+        throw;
+    }
+    TheState().windows.push_back(window.get());
+    return window.release();
+}
+
+void DestroyFormWindow(Window* handle)
+{
+    SdlWindow* window = &Of(handle);
+    auto& windows = TheState().windows;
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+    FreeCanvas(*window);
+    if (window->placement == TPlacement::TKind::Root) {
+        GiveBackTheRoot(window->sdl);
+    }
+    SDL_DestroyWindow(window->sdl);
+    delete window;
+}
+
+void SetFrame(Window* handle, const TFrame& frame)
+{
+    SdlWindow* window = &Of(handle);
+    // Only a window framed as designed is the form's to move and size.
+    if (window->placement != TPlacement::TKind::Designed) {
+        ReadGeometry(*window);
+        return;
+    }
+    const int width = std::max(frame.Width - window->left - window->right, 1);
+    const int height = std::max(frame.Height - window->top - window->bottom, 1);
+    SDL_SetWindowSize(window->sdl, width, height);
+    SDL_SetWindowPosition(window->sdl, frame.Left + window->left, frame.Top + window->top);
+    ReadGeometry(*window);
+}
+
+void CloseFormWindow(Window* window)
+{
+    Of(window).closed = true;
+}
+
+CanvasTarget& GetCanvasTarget(Window* window)
+{
+    return Of(window).target;
+}
+
+void ArmTimer(TTimer& timer)
+{
+    TheState().timers.Arm(timer, Now());
+}
+
+void DisarmTimer(TTimer& timer)
+{
+    TheState().timers.Disarm(timer);
+}
+
+}  // namespace
+
+PARTICULES_DEFINE_BACKEND(sdl2)
+
+}  // namespace platform

@@ -1,0 +1,276 @@
+// The Wayland screen saver's black covers and its input (saver.h).
+#include "saver.h"
+
+#include "contract/backend.h"
+#include "shm_buffers.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+#include <wayland-client.h>
+#include <xdg-shell-client.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace platform {
+
+// A full-screen surface of plain black on one output: a buffer of zeros,
+// which the program never maps, so that it costs the program no memory.
+struct WaylandSaver::Cover {
+    wl_shm* shm = nullptr;
+    // The saver's: what went wrong in a listener, and its end.
+    std::string* failure = nullptr;
+    bool* ended = nullptr;
+    wl_surface* surface = nullptr;
+    xdg_surface* xdgSurface = nullptr;
+    xdg_toplevel* toplevel = nullptr;
+    wl_buffer* buffer = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t pendingWidth = 0;
+    std::int32_t pendingHeight = 0;
+
+    ~Cover()
+    {
+        if (buffer != nullptr) {
+            wl_buffer_destroy(buffer);
+        }
+        if (toplevel != nullptr) {
+            xdg_toplevel_destroy(toplevel);
+        }
+        if (xdgSurface != nullptr) {
+            xdg_surface_destroy(xdgSurface);
+        }
+        if (surface != nullptr) {
+            wl_surface_destroy(surface);
+        }
+    }
+};
+
+namespace {
+
+using Cover = WaylandSaver::Cover;
+
+// A width x height buffer of black, XRGB's zeros: a new file is all zeros.
+wl_buffer* Black(wl_shm* shm, std::int32_t width, std::int32_t height)
+{
+    const std::string sized = std::to_string(width) + " x " + std::to_string(height);
+    if (!ShmBuffers::Holds(width, height)) {
+        throw EPlatformError("cannot cover an output of " + sized +
+                             " in black: more than a shared-memory pool holds (2 GiB)");
+    }
+    const auto size = static_cast<std::int32_t>(std::int64_t{width} * height * 4);
+    const int fd = memfd_create("black-cover", MFD_CLOEXEC);
+    if (fd < 0 || ftruncate(fd, size) != 0) {
+        const std::string why = std::strerror(errno);
+        if (fd >= 0) {
+            close(fd);
+        }
+        throw EPlatformError("cannot cover an output of " + sized + " in black: " + why);
+    }
+    wl_shm_pool* pool = wl_shm_create_pool(shm, fd, size);
+    wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height, width * 4, WL_SHM_FORMAT_XRGB8888);
+    wl_shm_pool_destroy(pool);
+    close(fd);
+    return buffer;
+}
+
+void CoverSized(void* data, xdg_toplevel* /*toplevel*/, std::int32_t width, std::int32_t height, wl_array* /*states*/)
+{
+    auto& cover = *static_cast<Cover*>(data);
+    cover.pendingWidth = width;
+    cover.pendingHeight = height;
+}
+
+void CoverClosed(void* /*data*/, xdg_toplevel* /*toplevel*/) {}
+
+const xdg_toplevel_listener kCoverListener = [] {
+    xdg_toplevel_listener listener{};
+    listener.configure = CoverSized;
+    listener.close = CoverClosed;
+    return listener;
+}();
+
+// A listener, inside libwayland's C frames, which no exception may cross:
+// a failure is kept for the backend's loop to throw.
+void CoverConfigured(void* data, xdg_surface* surface, std::uint32_t serial)
+{
+    auto& cover = *static_cast<Cover*>(data);
+    xdg_surface_ack_configure(surface, serial);
+    const std::int32_t width = cover.pendingWidth > 0 ? cover.pendingWidth : 1;
+    const std::int32_t height = cover.pendingHeight > 0 ? cover.pendingHeight : 1;
+    if (cover.buffer == nullptr || width != cover.width || height != cover.height) {
+        if (cover.buffer != nullptr) {
+            wl_buffer_destroy(cover.buffer);
+            cover.buffer = nullptr;
+        }
+        try {
+            cover.buffer = Black(cover.shm, width, height);
+        } catch (const EPlatformError& error) {
+            if (cover.failure->empty()) {
+                *cover.failure = error.what();
+            }
+            *cover.ended = true;
+            return;
+        }
+        cover.width = width;
+        cover.height = height;
+        wl_surface_attach(cover.surface, cover.buffer, 0, 0);
+        wl_surface_damage_buffer(cover.surface, 0, 0, width, height);
+    }
+    wl_surface_commit(cover.surface);
+}
+
+const xdg_surface_listener kCoverSurfaceListener{CoverConfigured};
+
+// ---- Input ------------------------------------------------------------
+
+WaylandSaver& SaverOf(void* data)
+{
+    return *static_cast<WaylandSaver*>(data);
+}
+
+void Keymap(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*format*/, int fd, std::uint32_t /*size*/)
+{
+    close(fd);
+}
+
+void KeyboardEntered(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/,
+                     wl_array* /*keys*/)
+{
+}
+
+void KeyboardLeft(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {}
+
+void Modifiers(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*depressed*/,
+               std::uint32_t /*latched*/, std::uint32_t /*locked*/, std::uint32_t /*group*/)
+{
+}
+
+void PointerLeft(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {}
+
+void Scrolled(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,
+              wl_fixed_t /*value*/)
+{
+}
+
+}  // namespace
+
+// The listeners' events that end the saver reach its state, so they are
+// the class's own.
+struct SaverEvents {
+    static void Key(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
+                    std::uint32_t /*key*/, std::uint32_t state)
+    {
+        if (state == WL_KEYBOARD_KEY_STATE_PRESSED) {
+            SaverOf(data).ended_ = true;
+        }
+    }
+    static void Entered(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* /*surface*/, wl_fixed_t x,
+                        wl_fixed_t y)
+    {
+        wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+        Moved(data, nullptr, 0, x, y);
+    }
+    static void Moved(void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y)
+    {
+        WaylandSaver& saver = SaverOf(data);
+        if (saver.moves_.MovedTo(wl_fixed_to_double(x), wl_fixed_to_double(y))) {
+            saver.ended_ = true;
+        }
+    }
+    static void Button(void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
+                       std::uint32_t /*button*/, std::uint32_t state)
+    {
+        if (state == WL_POINTER_BUTTON_STATE_PRESSED) {
+            SaverOf(data).ended_ = true;
+        }
+    }
+};
+
+void WaylandSaver::SeatChanged(void* data, wl_seat* seat, std::uint32_t capabilities)
+{
+    // Bound at version 1: the later versions' events never come.
+    static const wl_keyboard_listener keyboardListener = [] {
+        wl_keyboard_listener listener{};
+        listener.keymap = Keymap;
+        listener.enter = KeyboardEntered;
+        listener.leave = KeyboardLeft;
+        listener.key = SaverEvents::Key;
+        listener.modifiers = Modifiers;
+        return listener;
+    }();
+    static const wl_pointer_listener pointerListener = [] {
+        wl_pointer_listener listener{};
+        listener.enter = SaverEvents::Entered;
+        listener.leave = PointerLeft;
+        listener.motion = SaverEvents::Moved;
+        listener.button = SaverEvents::Button;
+        listener.axis = Scrolled;
+        return listener;
+    }();
+    WaylandSaver& saver = SaverOf(data);
+    const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+    // A device that goes (its last one unplugged) leaves its object inert:
+    // the next one is asked for anew.
+    if (!keyboard && saver.keyboard_ != nullptr) {
+        wl_keyboard_destroy(saver.keyboard_);
+        saver.keyboard_ = nullptr;
+    }
+    if (!pointer && saver.pointer_ != nullptr) {
+        wl_pointer_destroy(saver.pointer_);
+        saver.pointer_ = nullptr;
+    }
+    if (keyboard && saver.keyboard_ == nullptr) {
+        saver.keyboard_ = wl_seat_get_keyboard(seat);
+        wl_keyboard_add_listener(saver.keyboard_, &keyboardListener, &saver);
+    }
+    if (pointer && saver.pointer_ == nullptr) {
+        saver.pointer_ = wl_seat_get_pointer(seat);
+        wl_pointer_add_listener(saver.pointer_, &pointerListener, &saver);
+    }
+}
+
+WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell,
+                           const std::vector<wl_output*>& outputs, wl_seat* seat, bool& ended, std::string& failure)
+    : ended_(ended)
+{
+    for (wl_output* output : outputs) {
+        auto cover = std::make_unique<Cover>();
+        cover->shm = shm;
+        cover->failure = &failure;
+        cover->ended = &ended;
+        cover->surface = wl_compositor_create_surface(compositor);
+        cover->xdgSurface = xdg_wm_base_get_xdg_surface(shell, cover->surface);
+        xdg_surface_add_listener(cover->xdgSurface, &kCoverSurfaceListener, cover.get());
+        cover->toplevel = xdg_surface_get_toplevel(cover->xdgSurface);
+        xdg_toplevel_add_listener(cover->toplevel, &kCoverListener, cover.get());
+        xdg_toplevel_set_title(cover->toplevel, "");
+        xdg_toplevel_set_fullscreen(cover->toplevel, output);
+        wl_surface_commit(cover->surface);
+        covers_.push_back(std::move(cover));
+    }
+    if (seat != nullptr) {
+        static const wl_seat_listener seatListener = [] {
+            wl_seat_listener listener{};
+            listener.capabilities = SeatChanged;
+            return listener;
+        }();
+        wl_seat_add_listener(seat, &seatListener, this);
+    }
+}
+
+WaylandSaver::~WaylandSaver()
+{
+    if (keyboard_ != nullptr) {
+        wl_keyboard_destroy(keyboard_);
+    }
+    if (pointer_ != nullptr) {
+        wl_pointer_destroy(pointer_);
+    }
+    covers_.clear();
+}
+
+}  // namespace platform

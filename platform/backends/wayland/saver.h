@@ -1,0 +1,52 @@
+// What a screen saver adds on Wayland: every output but the animation's
+// covered by a full-screen surface of plain black, the pointer hidden over
+// the program's surfaces, and the seat's input, which ends it (a key, a
+// button, or a move past a jitter: saver_pointer.h).
+#pragma once
+
+#include "contract/saver_pointer.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct wl_compositor;
+struct wl_keyboard;
+struct wl_output;
+struct wl_pointer;
+struct wl_seat;
+struct wl_shm;
+struct xdg_wm_base;
+
+namespace platform {
+
+class WaylandSaver {
+public:
+    // Covers `outputs` in black, and listens to `seat` (null: no seat, so
+    // nothing but a signal ends it); `ended` becomes true when input ends
+    // the saver, and when a cover cannot be made, which `failure` then says
+    // (in one line, kept for the caller to throw: the covers are made in
+    // the compositor's events, which no exception may leave). Everything
+    // given outlives the saver.
+    WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell, const std::vector<wl_output*>& outputs,
+                 wl_seat* seat, bool& ended, std::string& failure);
+    ~WaylandSaver();
+    WaylandSaver(const WaylandSaver&) = delete;
+    WaylandSaver& operator=(const WaylandSaver&) = delete;
+
+    struct Cover;
+
+private:
+    friend struct SaverEvents;
+
+    static void SeatChanged(void* data, wl_seat* seat, std::uint32_t capabilities);
+
+    std::vector<std::unique_ptr<Cover>> covers_;
+    wl_keyboard* keyboard_ = nullptr;
+    wl_pointer* pointer_ = nullptr;
+    SaverPointer moves_;
+    bool& ended_;
+};
+
+}  // namespace platform

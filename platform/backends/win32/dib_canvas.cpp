@@ -1,0 +1,118 @@
+// The Win32 canvas in a DIB section, and its presenting (dib_canvas.h).
+#include "dib_canvas.h"
+
+#include "pixels/changed_tiles.h"
+
+#include <string>
+
+#include "system_messages.h"
+
+namespace platform {
+
+DibCanvas::~DibCanvas()
+{
+    Free();
+}
+
+void DibCanvas::Free()
+{
+    if (memory_ != nullptr) {
+        SelectObject(memory_, original_);
+        DeleteDC(memory_);
+        memory_ = nullptr;
+    }
+    if (bitmap_ != nullptr) {
+        DeleteObject(bitmap_);
+        bitmap_ = nullptr;
+    }
+    bits_ = nullptr;
+}
+
+void DibCanvas::Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int windowWidth, int windowHeight)
+{
+    PixelSurface& surface = target.surface;
+    const bool shrunk = canvasWidth != windowWidth || canvasHeight != windowHeight;
+    const bool newCanvas = canvasWidth != surface.Width() || canvasHeight != surface.Height() || shrunk != shrunk_;
+    if (!newCanvas && windowWidth == windowWidth_ && windowHeight == windowHeight_) {
+        return;
+    }
+    // Out of the old section before it goes: into memory of the surface's
+    // own, the canvas's where it is shrunk, else empty unless the window
+    // has no area to show.
+    const bool shown = windowWidth > 0 && windowHeight > 0;
+    if (shrunk && newCanvas) {
+        surface.Resize(canvasWidth, canvasHeight);
+    } else if (!shrunk) {
+        surface.Resize(shown ? 0 : canvasWidth, shown ? 0 : canvasHeight);
+    }
+    Free();
+    shrunk_ = shrunk;
+    windowWidth_ = windowWidth;
+    windowHeight_ = windowHeight;
+    if (!shown) {
+        return;
+    }
+    // 32 bits a pixel, rows top to bottom with no gap: each pixel a DWORD
+    // 0x00RRGGBB, the surface's XRGB layout. A new section is all zeros,
+    // black.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = windowWidth;
+    info.bmiHeader.biHeight = -windowHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    memory_ = bitmap_ != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
+    if (bitmap_ == nullptr || memory_ == nullptr || bits == nullptr) {
+        // Read before the frees, which may set it anew.
+        const DWORD error = GetLastError();
+        Free();
+        windowWidth_ = -1;
+        throw EPlatformError("cannot make the window's canvas of " + std::to_string(windowWidth) + " x " +
+                             std::to_string(windowHeight) + " pixels: " + SystemMessage(error));
+    }
+    original_ = SelectObject(memory_, bitmap_);
+    bits_ = static_cast<std::uint32_t*>(bits);
+    if (shrunk) {
+        view_.Resize(canvasWidth, canvasHeight, windowWidth, windowHeight);
+    } else {
+        surface.Attach(bits_, windowWidth, windowHeight);
+    }
+}
+
+void DibCanvas::Present(CanvasTarget& target, HWND window)
+{
+    PixelSurface& surface = target.surface;
+    if (memory_ == nullptr || !surface.Changed()) {
+        return;
+    }
+    HDC dc = GetDC(window);
+    if (dc == nullptr) {
+        return;
+    }
+    runs_.clear();
+    if (shrunk_) {
+        view_.Shrink(surface, bits_, runs_);
+    } else {
+        surface.TakeChanges([&](const PixelRect& r) { runs_.push_back(r); });
+        JoinRuns(runs_);
+    }
+    for (const PixelRect& r : runs_) {
+        BitBlt(dc, r.x, r.y, r.w, r.h, memory_, r.x, r.y, SRCCOPY);
+    }
+    ReleaseDC(window, dc);
+    // The next tick writes into the section: GDI must be done reading it.
+    GdiFlush();
+}
+
+void DibCanvas::Paint(HDC dc, const RECT& area) const
+{
+    if (memory_ != nullptr) {
+        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_, area.left, area.top,
+               SRCCOPY);
+    }
+}
+
+}  // namespace platform

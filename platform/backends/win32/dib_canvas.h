@@ -1,0 +1,63 @@
+// The Win32 canvas: the form's client area as the pixel surface that every
+// pixel backend draws in (pixel_canvas.h), held in a DIB section so that
+// GDI reads the very memory drawn in. After a tick each run of changed
+// tiles goes to the window in one BitBlt, and an exposure copies back what
+// it uncovered: the window shows what the surface holds, pixel for pixel.
+// A canvas larger than its window (a screen saver's preview, drawn at the
+// screen's size) is shown shrunk to fit (shrunk_view.h), and the DIB
+// section holds the shrunk picture.
+#pragma once
+
+#include "contract/backend.h"
+#include "pixels/pixel_canvas.h"
+#include "pixels/shrunk_view.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "windows_api.h"
+
+namespace platform {
+
+class DibCanvas {
+public:
+    DibCanvas() = default;
+    ~DibCanvas();
+    DibCanvas(const DibCanvas&) = delete;
+    DibCanvas& operator=(const DibCanvas&) = delete;
+
+    // `target`'s surface becomes canvasWidth x canvasHeight, shown in a
+    // window of windowWidth x windowHeight: where both are the same size
+    // the surface is the DIB section's memory, else memory of its own that
+    // is shrunk into the section. A new canvas size is a black surface; a
+    // new window size alone keeps the surface and shows it anew. Nothing
+    // when neither changed. Throws EPlatformError when the system cannot
+    // make the section.
+    void Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int windowWidth, int windowHeight);
+
+    // Copies the runs of the surface changed since the last call to the
+    // window's client area, one BitBlt a run. Never fails: without a
+    // device context the changes wait for the next call.
+    void Present(CanvasTarget& target, HWND window);
+
+    // Copies `area` of the window's picture to `dc`, as WM_PAINT asks.
+    // Never fails.
+    void Paint(HDC dc, const RECT& area) const;
+
+private:
+    void Free();
+
+    HDC memory_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ original_ = nullptr;
+    std::uint32_t* bits_ = nullptr;
+    int windowWidth_ = -1;
+    int windowHeight_ = -1;
+    bool shrunk_ = false;
+    ShrunkView view_;
+    // Scratch space kept between ticks, so that presenting allocates
+    // nothing.
+    std::vector<PixelRect> runs_;
+};
+
+}  // namespace platform

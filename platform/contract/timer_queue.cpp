@@ -1,0 +1,72 @@
+// The timer queue that backends with a clock of their own drive
+// (timer_queue.h).
+#include "contract/timer_queue.h"
+
+#include "library/timer.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace platform {
+
+void TimerQueue::Arm(TTimer& timer, Time now)
+{
+    Disarm(timer);
+    armed_.push_back(Entry{&timer, now + static_cast<std::uint32_t>(timer.Interval)});
+}
+
+void TimerQueue::Disarm(TTimer& timer)
+{
+    armed_.erase(std::remove_if(armed_.begin(), armed_.end(), [&timer](const Entry& e) { return e.timer == &timer; }),
+                 armed_.end());
+}
+
+bool TimerQueue::Armed(const TTimer* timer) const
+{
+    return std::any_of(armed_.begin(), armed_.end(), [timer](const Entry& e) { return e.timer == timer; });
+}
+
+int TimerQueue::Timeout(Time now) const
+{
+    if (armed_.empty()) {
+        return -1;
+    }
+    Time next = armed_.front().due;
+    for (const Entry& entry : armed_) {
+        next = std::min(next, entry.due);
+    }
+    return next <= now ? 0 : static_cast<int>(std::min<Time>(next - now, INT_MAX));
+}
+
+void TimerQueue::TickDue(Time now)
+{
+    taken_.clear();
+    for (Entry& entry : armed_) {
+        if (entry.due <= now) {
+            const Time interval = static_cast<std::uint32_t>(entry.timer->Interval);
+            entry.due = entry.due + interval > now ? entry.due + interval : now + interval;
+            taken_.push_back(entry.timer);
+        }
+    }
+    TickTaken();
+}
+
+void TimerQueue::TickAll()
+{
+    taken_.clear();
+    for (const Entry& entry : armed_) {
+        taken_.push_back(entry.timer);
+    }
+    TickTaken();
+}
+
+void TimerQueue::TickTaken()
+{
+    for (TTimer* timer : taken_) {
+        if (Armed(timer)) {
+            timer->Timer();
+        }
+    }
+}
+
+}  // namespace platform
