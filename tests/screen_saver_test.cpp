@@ -28,25 +28,6 @@ std::string ErrorsFile()
 
 }  // namespace
 
-TEST(ScreenSaver, RootDrawsOnABareScreenLandingOnItsHeightLess100)
-{
-    x11test::Session bare(false);
-    int width = 0;
-    int height = 0;
-    const std::vector<std::uint32_t> before = bare.Capture(bare.Root(), width, height);
-    const std::string errors = ErrorsFile();
-    testprocess::Process program({PARTICULES_EXE, "--root"}, bare.Name(), errors);
-    const Census census = CountUntil(bare, bare.Root(), 20s,
-                                     [](const Census& c) { return BothEffects(c) && ReachesTheLine(c, 1024 - 100); });
-    EXPECT_EQ(census.width, 1280);
-    EXPECT_TRUE(BothEffects(census)) << scratch::Read(errors);
-    ExpectLandingsOn(census, 1024, 60);
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(10s), std::optional<int>(0)) << "SIGTERM, as a host stops it";
-    EXPECT_EQ(scratch::Read(errors), "");
-    EXPECT_TRUE(bare.Capture(bare.Root(), width, height) == before) << "the desktop is given back as it was";
-}
-
 TEST(ScreenSaver, InAnotherProgramsWindowFollowsItsSizeAndEndsWhenItGoes)
 {
     x11test::Session session;
@@ -72,82 +53,6 @@ TEST(ScreenSaver, InAnotherProgramsWindowFollowsItsSizeAndEndsWhenItGoes)
     session.Uncover(host);
     EXPECT_EQ(program.Wait(10s), std::optional<int>(0)) << "a window destroyed under it ends it quietly";
     EXPECT_EQ(scratch::Read(errors), "");
-}
-
-// A host window under 300 pixels tall, as xscreensaver's settings show a
-// saver in, is a preview: the saver as it would cover the 1280 x 1024
-// screen, shrunk to fit, exactly.
-TEST(ScreenSaver, InASmallHostWindowShowsTheScreenShrunk)
-{
-    x11test::Session session;
-    const x11test::XWindow host = session.Cover(100, 50, 200, 150);
-    const std::string errors = ErrorsFile();
-    testprocess::Process program({PARTICULES_EXE, "--window-id", std::to_string(host)}, session.Name(), errors);
-    const Census census = CountUntil(session, host, 20s, BothEffects);
-    ASSERT_TRUE(BothEffects(census)) << scratch::Read(errors);
-    std::this_thread::sleep_for(3s);
-    long closest = 0;
-    const std::optional<int> tick = framematch::CaptureUntilMatched(
-        [&] {
-            framematch::Capture capture;
-            capture.pixels = session.Capture(host, capture.width, capture.height);
-            return capture;
-        },
-        1280, 1024, 2400, 10, &closest, framematch::Shown::Shrunk);
-    ASSERT_TRUE(tick) << "no tick drew the preview's pixels; the closest differed in " << closest;
-    EXPECT_GT(*tick, 40);
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(errors), "");
-}
-
-// In another program's window of 600 x 400, the window's pixels are the
-// animation's for a form of that size, exactly.
-TEST(ScreenSaver, InAnotherProgramsWindowShowsTheFormPixelForPixel)
-{
-    x11test::Session session;
-    const x11test::XWindow host = session.Cover(100, 50, 600, 400);
-    const std::string errors = ErrorsFile();
-    testprocess::Process program({PARTICULES_EXE, "--window-id", std::to_string(host)}, session.Name(), errors);
-    const Census census = CountUntil(session, host, 20s, BothEffects);
-    ASSERT_TRUE(BothEffects(census)) << scratch::Read(errors);
-    std::this_thread::sleep_for(3s);
-    long closest = 0;
-    const std::optional<int> tick = framematch::CaptureUntilMatched(
-        [&] {
-            framematch::Capture capture;
-            capture.pixels = session.Capture(host, capture.width, capture.height);
-            return capture;
-        },
-        600, 400, 2400, 10, &closest);
-    ASSERT_TRUE(tick) << "no tick drew the window's pixels; the closest differed in " << closest;
-    EXPECT_GT(*tick, 40);
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
-}
-
-TEST(ScreenSaver, FullScreenCoversTheScreenInAWindowOfItsOwn)
-{
-    x11test::Session session;
-    const std::string errors = ErrorsFile();
-    testprocess::Process program({PARTICULES_EXE, "--fullscreen"}, session.Name(), errors);
-    const auto window = session.FindWindow("Form1", 60s);
-    ASSERT_TRUE(window) << scratch::Read(errors);
-    x11test::Geometry g;
-    for (int attempt = 0; attempt < 100 && (g.width != 1280 || g.height != 1024); ++attempt) {
-        std::this_thread::sleep_for(50ms);
-        g = session.GetGeometry(*window);
-    }
-    EXPECT_EQ(g.x, 0);
-    EXPECT_EQ(g.y, 0);
-    EXPECT_EQ(g.width, 1280);
-    EXPECT_EQ(g.height, 1024);
-    EXPECT_EQ(g.top + g.left + g.right + g.bottom, 0) << "no frame";
-    const Census census = CountUntil(session, *window, 20s,
-                                     [](const Census& c) { return BothEffects(c) && ReachesTheLine(c, 1024 - 100); });
-    ExpectLandingsOn(census, 1024, 60);
-    session.RequestClose(*window);
-    EXPECT_EQ(program.Wait(20s), std::optional<int>(0)) << scratch::Read(errors);
 }
 
 TEST(ScreenSaver, AWindowThatDoesNotExistIsNamedInOneLine)

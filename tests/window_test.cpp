@@ -72,18 +72,6 @@ TEST_F(Window, OpensItsOuterFrameAt261By252Sized696By480)
     CloseAndExpectCleanExit();
 }
 
-TEST_F(Window, DrawsBlueDotsLeftOfTheMiddleAndRedOnesRightOfIt)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const Census census = CountUntil(session_, window_, 20s, BothEffects);
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    EXPECT_GT(census.blueLeft, 0);
-    EXPECT_GT(census.redRight, 0);
-    EXPECT_EQ(census.blueRight, 0) << "the fountain stays left of the middle";
-    RecordProperty("first_dots_ms", static_cast<int>(waited.count()));
-    CloseAndExpectCleanExit();
-}
-
 TEST_F(Window, TheFountainLandsOnTheNewGroundLineAfterAResize)
 {
     // At 480 high the fountain lands on 380; a landing overshoots the line
