@@ -130,17 +130,11 @@ TEST_F(Replay, ANameAsLongAsTheFolderTakesIsWritten)
 }
 
 // A file replaced keeps what `>` would keep, and one that `>` would refuse
-// is refused. Run as nobody when the tests are root's, since root writes
-// anywhere, from a copy of the tool that nobody can reach.
+// is refused.
 TEST_F(Replay, AReplacedFileKeepsItsModeAndOwnerAndAReadOnlyOneIsRefused)
 {
-    std::vector<std::string> tool{PARTICULES_REPLAY_EXE};
-    fs::permissions(directory_, fs::perms::all);
+    const std::vector<std::string> tool = AsNobody();
     const bool root = geteuid() == 0;
-    if (root) {
-        fs::copy_file(PARTICULES_REPLAY_EXE, File("tool"));
-        tool = {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", File("tool").string()};
-    }
     const auto make = [&](const std::string& name, fs::perms mode) {
         std::ofstream(File(name)) << "old\n";
         fs::permissions(File(name), mode);
@@ -230,14 +224,7 @@ TEST_F(Replay, AFailedRunChangesNoOutput)
 
 TEST_F(Replay, AFolderThatCannotBeWrittenFailsTheRunBeforeItStarts)
 {
-    // Root writes anywhere: the tool runs as nobody then, from a copy that
-    // nobody can reach whatever the build folder's permissions.
-    std::vector<std::string> tool{PARTICULES_REPLAY_EXE};
-    fs::permissions(directory_, fs::perms::all);
-    if (geteuid() == 0) {
-        fs::copy_file(PARTICULES_REPLAY_EXE, File("tool"));
-        tool = {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", File("tool").string()};
-    }
+    const std::vector<std::string> tool = AsNobody();
     fs::create_directories(File("open"));
     fs::create_directories(File("locked"));
     fs::permissions(File("open"), fs::perms::all);
@@ -277,10 +264,7 @@ TEST_F(Replay, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheRun)
     if (geteuid() != 0) {
         GTEST_SKIP() << "a file of another user's needs root to make";
     }
-    fs::permissions(directory_, fs::perms::all);
-    fs::copy_file(PARTICULES_REPLAY_EXE, File("tool"));
-    const std::vector<std::string> nobody{
-        "setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", File("tool").string()};
+    const std::vector<std::string> nobody = AsNobody();
     fs::create_directories(File("shared"));
     fs::permissions(File("shared"), fs::perms::all | fs::perms::sticky_bit);
     std::ofstream(File("shared/roots.csv")) << "root's\n";

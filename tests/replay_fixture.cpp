@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -34,6 +35,16 @@ int Replay::Run(std::vector<std::string> arguments, const std::vector<std::strin
     fs::remove(File("stdout"));
     fs::remove(File("stderr"));
     return status.value_or(-1);
+}
+
+std::vector<std::string> Replay::AsNobody()
+{
+    fs::permissions(directory_, fs::perms::all);
+    if (geteuid() != 0) {
+        return {PARTICULES_REPLAY_EXE};
+    }
+    fs::copy_file(PARTICULES_REPLAY_EXE, File("tool"), fs::copy_options::overwrite_existing);
+    return {"setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", File("tool").string()};
 }
 
 std::vector<std::string> Replay::Listing() const

@@ -22,6 +22,12 @@ protected:
     // what it printed in out_ / err_.
     int Run(std::vector<std::string> arguments, const std::vector<std::string>& program = {PARTICULES_REPLAY_EXE});
 
+    // The tool as a user of no privilege runs it, for the tests of what
+    // the system refuses: as nobody when the tests are root's (root writes
+    // anywhere), from a copy in the scratch folder, which is opened to
+    // every user; else the tool itself. Pass it to Run() as `program`.
+    std::vector<std::string> AsNobody();
+
     // The names in the scratch folder, temporary files included, sorted.
     std::vector<std::string> Listing() const;
 
