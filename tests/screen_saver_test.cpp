@@ -264,7 +264,8 @@ TEST_P(SaverUnderX11, CoversTheScreenAndEndsAtInput)
 
 INSTANTIATE_TEST_SUITE_P(Inputs, SaverUnderX11,
                          ::testing::Values(SaverEnd{"AKey", {"key", "a"}}, SaverEnd{"AClick", {"click", "1"}},
-                                           SaverEnd{"AMoveOf60Pixels", {"mousemove_relative", "60", "0"}}),
+                                           SaverEnd{"AMoveOf60Pixels", {"mousemove_relative", "60", "0"}},
+                                           SaverEnd{"AWheelTurn", {"click", "4"}}),
                          [](const ::testing::TestParamInfo<SaverEnd>& row) { return std::string(row.param.name); });
 
 #ifdef PARTICULES_WIN32_SCR

@@ -193,6 +193,14 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         EXPECT_EQ(desktop[i], 0) << "the desktop shows on " << outputs[i];
     }
+    // The black cover is the program's as its window is: a task switcher
+    // names both alike.
+    const std::vector<waylandtest::View> views = sway.Views();
+    EXPECT_EQ(views.size(), outputs.size());
+    for (const waylandtest::View& view : views) {
+        EXPECT_EQ(view.title, "Form1");
+        EXPECT_EQ(view.appId, PARTICULES_APP_ID);
+    }
     // The virtual keyboard must exist before its key is sent.
     const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "-s", "1500", "a"}, ErrorsFile());
     EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0)) << "a key ends it";

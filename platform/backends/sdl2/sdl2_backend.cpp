@@ -6,7 +6,7 @@
 // What it does:
 // - placements: the designed window, full screen, the root and another program's window (X11)
 // - full screen: a borderless window over the first display; Escape or q end it
-// - saver: one window over every monitor, the keyboard grabbed; a key, a button or a move ends it
+// - saver: one window over every monitor, the keyboard grabbed; any input ends it (a jitter aside)
 // - icon: _NET_WM_ICON, 48 x 48
 // - decorations: the window manager's
 // - input: keys, buttons and moves for full screen and the saver; the window manager's close
@@ -130,7 +130,11 @@ bool EndsOnInput(const SDL_Event& event)
             return w->endsOnInput || (w->placement == TPlacement::TKind::FullScreen &&
                                       (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_q));
         });
-    case SDL_MOUSEBUTTONDOWN: {
+    // The wheel (X11's buttons 4 to 7) and a touch end a saver as a click
+    // does.
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN: {
         return std::any_of(windows.begin(), windows.end(), [](const SdlWindow* w) { return w->endsOnInput; });
     }
     case SDL_MOUSEMOTION: {

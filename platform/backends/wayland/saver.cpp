@@ -150,10 +150,18 @@ void Modifiers(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial
 
 void PointerLeft(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {}
 
-void Scrolled(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,
-              wl_fixed_t /*value*/)
+void TouchUp(void* /*data*/, wl_touch* /*touch*/, std::uint32_t /*serial*/, std::uint32_t /*time*/, std::int32_t /*id*/)
 {
 }
+
+void TouchMoved(void* /*data*/, wl_touch* /*touch*/, std::uint32_t /*time*/, std::int32_t /*id*/, wl_fixed_t /*x*/,
+                wl_fixed_t /*y*/)
+{
+}
+
+void TouchFrame(void* /*data*/, wl_touch* /*touch*/) {}
+
+void TouchCancelled(void* /*data*/, wl_touch* /*touch*/) {}
 
 }  // namespace
 
@@ -187,6 +195,17 @@ struct SaverEvents {
             SaverOf(data).ended_ = true;
         }
     }
+    // The wheel ends it as a click does, and so does a touch.
+    static void Scrolled(void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,
+                         wl_fixed_t /*value*/)
+    {
+        SaverOf(data).ended_ = true;
+    }
+    static void Touched(void* data, wl_touch* /*touch*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
+                        wl_surface* /*surface*/, std::int32_t /*id*/, wl_fixed_t /*x*/, wl_fixed_t /*y*/)
+    {
+        SaverOf(data).ended_ = true;
+    }
 };
 
 void WaylandSaver::SeatChanged(void* data, wl_seat* seat, std::uint32_t capabilities)
@@ -207,12 +226,22 @@ void WaylandSaver::SeatChanged(void* data, wl_seat* seat, std::uint32_t capabili
         listener.leave = PointerLeft;
         listener.motion = SaverEvents::Moved;
         listener.button = SaverEvents::Button;
-        listener.axis = Scrolled;
+        listener.axis = SaverEvents::Scrolled;
+        return listener;
+    }();
+    static const wl_touch_listener touchListener = [] {
+        wl_touch_listener listener{};
+        listener.down = SaverEvents::Touched;
+        listener.up = TouchUp;
+        listener.motion = TouchMoved;
+        listener.frame = TouchFrame;
+        listener.cancel = TouchCancelled;
         return listener;
     }();
     WaylandSaver& saver = SaverOf(data);
     const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
     const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
+    const bool touch = (capabilities & WL_SEAT_CAPABILITY_TOUCH) != 0;
     // A device that goes (its last one unplugged) leaves its object inert:
     // the next one is asked for anew.
     if (!keyboard && saver.keyboard_ != nullptr) {
@@ -223,6 +252,10 @@ void WaylandSaver::SeatChanged(void* data, wl_seat* seat, std::uint32_t capabili
         wl_pointer_destroy(saver.pointer_);
         saver.pointer_ = nullptr;
     }
+    if (!touch && saver.touch_ != nullptr) {
+        wl_touch_destroy(saver.touch_);
+        saver.touch_ = nullptr;
+    }
     if (keyboard && saver.keyboard_ == nullptr) {
         saver.keyboard_ = wl_seat_get_keyboard(seat);
         wl_keyboard_add_listener(saver.keyboard_, &keyboardListener, &saver);
@@ -231,10 +264,15 @@ void WaylandSaver::SeatChanged(void* data, wl_seat* seat, std::uint32_t capabili
         saver.pointer_ = wl_seat_get_pointer(seat);
         wl_pointer_add_listener(saver.pointer_, &pointerListener, &saver);
     }
+    if (touch && saver.touch_ == nullptr) {
+        saver.touch_ = wl_seat_get_touch(seat);
+        wl_touch_add_listener(saver.touch_, &touchListener, &saver);
+    }
 }
 
 WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell,
-                           const std::vector<wl_output*>& outputs, wl_seat* seat, bool& ended, std::string& failure)
+                           const std::vector<wl_output*>& outputs, wl_seat* seat, const std::string& title,
+                           const std::string& appId, bool& ended, std::string& failure)
     : ended_(ended)
 {
     for (wl_output* output : outputs) {
@@ -247,7 +285,10 @@ WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* 
         xdg_surface_add_listener(cover->xdgSurface, &kCoverSurfaceListener, cover.get());
         cover->toplevel = xdg_surface_get_toplevel(cover->xdgSurface);
         xdg_toplevel_add_listener(cover->toplevel, &kCoverListener, cover.get());
-        xdg_toplevel_set_title(cover->toplevel, "");
+        xdg_toplevel_set_title(cover->toplevel, title.c_str());
+        if (!appId.empty()) {
+            xdg_toplevel_set_app_id(cover->toplevel, appId.c_str());
+        }
         xdg_toplevel_set_fullscreen(cover->toplevel, output);
         wl_surface_commit(cover->surface);
         covers_.push_back(std::move(cover));
@@ -269,6 +310,9 @@ WaylandSaver::~WaylandSaver()
     }
     if (pointer_ != nullptr) {
         wl_pointer_destroy(pointer_);
+    }
+    if (touch_ != nullptr) {
+        wl_touch_destroy(touch_);
     }
     covers_.clear();
 }

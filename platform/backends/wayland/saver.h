@@ -1,7 +1,7 @@
 // What a screen saver adds on Wayland: every output but the animation's
 // covered by a full-screen surface of plain black, the pointer hidden over
 // the program's surfaces, and the seat's input, which ends it (a key, a
-// button, or a move past a jitter: saver_pointer.h).
+// button, the wheel, a touch, or a move past a jitter: saver_pointer.h).
 #pragma once
 
 #include "contract/saver_pointer.h"
@@ -17,20 +17,22 @@ struct wl_output;
 struct wl_pointer;
 struct wl_seat;
 struct wl_shm;
+struct wl_touch;
 struct xdg_wm_base;
 
 namespace platform {
 
 class WaylandSaver {
 public:
-    // Covers `outputs` in black, and listens to `seat` (null: no seat, so
+    // Covers `outputs` in black, each cover a toplevel titled `title` with
+    // the program's `appId`, as its window is; and listens to `seat` (null: no seat, so
     // nothing but a signal ends it); `ended` becomes true when input ends
     // the saver, and when a cover cannot be made, which `failure` then says
     // (in one line, kept for the caller to throw: the covers are made in
     // the compositor's events, which no exception may leave). Everything
     // given outlives the saver.
     WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell, const std::vector<wl_output*>& outputs,
-                 wl_seat* seat, bool& ended, std::string& failure);
+                 wl_seat* seat, const std::string& title, const std::string& appId, bool& ended, std::string& failure);
     ~WaylandSaver();
     WaylandSaver(const WaylandSaver&) = delete;
     WaylandSaver& operator=(const WaylandSaver&) = delete;
@@ -45,6 +47,7 @@ private:
     std::vector<std::unique_ptr<Cover>> covers_;
     wl_keyboard* keyboard_ = nullptr;
     wl_pointer* pointer_ = nullptr;
+    wl_touch* touch_ = nullptr;
     SaverPointer moves_;
     bool& ended_;
 };

@@ -8,7 +8,7 @@
 // What it does:
 // - placements: the designed window and full screen; declines the root and another program's window
 // - full screen: an xdg_toplevel set full screen; Escape or q end it
-// - saver: the animation on the first output, black covers on the others; a key, a button or a move ends it
+// - saver: the animation on the first output, black covers named as it is; any input ends it (a jitter aside)
 // - icon: the desktop entry's, which the app_id names
 // - decorations: the compositor's (xdg-decoration), else libdecor's
 // - input: the seat's keyboard and pointer, for full screen and the saver only
@@ -669,7 +669,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
                     state.covers = std::make_unique<WaylandSaver>(
                         state.compositor, state.shm, state.shell,
                         std::vector<wl_output*>(outputs.begin() + (outputs.empty() ? 0 : 1), outputs.end()), state.seat,
-                        state.terminated, state.failure);
+                        caption, state.appId, state.terminated, state.failure);
                 }
             } else if (fullScreen) {
                 xdg_toplevel_set_fullscreen(window.toplevel, nullptr);
