@@ -72,6 +72,23 @@ TEST_F(Window, OpensItsOuterFrameAt261By252Sized696By480)
     CloseAndExpectCleanExit();
 }
 
+// An X11 dock matches a window to its launcher, and so to its icon, by the
+// class of its WM_CLASS and the desktop entry's StartupWMClass.
+TEST_F(Window, ItsWindowClassIsTheDesktopEntrys)
+{
+    std::ifstream entry(PARTICULES_DESKTOP_ENTRY);
+    std::string line;
+    std::string startup;
+    while (std::getline(entry, line)) {
+        if (line.rfind("StartupWMClass=", 0) == 0) {
+            startup = line.substr(line.find('=') + 1);
+        }
+    }
+    EXPECT_FALSE(startup.empty()) << "the desktop entry names no StartupWMClass";
+    EXPECT_EQ(session_.WindowClass(window_), startup);
+    CloseAndExpectCleanExit();
+}
+
 TEST_F(Window, TheFountainLandsOnTheNewGroundLineAfterAResize)
 {
     // At 480 high the fountain lands on 380; a landing overshoots the line

@@ -304,6 +304,18 @@ std::string Session::Title(XWindow window)
     return title;
 }
 
+std::string Session::WindowClass(XWindow window)
+{
+    XClassHint hint{};
+    std::string name;
+    if (XGetClassHint(display_, window, &hint) != 0) {
+        name = hint.res_class != nullptr ? hint.res_class : "";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    return name;
+}
+
 void Session::KillServer()
 {
     server_->Signal(SIGKILL);

@@ -73,6 +73,9 @@ public:
     XWindow Root() const;
     // The window's title, empty when it has none.
     std::string Title(XWindow window);
+    // The class of its WM_CLASS, which docs match to a desktop entry's
+    // StartupWMClass; empty when it has none.
+    std::string WindowClass(XWindow window);
 
     // Kills the X server, as a crash would. The session's own connection
     // is abandoned, not closed.
