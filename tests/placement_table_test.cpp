@@ -22,16 +22,19 @@ namespace {
 enum class Target : std::uint8_t { Form1, Root, Host };
 enum class Ending : std::uint8_t { CloseRequest, Sigterm, Sigint };
 
+using Manager = x11test::Session::Manager;
+
 struct Placed {
     const char* name;
-    bool windowManager;
+    Manager manager;
     // "HOST" stands for the host window's id.
     std::vector<std::string> arguments;
     Target target;
     // The host window's size, for Target::Host.
     int hostWidth;
     int hostHeight;
-    // The form's outer size, and how the window shows it.
+    // The form's outer size (0: the client area's, where the window
+    // manager reports no frame), and how the window shows it.
     int outerWidth;
     int outerHeight;
     framematch::Shown shown;
@@ -53,7 +56,7 @@ class Placement : public ::testing::TestWithParam<Placed> {};
 TEST_P(Placement, ShowsTheFormPixelForPixelAndEndsWithZero)
 {
     const Placed& placed = GetParam();
-    x11test::Session session(placed.windowManager);
+    x11test::Session session(placed.manager);
     int width = 0;
     int height = 0;
     const std::vector<std::uint32_t> desktop = session.Capture(session.Root(), width, height);
@@ -80,6 +83,11 @@ TEST_P(Placement, ShowsTheFormPixelForPixelAndEndsWithZero)
 
     // The first ticks are nearly black: a frame well after them.
     std::this_thread::sleep_for(3s);
+    int outerWidth = placed.outerWidth;
+    int outerHeight = placed.outerHeight;
+    if (outerWidth == 0) {
+        session.Capture(*target, outerWidth, outerHeight);
+    }
     framematch::Capture last;
     long closest = 0;
     const std::optional<int> tick = framematch::CaptureUntilMatched(
@@ -88,7 +96,7 @@ TEST_P(Placement, ShowsTheFormPixelForPixelAndEndsWithZero)
             last.pixels = session.Capture(*target, last.width, last.height);
             return last;
         },
-        placed.outerWidth, placed.outerHeight, 2400, 10, &closest, placed.shown);
+        outerWidth, outerHeight, 2400, 10, &closest, placed.shown);
     ASSERT_TRUE(tick) << "no tick drew the window's " << last.width << " x " << last.height
                       << " pixels; the closest differed in " << closest;
     EXPECT_GT(*tick, 40);
@@ -117,10 +125,12 @@ TEST_P(Placement, ShowsTheFormPixelForPixelAndEndsWithZero)
 
 // On a 1280 x 1024 screen. The designed window's outer frame is 696 x 480
 // from the start: its client area is sized to make it so once openbox has
-// framed it, and until then the client area is the whole frame.
+// framed it, and until then the client area is the whole frame. i3 tiles
+// it over its screen before the first tick, and reports no frame: the form
+// is the tile from the start.
 INSTANTIATE_TEST_SUITE_P(X11, Placement,
                          ::testing::Values(Placed{"DesignedUnderOpenbox",
-                                                  true,
+                                                  Manager::Openbox,
                                                   {},
                                                   Target::Form1,
                                                   0,
@@ -131,8 +141,20 @@ INSTANTIATE_TEST_SUITE_P(X11, Placement,
                                                   0,
                                                   0,
                                                   Ending::CloseRequest},
+                                           Placed{"DesignedTiledByI3",
+                                                  Manager::I3,
+                                                  {},
+                                                  Target::Form1,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  0,
+                                                  framematch::Shown::TopLeft,
+                                                  0,
+                                                  0,
+                                                  Ending::CloseRequest},
                                            Placed{"FullScreen",
-                                                  true,
+                                                  Manager::Openbox,
                                                   {"--fullscreen"},
                                                   Target::Form1,
                                                   0,
@@ -144,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(X11, Placement,
                                                   1024,
                                                   Ending::Sigint},
                                            Placed{"Root",
-                                                  false,
+                                                  Manager::Bare,
                                                   {"--root"},
                                                   Target::Root,
                                                   0,
@@ -156,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(X11, Placement,
                                                   1024,
                                                   Ending::Sigterm},
                                            Placed{"InAnotherProgramsWindow",
-                                                  false,
+                                                  Manager::Bare,
                                                   {"--window-id", "HOST"},
                                                   Target::Host,
                                                   600,
@@ -170,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(X11, Placement,
                                            // A host under 300 pixels tall is a preview: the saver
                                            // as it would cover the screen, shrunk to fit.
                                            Placed{"Preview",
-                                                  false,
+                                                  Manager::Bare,
                                                   {"--window-id", "HOST"},
                                                   Target::Host,
                                                   200,

@@ -1,12 +1,15 @@
 // The private X display of the tests (x11_session.h).
 #include "x11_session.h"
 
+#include "scratch.h"
+
 #include <X11/Xlib.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <csignal>
+#include <fstream>
 #include <poll.h>
 #include <stdexcept>
 #include <thread>
@@ -34,7 +37,7 @@ int IgnoreErrors(Display* /*display*/, XErrorEvent* /*error*/)
 
 }  // namespace
 
-Session::Session(bool windowManager, int depth)
+Session::Session(Manager manager, int depth)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -64,8 +67,16 @@ Session::Session(bool windowManager, int depth)
     if (display_ == nullptr) {
         Fail("cannot open Xvfb's display " + name_);
     }
-    if (windowManager) {
-        manager_.emplace(std::vector<std::string>{"openbox", "--sm-disable"}, name_, "/dev/null");
+    if (manager != Manager::Bare) {
+        std::vector<std::string> command{"openbox", "--sm-disable"};
+        if (manager == Manager::I3) {
+            // No bar, and no config file of the user's.
+            static int configs = 0;
+            const std::string config = scratch::File("i3-" + std::to_string(++configs) + ".conf");
+            std::ofstream(config) << "font pango:monospace 8\nbar {\n    mode invisible\n}\n";
+            command = {"i3", "-c", config};
+        }
+        manager_.emplace(command, name_, "/dev/null");
         const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
         const auto deadline = Clock::now() + std::chrono::seconds(20);
         for (;;) {
@@ -83,7 +94,7 @@ Session::Session(bool windowManager, int depth)
                 break;
             }
             if (Clock::now() > deadline) {
-                Fail("openbox did not start");
+                Fail(command.front() + " did not start");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
@@ -99,7 +110,7 @@ Session::Session(bool windowManager, int depth)
                 break;
             }
             if (Clock::now() > deadline) {
-                Fail("openbox does not map windows");
+                Fail(command.front() + " does not map windows");
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }

@@ -158,18 +158,27 @@ void HandleEvent(const SDL_Event& event)
 void SetFrame(Window* handle, const TFrame& frame);
 
 // Waits for the window manager to frame a newly shown window, then places
-// and sizes it so that its outer frame is `frame`.
+// and sizes it so that its outer frame is `frame`; unless the window
+// manager has sized it meanwhile (a tiling one, or one that maximises new
+// windows), whose size it keeps: asked for another, such a window manager
+// may refuse without a word, and the form would read a size it does not
+// have.
 void FrameWindow(SdlWindow& window, const TFrame& frame)
 {
+    const int width = window.width;
+    const int height = window.height;
+    const auto sized = [&] { return window.width != width || window.height != height; };
     const Uint64 deadline = SDL_GetTicks64() + 1000;
     SDL_Event event;
-    while (window.left + window.top + window.right + window.bottom == 0 && SDL_GetTicks64() < deadline) {
+    while (window.left + window.top + window.right + window.bottom == 0 && !sized() && SDL_GetTicks64() < deadline) {
         if (SDL_WaitEventTimeout(&event, 20) != 0) {
             HandleEvent(event);
         }
         ReadBorders(window);
     }
-    SetFrame(&window, frame);
+    if (!sized()) {
+        SetFrame(&window, frame);
+    }
 }
 
 // ---- The contract ------------------------------------------------------
