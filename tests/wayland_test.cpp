@@ -4,6 +4,7 @@
 // input devices; and which window system the program takes when there is
 // a choice.
 #include "census.h"
+#include "frame_match.h"
 #include "scratch.h"
 #include "wayland_session.h"
 #include "x11_session.h"
@@ -94,53 +95,79 @@ TEST(Wayland, TheDesignedWindowIsForm1AndFollowsTheSizeTheCompositorGivesIt)
 }
 
 // Tiled, the compositor decides the size: the ground line follows it.
-TEST(Wayland, TiledTakesTheSizeItIsGivenAndEndsOnSigterm)
+// The program in sway as each placement puts it, as one table: its view's
+// pixels compared with the animation's exactly once it is well under way,
+// for a form of the view's size (the title bar is sway's, and not the
+// program's to count), then ended, with status 0 and nothing said. Tiled
+// and full screen, sway gives the size at the first configure, before the
+// first tick.
+struct WaylandPlaced {
+    const char* name;
+    std::vector<std::string> arguments;
+    bool fullScreen;
+    int signal;
+};
+
+void PrintTo(const WaylandPlaced& placed, std::ostream* out)
 {
+    *out << placed.name;
+}
+
+class WaylandPlacement : public ::testing::TestWithParam<WaylandPlaced> {};
+
+TEST_P(WaylandPlacement, ShowsTheFormPixelForPixelAndEndsWithZero)
+{
+    const WaylandPlaced& placed = GetParam();
     Compositor sway(Compositor::Kind::Sway, kDesktop);
-    Program program(sway, {});
+    Program program(sway, placed.arguments);
     const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 30s);
     ASSERT_TRUE(view) << scratch::Read(program.errors);
     EXPECT_FALSE(view->floating);
-    EXPECT_GT(view->width, 1000) << "the whole output, less sway's borders";
-    const Census census = CaptureUntil([&] { return CountView(sway); }, 20s,
-                                       [&](const Census& c) { return BothEffects(c) && LandsOn(c, view->height, 60); });
-    EXPECT_TRUE(BothEffects(census));
-    ExpectLandingsOn(census, view->height, 60);
-    // SIGTERM again and again, until it has ended: those that come while
-    // it ends change nothing.
+    EXPECT_EQ(view->fullScreen, placed.fullScreen);
+    if (placed.fullScreen) {
+        EXPECT_EQ(view->width, 1280);
+        EXPECT_EQ(view->height, 720);
+    } else {
+        EXPECT_GT(view->width, 1000) << "the whole output, less sway's borders";
+    }
+    const Census census = CaptureUntil([&] { return CountView(sway); }, 20s, BothEffects);
+    ASSERT_TRUE(BothEffects(census)) << scratch::Read(program.errors);
+    EXPECT_EQ(census.blueRight, 0) << "the fountain stays left of the middle";
+
+    std::this_thread::sleep_for(3s);
+    long closest = 0;
+    long desktop = 0;
+    const std::optional<int> tick = framematch::CaptureUntilMatched(
+        [&] {
+            const waylandtest::Image screen = sway.Capture();
+            desktop = std::count(screen.pixels.begin(), screen.pixels.end(), kDesktopColour);
+            const waylandtest::Image part = screen.Part(view->x, view->y, view->width, view->height);
+            return framematch::Capture{part.width, part.height, part.pixels};
+        },
+        view->width, view->height, 2400, 10, &closest);
+    ASSERT_TRUE(tick) << "no tick drew the view's pixels; the closest differed in " << closest;
+    EXPECT_GT(*tick, 40);
+    if (placed.fullScreen) {
+        EXPECT_EQ(desktop, 0) << "no part of the desktop shows";
+    }
+
+    // The signal again and again, until it has ended: those that come
+    // while it ends change nothing.
     std::optional<int> status;
     for (int i = 0; i < 100000 && !status; ++i) {
-        program.process->Signal(SIGTERM);
+        program.process->Signal(placed.signal);
         status = program.process->Wait(0ms);
     }
     EXPECT_EQ(status ? status : program.process->Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(program.errors), "");
 }
 
-TEST(Wayland, FullScreenCoversTheOutputAndEndsOnSigint)
-{
-    Compositor sway(Compositor::Kind::Sway, kDesktop);
-    Program program(sway, {"--fullscreen"});
-    const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 30s);
-    ASSERT_TRUE(view) << scratch::Read(program.errors);
-    EXPECT_TRUE(view->fullScreen);
-    EXPECT_EQ(view->width, 1280);
-    EXPECT_EQ(view->height, 720);
-    waylandtest::Image screen;
-    const Census census = CaptureUntil(
-        [&] {
-            screen = sway.Capture();
-            return CountPixels(screen.pixels, screen.width, screen.height);
-        },
-        20s, [](const Census& c) { return BothEffects(c) && LandsOn(c, 720, 60); });
-    EXPECT_TRUE(BothEffects(census));
-    ExpectLandingsOn(census, 720, 60);
-    EXPECT_EQ(std::count(screen.pixels.begin(), screen.pixels.end(), kDesktopColour), 0)
-        << "no part of the desktop shows";
-    program.process->Signal(SIGINT);
-    EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(program.errors), "");
-}
+INSTANTIATE_TEST_SUITE_P(Sway, WaylandPlacement,
+                         ::testing::Values(WaylandPlaced{"Tiled", {}, false, SIGTERM},
+                                           WaylandPlaced{"FullScreen", {"--fullscreen"}, true, SIGINT}),
+                         [](const ::testing::TestParamInfo<WaylandPlaced>& row) {
+                             return std::string(row.param.name);
+                         });
 
 // Launched from a menu with no terminal, a full screen must be left by a
 // key: Escape, or q. Other keys are the animation's to ignore.
