@@ -280,6 +280,45 @@ INSTANTIATE_TEST_SUITE_P(
                                  "holds (32768 a side, 2 GiB in all)"}),
     [](const ::testing::TestParamInfo<HugeOutput>& row) { return std::string(row.param.name); });
 
+// The README's idle-daemon line, as swayidle runs it in sway (which, with
+// no input device, goes idle by itself): the saver comes on idle, the lock
+// timeout after it still runs while the saver is up (swayidle without -w
+// does not wait for it), a key ends it, and swayidle does not start it
+// again at once.
+TEST(Wayland, SwayidleStartsTheSaverAndStillRunsTheLockAfterIt)
+{
+    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    const std::filesystem::path folder = scratch::Folder() / "swayidle";
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::all);
+    const std::string locked = (folder / "locked").string();
+    const std::unique_ptr<testprocess::Process> idle =
+        sway.Start({"swayidle", "timeout", "2", "'" + Compositor::Program() + "' --saver", "timeout", "5",
+                    "touch '" + locked + "'"},
+                   ErrorsFile());
+    const std::optional<waylandtest::View> saver = sway.FindView(PARTICULES_APP_ID, 20s);
+    ASSERT_TRUE(saver) << "no saver after two seconds idle";
+    EXPECT_TRUE(saver->fullScreen);
+    for (int i = 0; i < 100 && !std::filesystem::exists(locked); ++i) {
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(std::filesystem::exists(locked)) << "the lock's timeout did not run while the saver was up";
+    ASSERT_TRUE(sway.FindView(PARTICULES_APP_ID, 1s)) << "the saver is still up when the lock comes";
+
+    // The virtual keyboard must exist before its key is sent.
+    const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "-s", "1500", "a"}, ErrorsFile());
+    EXPECT_EQ(key->Wait(20s), std::optional<int>(0));
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+        gone = !sway.FindView(PARTICULES_APP_ID, 0ms);
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_TRUE(gone) << "a key ends the saver";
+    std::this_thread::sleep_for(1s);
+    EXPECT_FALSE(sway.FindView(PARTICULES_APP_ID, 0ms)) << "started again at once";
+    idle->Signal(SIGTERM);
+}
+
 TEST(Wayland, ACompositorThatGoesAwayIsOneLineAndStatusOne)
 {
     Compositor sway(Compositor::Kind::Sway, kDesktop);
