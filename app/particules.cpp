@@ -93,7 +93,13 @@ int main(int argc, char** argv)
         Application->Placement = line.Placement;
         Application->WindowClass = "TForm1Window";
         // particules.rc names the resource.
-        Application->Icon = TIcon{.Size = 48, .Pixels = RenderIcon(48), .Resource = "MAINICON"};
+        Application->Icon = TIcon{.Size = 48, .Pixels = RenderIcon(48), .OtherSizes = {}, .Resource = "MAINICON"};
+#if !defined(_WIN32) && !defined(__wasi__)
+        // The sizes of the icon set, for X11's docks.
+        for (const int size : {16, 32, 64, 128, 256}) {
+            Application->Icon.OtherSizes.push_back(TIcon::TOther{.Size = size, .Pixels = RenderIcon(size)});
+        }
+#endif
         Application->Initialize();
         Application->CreateForm(Form1);
         Application->Run();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -86,6 +87,16 @@ TEST_F(Window, ItsWindowClassIsTheDesktopEntrys)
     }
     EXPECT_FALSE(startup.empty()) << "the desktop entry names no StartupWMClass";
     EXPECT_EQ(session_.WindowClass(window_), startup);
+    CloseAndExpectCleanExit();
+}
+
+// Docks and task switchers pick the icon's size they show: every size of
+// the icon set is there.
+TEST_F(Window, ItsIconHasEverySizeFrom16To256)
+{
+    std::vector<int> sizes = session_.IconSizes(window_);
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 64, 128, 256}));
     CloseAndExpectCleanExit();
 }
 

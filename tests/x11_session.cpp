@@ -327,6 +327,32 @@ std::string Session::WindowClass(XWindow window)
     return name;
 }
 
+std::vector<int> Session::IconSizes(XWindow window)
+{
+    const Atom property = XInternAtom(display_, "_NET_WM_ICON", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<int> sizes;
+    if (XGetWindowProperty(display_, window, property, 0, 1L << 24, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data != nullptr && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long at = 0; at + 2 <= count;) {
+            const unsigned long width = values[at];
+            const unsigned long height = values[at + 1];
+            sizes.push_back(static_cast<int>(width));
+            at += 2 + width * height;
+        }
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return sizes;
+}
+
 void Session::KillServer()
 {
     server_->Signal(SIGKILL);

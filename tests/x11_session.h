@@ -85,6 +85,8 @@ public:
     // The class of its WM_CLASS, which docs match to a desktop entry's
     // StartupWMClass; empty when it has none.
     std::string WindowClass(XWindow window);
+    // The sizes of the pictures in its _NET_WM_ICON, in their order.
+    std::vector<int> IconSizes(XWindow window);
 
     // Kills the X server, as a crash would. The session's own connection
     // is abandoned, not closed.

@@ -11,6 +11,14 @@ struct TIcon {
     // the window systems that are handed the picture (X11, the page).
     int Size = 0;
     std::vector<std::uint32_t> Pixels;
+    // The same picture at other sizes, laid out as Pixels, for the window
+    // systems that choose among several (X11's docks and task switchers
+    // take 16 to 256).
+    struct TOther {
+        int Size = 0;
+        std::vector<std::uint32_t> Pixels;
+    };
+    std::vector<TOther> OtherSizes;
     // The name of the icon among the program's resources, for the window
     // systems that keep icons there (Win32), which then ignore the pixels.
     std::string Resource;

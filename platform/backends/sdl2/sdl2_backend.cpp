@@ -7,7 +7,7 @@
 // - placements: the designed window, full screen, the root and another program's window (X11)
 // - full screen: a borderless window over the first display; Escape or q end it
 // - saver: one window over every monitor, the keyboard grabbed; any input ends it (a jitter aside)
-// - icon: _NET_WM_ICON, 48 x 48
+// - icon: _NET_WM_ICON at every size of the icon set, 16 to 256
 // - decorations: the window manager's
 // - input: keys, buttons and moves for full screen and the saver; the window manager's close
 // - presents: the window surface's changed rectangles (SDL_UpdateWindowSurfaceRects)
@@ -27,6 +27,7 @@
 #include "saver_window.h"
 #include "sdl_window.h"
 #include "video_driver.h"
+#include "x11_icon.h"
 
 #include <SDL.h>
 
@@ -315,6 +316,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
             SDL_SetWindowIcon(window->sdl, picture);
             SDL_FreeSurface(picture);
         }
+        SetX11Icon(window->sdl, icon);
     }
     try {
         // Without a surface to draw in the program would run unseen.
