@@ -25,12 +25,12 @@ namespace platform {
 class WaylandSaver {
 public:
     // Covers `outputs` in black, each cover a toplevel titled `title` with
-    // the program's `appId`, as its window is; and listens to `seat` (null: no seat, so
-    // nothing but a signal ends it); `ended` becomes true when input ends
-    // the saver, and when a cover cannot be made, which `failure` then says
-    // (in one line, kept for the caller to throw: the covers are made in
-    // the compositor's events, which no exception may leave). Everything
-    // given outlives the saver.
+    // the program's `appId`, as its window is; and listens to `seat` (null:
+    // no seat, so nothing but a signal ends it). `ended` becomes true when
+    // input ends the saver, and when a cover cannot be made, which
+    // `failure` then says (in one line, kept for the caller to throw: the
+    // covers are made in the compositor's events, which no exception may
+    // leave). Everything given outlives the saver.
     WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell, const std::vector<wl_output*>& outputs,
                  wl_seat* seat, const std::string& title, const std::string& appId, bool& ended, std::string& failure);
     ~WaylandSaver();
