@@ -67,16 +67,7 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
             Fail(EPERM, "another user's file in a sticky folder is replaced only by its owner or the folder's");
         }
         if (!S_ISREG(status.st_mode)) {
-            const int fd = open(reached.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-            if (fd < 0) {
-                Fail(errno);
-            }
-            stream_ = fdopen(fd, "wb");
-            if (stream_ == nullptr) {
-                const int error = errno;
-                close(fd);
-                Fail(error);
-            }
+            WriteInPlace(open(reached.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
             return;
         }
     } else if (errno != ENOENT) {
@@ -139,6 +130,11 @@ void OutputFile::OpenDescriptor(const std::string& reached, int descriptor)
         fd = open(reached.c_str(), O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC);
     }
 #endif
+    WriteInPlace(fd);
+}
+
+void OutputFile::WriteInPlace(int fd)
+{
     if (fd < 0) {
         Fail(errno);
     }

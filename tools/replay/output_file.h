@@ -78,6 +78,9 @@ private:
     // Opens what the descriptor name `reached` reaches, written in place:
     // DescriptorNamed()'s `descriptor`.
     void OpenDescriptor(const std::string& reached, int descriptor);
+    // Takes `fd`, just opened for writing in place, as the stream; -1 fails
+    // with errno's reason, as does a stream that cannot be made.
+    void WriteInPlace(int fd);
 
     // What error messages call the output: its path, or "standard output".
     std::string name_;
