@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -58,6 +59,47 @@ void CollectViews(const nlohmann::json& node, std::vector<View>& views)
     }
 }
 
+// A PNG file as an image; empty when it cannot be read.
+Image ReadPng(const std::string& file)
+{
+    Image image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&png, file.c_str()) == 0) {
+        return image;
+    }
+    png.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
+    if (png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr) == 0) {
+        return image;
+    }
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.reserve(rgb.size() / 3);
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        image.pixels.push_back((std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2]);
+    }
+    return image;
+}
+
+// The helper that asks GNOME Shell and KWin (desktop_shell.py), where the
+// compositor's user may read it.
+const std::string& Shell()
+{
+    static const std::string shell = [] {
+        std::string copy = scratch::File("desktop_shell.py");
+        std::filesystem::copy_file(PARTICULES_DESKTOP_SHELL, copy);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_all | std::filesystem::perms::others_read);
+        return copy;
+    }();
+    return shell;
+}
+
+const char* DesktopName(Compositor::Kind kind)
+{
+    return kind == Compositor::Kind::Gnome ? "gnome" : "kwin";
+}
+
 }  // namespace
 
 Image Image::Part(int x, int y, int partWidth, int partHeight) const
@@ -85,35 +127,53 @@ Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs) : 
     }
     errors_ = NewFile("compositor") + ".err";
     Environment environment{{"XDG_RUNTIME_DIR", runtime_.string()}, {"HOME", runtime_.string()}};
+    const Environment wlroots{{"WLR_BACKENDS", "headless"},
+                              {"WLR_RENDERER", "pixman"},
+                              {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                              {"WLR_HEADLESS_OUTPUTS", std::to_string(outputs)}};
     std::vector<std::string> argv;
-    if (kind == Kind::Sway) {
+    std::string socket;
+    switch (kind) {
+    case Kind::Sway: {
         const std::string config = NewFile("sway") + ".conf";
         std::ofstream(config) << swayConfig;
         std::filesystem::permissions(config, std::filesystem::perms::owner_all | std::filesystem::perms::others_read);
-        environment.insert(environment.end(), {{"WLR_BACKENDS", "headless"},
-                                               {"WLR_RENDERER", "pixman"},
-                                               {"WLR_LIBINPUT_NO_DEVICES", "1"},
-                                               {"WLR_HEADLESS_OUTPUTS", std::to_string(outputs)}});
+        environment.insert(environment.end(), wlroots.begin(), wlroots.end());
         argv = {"sway", "--config", config};
-    } else {
-        argv = {"weston", "--backend=headless-backend.so", "--socket=wayland-weston", "--idle-time=0", "--no-config"};
+        break;
+    }
+    case Kind::Cage:
+        // Cage ends with its one client: one that never ends keeps it for
+        // the tests' own. Its outputs fail with wlroots' software renderer.
+        environment.insert(environment.end(), wlroots.begin(), wlroots.end());
+        std::erase_if(environment, [](const auto& variable) { return variable.first == "WLR_RENDERER"; });
+        argv = {"cage", "--", "sleep", "infinity"};
+        break;
+    case Kind::Weston:
+        socket = "wayland-weston";
+        argv = {"weston", "--backend=headless-backend.so", "--socket=" + socket, "--idle-time=0", "--no-config"};
+        break;
+    case Kind::Gnome:
+    case Kind::Kwin:
+        StartBus();
+        socket = kind == Kind::Gnome ? "wayland-gnome" : "wayland-kwin";
+        argv = Desktop(environment);
+        break;
     }
     server_ = Start(argv, errors_, {}, environment);
-    if (kind == Kind::Weston) {
-        name_ = "wayland-weston";
-    }
+    name_ = socket;
     const auto deadline = Clock::now() + 20s;
     for (;;) {
         for (const auto& entry : std::filesystem::directory_iterator(runtime_)) {
             const std::string file = entry.path().filename().string();
-            if (kind == Kind::Sway && file.rfind("wayland-", 0) == 0 && entry.is_socket()) {
+            if (socket.empty() && file.rfind("wayland-", 0) == 0 && entry.is_socket()) {
                 name_ = file;
             } else if (file.rfind("sway-ipc.", 0) == 0 && entry.is_socket()) {
                 ipc_ = entry.path().string();
             }
         }
-        const bool socket = !name_.empty() && std::filesystem::exists(runtime_ / name_);
-        if (socket && (kind == Kind::Weston || (!ipc_.empty() && Command("nop")))) {
+        const bool listening = !name_.empty() && std::filesystem::exists(runtime_ / name_);
+        if (listening && (kind != Kind::Sway || (!ipc_.empty() && Command("nop")))) {
             break;
         }
         if (server_->Wait(0ms) || Clock::now() > deadline) {
@@ -121,11 +181,72 @@ Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs) : 
         }
         std::this_thread::sleep_for(50ms);
     }
+    if (kind == Kind::Gnome || kind == Kind::Kwin) {
+        const std::string said = NewFile("desktop-shell") + ".err";
+        if (Start({"/usr/bin/python3", Shell(), DesktopName(kind), "ready"}, said)->Wait(90s) !=
+            std::optional<int>(0)) {
+            Fail("the desktop did not start: " + scratch::Read(said) + scratch::Read(errors_));
+        }
+    }
+}
+
+// A session bus of the compositor's own, at a socket in its runtime
+// folder.
+void Compositor::StartBus()
+{
+    const std::filesystem::path socket = runtime_ / "bus";
+    bus_ = "unix:path=" + socket.string();
+    busDaemon_ = Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus_},
+                       NewFile("dbus") + ".err", {}, {{"XDG_RUNTIME_DIR", runtime_.string()}});
+    const auto deadline = Clock::now() + 20s;
+    while (!std::filesystem::exists(socket)) {
+        if (busDaemon_->Wait(0ms) || Clock::now() > deadline) {
+            Fail("the session bus did not start");
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+}
+
+// GNOME Shell's or KWin's command line, and what it needs in its
+// environment.
+std::vector<std::string> Compositor::Desktop(Environment& environment) const
+{
+    environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", bus_);
+    if (kind_ == Kind::Gnome) {
+        // A session mode of the user's, less the overview that a new
+        // session opens on (it would show the windows shrunk).
+        const std::filesystem::path modes = runtime_ / "share" / "gnome-shell" / "modes";
+        std::filesystem::create_directories(modes);
+        std::ofstream(modes / "tests.json") << R"({"parentMode": "user", "hasOverview": false})" << '\n';
+        environment.insert(environment.end(),
+                           {// The shell asks the system bus for the login manager, and will not
+                            // start without a bus: the session bus has none, which it accepts.
+                            {"DBUS_SYSTEM_BUS_ADDRESS", bus_},
+                            {"XDG_DATA_DIRS", (runtime_ / "share").string() + ":/usr/share"}});
+        return {"gnome-shell",  "--headless",        "--wayland", "--no-x11",
+                "--mode=tests", "--virtual-monitor", "1280x720",  "--wayland-display=wayland-gnome"};
+    }
+    // Debian's kwin_wayland carries a file capability, so that a user
+    // without it in its bounding set (nobody here) may not run it; a copy
+    // carries none. KWin's screenshots are otherwise only for the
+    // programs that its desktop entries allow.
+    static const std::string kwin = [] {
+        std::string copy = scratch::File("kwin_wayland");
+        std::filesystem::copy_file("/usr/bin/kwin_wayland", copy);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+        return copy;
+    }();
+    environment.emplace_back("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
+    return {kwin,       "--virtual",    "--no-lockscreen", "--no-global-shortcuts",
+            "--socket", "wayland-kwin", "--width",         "1280",
+            "--height", "720"};
 }
 
 Compositor::~Compositor()
 {
     server_.reset();
+    busDaemon_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(runtime_, ignored);
 }
@@ -136,6 +257,9 @@ Environment Compositor::ClientEnvironment() const
         {"XDG_RUNTIME_DIR", runtime_.string()}, {"HOME", runtime_.string()}, {"WAYLAND_DISPLAY", name_}};
     if (!ipc_.empty()) {
         environment.emplace_back("SWAYSOCK", ipc_);
+    }
+    if (!bus_.empty()) {
+        environment.emplace_back("DBUS_SESSION_BUS_ADDRESS", bus_);
     }
     return environment;
 }
@@ -223,7 +347,6 @@ std::vector<std::string> Compositor::Outputs() const
 
 Image Compositor::Capture(const std::string& output) const
 {
-    Image image;
     const std::string file = NewFile("grim") + ".png";
     std::vector<std::string> argv{"grim"};
     if (!output.empty()) {
@@ -231,25 +354,31 @@ Image Compositor::Capture(const std::string& output) const
     }
     argv.emplace_back("-");
     if (Start(argv, "", {}, {}, file)->Wait(20s) != std::optional<int>(0)) {
-        return image;
+        return {};
     }
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, file.c_str()) == 0) {
-        return image;
+    return ReadPng(file);
+}
+
+std::optional<Compositor::Focused> Compositor::FocusedWindow() const
+{
+    static int captures = 0;
+    // Where the compositor, which writes it, may write.
+    const std::filesystem::path file = runtime_ / ("window-" + std::to_string(++captures) + ".png");
+    const std::string said = NewFile("desktop-shell") + ".txt";
+    if (Start({"/usr/bin/python3", Shell(), DesktopName(kind_), "window", file.string()}, "", {}, {}, said)
+            ->Wait(30s) != std::optional<int>(0)) {
+        return std::nullopt;
     }
-    png.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(png));
-    if (png_image_finish_read(&png, nullptr, rgb.data(), 0, nullptr) == 0) {
-        return image;
+    Focused focused;
+    std::istringstream size(scratch::Read(said));
+    size >> focused.outerWidth >> focused.outerHeight;
+    focused.client = ReadPng(file.string());
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    if (!size || focused.client.width == 0) {
+        return std::nullopt;
     }
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels.reserve(rgb.size() / 3);
-    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        image.pixels.push_back((std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2]);
-    }
-    return image;
+    return focused;
 }
 
 void Compositor::Kill()

@@ -1,8 +1,10 @@
-// A private Wayland compositor for tests of real windows: Debian's sway
-// or weston, headless with software rendering and no input devices, run as
-// nobody when the tests run as root (neither runs as root), in a runtime
-// folder of its own that goes with it; and what the tests ask of it: sway's
-// tree of windows (swaymsg), its pixels (grim), its end.
+// A private Wayland compositor for tests of real windows: Debian's sway,
+// weston, cage, GNOME Shell or KWin, headless with software rendering and
+// no input devices, run as nobody when the tests run as root (none of them
+// runs as root), in a runtime folder of its own that goes with it, GNOME's
+// and KDE's with a session bus of their own; and what the tests ask of it:
+// sway's tree of windows (swaymsg), the pixels of wlroots' (grim), GNOME
+// Shell's and KWin's focused window (desktop_shell.py), its end.
 #pragma once
 
 #include "process.h"
@@ -49,11 +51,12 @@ struct View {
 
 class Compositor {
 public:
-    enum class Kind : std::uint8_t { Sway, Weston };
+    enum class Kind : std::uint8_t { Sway, Weston, Cage, Gnome, Kwin };
 
-    // Starts the compositor; sway with `swayConfig` as its whole
-    // configuration and `outputs` outputs (headless: 1280 x 720 each).
-    // Throws when it does not start.
+    // Starts the compositor, with one 1280 x 720 output; sway with
+    // `swayConfig` as its whole configuration and `outputs` outputs.
+    // GNOME Shell and KWin are ready once their services are. Throws when
+    // it does not start.
     explicit Compositor(Kind kind, const std::string& swayConfig = "", int outputs = 1);
     ~Compositor();
     Compositor(const Compositor&) = delete;
@@ -80,8 +83,19 @@ public:
     std::vector<std::string> Outputs() const;
     // sway: runs a command, as swaymsg does; true when sway accepted it.
     bool Command(const std::string& command) const;
-    // sway: the screen, or one output of it, as grim takes it.
+    // sway, cage: the screen, or one output of it, as grim takes it.
     Image Capture(const std::string& output = {}) const;
+
+    // GNOME Shell, KWin: the focused window's outer size as the compositor
+    // has it (with a title bar that the client draws, without one that the
+    // compositor draws) and its client area's pixels; nullopt when there
+    // is no focused window.
+    struct Focused {
+        int outerWidth = 0;
+        int outerHeight = 0;
+        Image client;
+    };
+    std::optional<Focused> FocusedWindow() const;
 
     // Kills the compositor, as a crash would.
     void Kill();
@@ -89,11 +103,18 @@ public:
 private:
     nlohmann::json Ask(const std::vector<std::string>& arguments) const;
 
+    void StartBus();
+    std::vector<std::string> Desktop(Environment& environment) const;
+
     Kind kind_;
     std::filesystem::path runtime_;
     std::string name_;
     std::string ipc_;
     std::string errors_;
+    // GNOME's and KDE's session bus, and the helper that asks them.
+    std::string bus_;
+    std::string shell_;
+    std::unique_ptr<Process> busDaemon_;
     std::unique_ptr<Process> server_;
 };
 

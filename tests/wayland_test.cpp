@@ -328,6 +328,28 @@ TEST(Wayland, SwayidleStartsTheSaverAndStillRunsTheLockAfterIt)
     idle->Signal(SIGTERM);
 }
 
+// Cage answers xdg-decoration with "the client draws them", and makes
+// the window full screen, which has none: the client's own protocol log
+// (WAYLAND_DEBUG) shows that the window took libdecor's frame, a title bar
+// above the client area, until then.
+TEST(Wayland, ACompositorThatLeavesDecorationsToTheClientGetsLibdecorsFrame)
+{
+    Compositor cage(Compositor::Kind::Cage);
+    Program program(cage, {}, {{"WAYLAND_DEBUG", "client"}});
+    std::string sent;
+    for (int attempt = 0; attempt < 100 && sent.find(".attach(wl_buffer@") == std::string::npos; ++attempt) {
+        std::this_thread::sleep_for(100ms);
+        sent = scratch::Read(program.errors);
+    }
+    const std::size_t answer = sent.find("zxdg_toplevel_decoration_v1@");
+    ASSERT_NE(answer, std::string::npos) << "xdg-decoration was not asked";
+    ASSERT_NE(sent.find(".configure(1)", answer), std::string::npos) << "cage answered otherwise";
+    EXPECT_NE(sent.find("set_window_geometry(0, -"), std::string::npos)
+        << "no title bar above the client area: " << sent.substr(0, 6000);
+    program.process->Signal(SIGTERM);
+    EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0));
+}
+
 TEST(Wayland, ACompositorThatGoesAwayIsOneLineAndStatusOne)
 {
     Compositor sway(Compositor::Kind::Sway, kDesktop);

@@ -10,7 +10,7 @@
 // - full screen: an xdg_toplevel set full screen; Escape or q end it
 // - saver: the animation on the first output, black covers named as it is; any input ends it (a jitter aside)
 // - icon: the desktop entry's, which the app_id names
-// - decorations: the compositor's (xdg-decoration), else libdecor's
+// - decorations: libdecor's frame, which is the compositor's own where it offers them (xdg-decoration)
 // - input: the seat's keyboard and pointer, for full screen and the saver only
 // - presents: shared-memory buffers, the changed tiles as damage
 //
@@ -18,8 +18,9 @@
 // compositor's own decorations are: a form's Left and Top read 0, and
 // its Width and Height are the client area, plus the title bar where
 // libdecor draws one (a compositor that offers no server-side decorations,
-// as GNOME's). Where the compositor decides the size (tiling, full screen)
-// the form takes it, as on a resize.
+// as GNOME's, or answers that the client should draw them). Where the
+// compositor decides the size (tiling, full screen) the form takes it, as
+// on a resize.
 //
 // Open() declines, so that the next backend (X11) is tried, unless
 // WAYLAND_DISPLAY (or WAYLAND_SOCKET) names a compositor that answers, and
@@ -42,7 +43,6 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 #include <wayland-client.h>
-#include <xdg-decoration-unstable-v1-client.h>
 #include <xdg-shell-client.h>
 
 #include <algorithm>
@@ -65,11 +65,11 @@ namespace {
 
 struct WaylandWindow : Window {
     wl_surface* surface = nullptr;
-    // Decorated by the compositor (or not at all)...
+    // Full screen, undecorated...
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
-    zxdg_toplevel_decoration_v1* decoration = nullptr;
-    // ... or by libdecor.
+    // ... or framed by libdecor, which asks the compositor to draw the
+    // title bar and draws it itself where the compositor will not.
     libdecor_frame* decorated = nullptr;
     CanvasTarget target;
     ShmBuffers buffers;
@@ -98,7 +98,6 @@ struct State {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
     xdg_wm_base* shell = nullptr;
-    zxdg_decoration_manager_v1* decorations = nullptr;
     libdecor* decorator = nullptr;
     // Every output, in the order the compositor announced them; the seat,
     // bound for full screen only: a screen saver's input ends it, and
@@ -235,8 +234,6 @@ void Announced(void* /*data*/, wl_registry* registry, std::uint32_t id, const ch
         state.outputs.push_back(static_cast<wl_output*>(bind(wl_output_interface, 1)));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && state.fullScreen && state.seat == nullptr) {
         state.seat = static_cast<wl_seat*>(bind(wl_seat_interface, 1));
-    } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0) {
-        state.decorations = static_cast<zxdg_decoration_manager_v1*>(bind(zxdg_decoration_manager_v1_interface, 1));
     }
 }
 
@@ -260,10 +257,6 @@ void Disconnect()
     if (state.decorator != nullptr) {
         libdecor_unref(state.decorator);
         state.decorator = nullptr;
-    }
-    if (state.decorations != nullptr) {
-        zxdg_decoration_manager_v1_destroy(state.decorations);
-        state.decorations = nullptr;
     }
     if (state.shell != nullptr) {
         xdg_wm_base_destroy(state.shell);
@@ -382,27 +375,47 @@ libdecor_interface kDecoratorInterface = [] {
     return callbacks;
 }();
 
-void FrameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, WaylandWindow& window)
+// Where the client area lies in the decorated window: the title bar's
+// height, and a border's width. True when that changed.
+bool MeasureDecorations(libdecor_frame* frame, WaylandWindow& window)
 {
-    // Where the client area lies in the decorated window: the title bar's
-    // height, and a border's width.
     int x = 0;
     int y = 0;
     libdecor_frame_translate_coordinate(frame, 0, 0, &x, &y);
+    const bool changed = x != window.left || y != window.top;
     window.left = x;
     window.top = y;
-    int width = 0;
-    int height = 0;
-    if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height)) {
-        width = 0;
-        height = 0;
-    }
-    window.pendingWidth = width;
-    window.pendingHeight = height;
-    Configured(window);
+    return changed;
+}
+
+void CommitFrame(libdecor_frame* frame, libdecor_configuration* configuration, const WaylandWindow& window)
+{
     libdecor_state* state = libdecor_state_new(window.target.surface.Width(), window.target.surface.Height());
     libdecor_frame_commit(frame, state, configuration);
     libdecor_state_free(state);
+}
+
+void FrameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, WaylandWindow& window)
+{
+    MeasureDecorations(frame, window);
+    // libdecor learns whether it draws the title bar (the compositor's
+    // answer) only in the first commit: until then the client area seemed
+    // to be the whole window. Once it knows, the client area is measured
+    // again, so that the title bar comes out of the size asked for.
+    libdecor_configuration* unanswered = configuration;
+    do {
+        int width = 0;
+        int height = 0;
+        if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height)) {
+            width = 0;
+            height = 0;
+        }
+        window.pendingWidth = width;
+        window.pendingHeight = height;
+        Configured(window);
+        CommitFrame(frame, unanswered, window);
+        unanswered = nullptr;
+    } while (MeasureDecorations(frame, window));
 }
 
 void FrameConfigured(libdecor_frame* frame, libdecor_configuration* configuration, void* data)
@@ -632,13 +645,13 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
     state.windows.push_back(owned.release());
     try {
         const bool fullScreen = window.placement == TPlacement::TKind::FullScreen;
-        if (state.decorations == nullptr && !fullScreen && state.decorator == nullptr) {
+        if (!fullScreen && state.decorator == nullptr) {
             state.decorator = libdecor_new(state.display, &kDecoratorInterface);
             if (state.decorator == nullptr) {
                 throw EPlatformError("cannot decorate a window on the Wayland compositor at " + state.name);
             }
         }
-        if (state.decorations == nullptr && !fullScreen) {
+        if (!fullScreen) {
             window.decorated = libdecor_decorate(state.decorator, window.surface, &kFrameInterface, &window);
             if (window.decorated == nullptr) {
                 throw EPlatformError("cannot decorate a window on the Wayland compositor at " + state.name);
@@ -647,11 +660,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
             if (!state.appId.empty()) {
                 libdecor_frame_set_app_id(window.decorated, state.appId.c_str());
             }
-            int x = 0;
-            int y = 0;
-            libdecor_frame_translate_coordinate(window.decorated, 0, 0, &x, &y);
-            window.left = x;
-            window.top = y;
+            MeasureDecorations(window.decorated, window);
         } else {
             window.xdgSurface = xdg_wm_base_get_xdg_surface(state.shell, window.surface);
             xdg_surface_add_listener(window.xdgSurface, &kSurfaceListener, &window);
@@ -671,15 +680,11 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
                         std::vector<wl_output*>(outputs.begin() + (outputs.empty() ? 0 : 1), outputs.end()), state.seat,
                         caption, state.appId, state.terminated, state.failure);
                 }
-            } else if (fullScreen) {
+            } else {
                 xdg_toplevel_set_fullscreen(window.toplevel, nullptr);
                 if (state.seat != nullptr && state.leaving == nullptr) {
                     state.leaving = std::make_unique<LeavingKeys>(state.seat, state.terminated);
                 }
-            } else {
-                window.decoration =
-                    zxdg_decoration_manager_v1_get_toplevel_decoration(state.decorations, window.toplevel);
-                zxdg_toplevel_decoration_v1_set_mode(window.decoration, ZXDG_TOPLEVEL_DECORATION_V1_MODE_SERVER_SIDE);
             }
         }
         window.wantedWidth = frame.Width;
@@ -702,9 +707,6 @@ void DestroyFormWindow(Window* handle)
     window->buffers.Reset();
     if (window->decorated != nullptr) {
         libdecor_frame_unref(window->decorated);
-    }
-    if (window->decoration != nullptr) {
-        zxdg_toplevel_decoration_v1_destroy(window->decoration);
     }
     if (window->toplevel != nullptr) {
         xdg_toplevel_destroy(window->toplevel);
@@ -737,9 +739,7 @@ void SetFrame(Window* handle, const TFrame& frame)
     window.buffers.Reset();
     UpdateFrame(window);
     if (window.decorated != nullptr) {
-        libdecor_state* state = libdecor_state_new(surface.Width(), surface.Height());
-        libdecor_frame_commit(window.decorated, state, nullptr);
-        libdecor_state_free(state);
+        CommitFrame(window.decorated, nullptr, window);
     }
 }
 

@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""Asks GNOME Shell or KWin, on the session bus, what the window tests need
+of them: whether the desktop is up, and the focused window's outer size and
+client area.
+
+    desktop_shell.py gnome|kwin ready
+        waits up to 60 s for the desktop's services; status 1 if they never come
+    desktop_shell.py gnome|kwin window FILE
+        prints the focused window's outer size ("WIDTH HEIGHT") and writes
+        its client area to FILE as a PNG; status 1 if there is no such window
+
+The outer size is the window's geometry as the compositor has it: with a
+title bar that the client draws, without one that the compositor draws.
+"""
+import os
+import struct
+import sys
+import threading
+import time
+import zlib
+
+from gi.repository import Gio, GLib
+
+SERVICES = {'gnome': 'org.gnome.Shell.Screenshot', 'kwin': 'org.kde.KWin'}
+
+
+def call(bus, service, path, interface, method, arguments=None, fds=None):
+    if fds is None:
+        return bus.call_sync(service, path, interface, method, arguments, None, 0, 20000, None).unpack()
+    reply, _ = bus.call_with_unix_fd_list_sync(service, path, interface, method, arguments, None, 0, 20000, fds, None)
+    return reply.unpack()
+
+
+def owned(bus, name):
+    return call(bus, 'org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus', 'NameHasOwner',
+                GLib.Variant('(s)', (name,)))[0]
+
+
+def own(bus, name):
+    call(bus, 'org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus', 'RequestName',
+         GLib.Variant('(su)', (name, 4)))
+
+
+def write_png(path, width, height, rows):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xffffffff)
+    raw = b''.join(b'\0' + row for row in rows)
+    with open(path, 'wb') as out:
+        out.write(b'\x89PNG\r\n\x1a\n')
+        out.write(chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)))
+        out.write(chunk(b'IDAT', zlib.compress(raw)))
+        out.write(chunk(b'IEND', b''))
+
+
+def gnome_window(bus, path):
+    # GNOME Shell lists windows and takes screenshots only for the programs
+    # that own these names (its own screenshot tool, the desktop portal).
+    own(bus, 'org.gnome.Screenshot')
+    own(bus, 'org.freedesktop.impl.portal.desktop.gnome')
+    windows = call(bus, 'org.gnome.Shell.Introspect', '/org/gnome/Shell/Introspect', 'org.gnome.Shell.Introspect',
+                   'GetWindows')[0]
+    focused = [window for window in windows.values() if window.get('has-focus')]
+    if not focused:
+        return None
+    done, _ = call(bus, 'org.gnome.Shell.Screenshot', '/org/gnome/Shell/Screenshot', 'org.gnome.Shell.Screenshot',
+                   'ScreenshotWindow', GLib.Variant('(bbbs)', (False, False, False, path)))
+    return (focused[0]['width'], focused[0]['height']) if done else None
+
+
+def kwin_window(bus, path):
+    # The image comes through a pipe, written while the call is answered:
+    # it is read meanwhile, or a large one would fill the pipe for ever.
+    reading, writing = os.pipe()
+    fds = Gio.UnixFDList.new()
+    fds.append(writing)
+    os.close(writing)
+    chunks = []
+
+    def read():
+        while True:
+            chunk = os.read(reading, 1 << 20)
+            if not chunk:
+                return
+            chunks.append(chunk)
+
+    reader = threading.Thread(target=read)
+    reader.start()
+    options = {'include-decoration': GLib.Variant('b', False), 'include-cursor': GLib.Variant('b', False)}
+    try:
+        found = call(bus, 'org.kde.KWin', '/org/kde/KWin/ScreenShot2', 'org.kde.KWin.ScreenShot2',
+                     'CaptureActiveWindow', GLib.Variant('(a{sv}h)', (options, 0)), fds)[0]
+    finally:
+        del fds
+        reader.join(20)
+    data = b''.join(chunks)
+    width, height, stride = found['width'], found['height'], found['stride']
+    # QImage's 32-bit formats (RGB32, ARGB32, premultiplied): B, G, R, A
+    # in memory.
+    if found.get('format') not in (4, 5, 6) or len(data) < stride * height:
+        return None
+    rows = []
+    for y in range(height):
+        line = data[y * stride:y * stride + width * 4]
+        rgb = bytearray(width * 3)
+        rgb[0::3] = line[2::4]
+        rgb[1::3] = line[1::4]
+        rgb[2::3] = line[0::4]
+        rows.append(bytes(rgb))
+    write_png(path, width, height, rows)
+    return width, height
+
+
+def main():
+    if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window'):
+        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE')
+    desktop = sys.argv[1]
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    if sys.argv[2] == 'ready':
+        deadline = time.monotonic() + 60
+        while not owned(bus, SERVICES[desktop]):
+            if time.monotonic() > deadline:
+                sys.exit(desktop + ': its services never came up')
+            time.sleep(0.1)
+        return
+    if len(sys.argv) != 4:
+        sys.exit('usage: desktop_shell.py gnome|kwin window FILE')
+    try:
+        size = (gnome_window if desktop == 'gnome' else kwin_window)(bus, sys.argv[3])
+    except GLib.Error as error:
+        sys.exit(desktop + ': ' + error.message)
+    if size is None:
+        sys.exit(desktop + ': no focused window')
+    print(size[0], size[1])
+
+
+if __name__ == '__main__':
+    main()

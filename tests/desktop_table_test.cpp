@@ -1,0 +1,104 @@
+// The designed window on the Wayland desktops people use, as one table:
+// GNOME Shell, which leaves the title bar to the client (libdecor's, drawn
+// inside the form's outer size), and KWin and sway, which draw their own
+// outside the client area. On each, the window's outer size as the
+// compositor has it is the form's, 696 x 480; its client area shows the
+// form's pixels exactly, well after the first ticks; and SIGTERM ends the
+// program with 0, nothing said.
+#include "frame_match.h"
+#include "scratch.h"
+#include "wayland_session.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+using waylandtest::Compositor;
+
+namespace {
+
+constexpr int kFormWidth = 696;
+constexpr int kFormHeight = 480;
+
+struct Desktop {
+    const char* name;
+    Compositor::Kind kind;
+    // Whether the client draws the title bar, inside the outer size.
+    bool titleBarInside;
+};
+
+void PrintTo(const Desktop& desktop, std::ostream* out)
+{
+    *out << desktop.name;
+}
+
+// What the compositor shows of the program's window now: the outer size
+// it has and the client area's pixels; nullopt while there is no window.
+std::optional<Compositor::Focused> Shown(const Compositor& compositor, Compositor::Kind kind)
+{
+    if (kind != Compositor::Kind::Sway) {
+        return compositor.FocusedWindow();
+    }
+    const std::optional<waylandtest::View> view = compositor.FindView(PARTICULES_APP_ID, 0ms);
+    if (!view) {
+        return std::nullopt;
+    }
+    // Sway's title bar is its own: the outer size is the client area.
+    return Compositor::Focused{view->width, view->height,
+                               compositor.Capture().Part(view->x, view->y, view->width, view->height)};
+}
+
+class DesktopWindow : public ::testing::TestWithParam<Desktop> {};
+
+}  // namespace
+
+TEST_P(DesktopWindow, IsTheFormsSizeAndShowsItsPixels)
+{
+    const Desktop& desktop = GetParam();
+    const std::string floating = std::string("for_window [app_id=\"") + PARTICULES_APP_ID + "\"] floating enable\n";
+    Compositor compositor(desktop.kind, floating);
+    const std::string errors = scratch::File(std::string("desktop-") + desktop.name + ".err");
+    const std::unique_ptr<testprocess::Process> program = compositor.Start({Compositor::Program()}, errors);
+
+    std::optional<Compositor::Focused> shown;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+        std::this_thread::sleep_for(200ms);
+        shown = Shown(compositor, desktop.kind);
+    }
+    ASSERT_TRUE(shown) << "no window; the program said: " << scratch::Read(errors);
+    EXPECT_EQ(shown->outerWidth, kFormWidth);
+    EXPECT_EQ(shown->outerHeight, kFormHeight);
+    EXPECT_EQ(shown->client.width, kFormWidth);
+    if (desktop.titleBarInside) {
+        EXPECT_LT(shown->client.height, kFormHeight) << "the title bar is inside the outer size";
+        EXPECT_GT(shown->client.height, kFormHeight - 60);
+    } else {
+        EXPECT_EQ(shown->client.height, kFormHeight);
+    }
+
+    // The first ticks are nearly black: a frame well after them.
+    std::this_thread::sleep_for(3s);
+    long closest = 0;
+    const std::optional<int> tick = framematch::CaptureUntilMatched(
+        [&] {
+            const std::optional<Compositor::Focused> now = Shown(compositor, desktop.kind);
+            return now ? framematch::Capture{now->client.width, now->client.height, now->client.pixels}
+                       : framematch::Capture{};
+        },
+        kFormWidth, kFormHeight, 2400, 10, &closest);
+    ASSERT_TRUE(tick) << "no tick drew the client area's pixels; the closest differed in " << closest;
+    EXPECT_GT(*tick, 40);
+
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, DesktopWindow,
+                         ::testing::Values(Desktop{"Gnome", Compositor::Kind::Gnome, true},
+                                           Desktop{"Kwin", Compositor::Kind::Kwin, false},
+                                           Desktop{"Sway", Compositor::Kind::Sway, false}),
+                         [](const ::testing::TestParamInfo<Desktop>& row) { return std::string(row.param.name); });
