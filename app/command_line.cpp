@@ -16,9 +16,9 @@ namespace {
 // another program's window.
 constexpr std::uint64_t kMostX11Id = 0xFFFFFFFFu;
 
-// A window id: decimal, or hexadecimal after 0x; above 0 and at most
-// `most`.
-std::optional<std::uint64_t> WindowId(std::string_view text, int base, std::uint64_t most)
+// A whole number above 0 and at most `most`, in `base`; base 0, as for
+// window ids: decimal, or hexadecimal after 0x.
+std::optional<std::uint64_t> WholeNumber(std::string_view text, int base, std::uint64_t most)
 {
     if (base == 0) {
         const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
@@ -55,13 +55,15 @@ std::string Lower(std::string text)
 
 const char* UnixUsage()
 {
-    return "usage: particules [--root | --window-id ID | --fullscreen | --saver]\n"
+    return "usage: particules [--root | --window-id ID | --fullscreen | --saver [--idle SECONDS]]\n"
            "A fountain and a volcano of particles in a black window; with no option, the window as designed.\n"
            "  --root           draw in the window that XSCREENSAVER_WINDOW names, or in the screen's root window\n"
            "  --window-id ID   draw in the window ID (decimal, or hexadecimal after 0x)\n"
            "  --fullscreen     a borderless window of its own covering the screen\n"
            "  --saver          a screen saver for an idle daemon: every screen covered, no pointer, ended by a key,\n"
-           "                   a click or a move of the mouse\n"
+           "                   a click, a touch, the wheel or a move of the mouse\n"
+           "  --idle SECONDS   with --saver: stay, and cover the screens each time the seat has been idle that long\n"
+           "                   (1 to 86400), until the session ends\n"
            "  -h, --help       this text\n"
            "  --version        the version\n"
            "Each option may also be given with one dash (-root), as screen-saver hosts pass them. In a window that\n"
@@ -79,6 +81,7 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
     std::optional<std::uint64_t> windowId;
     bool fullScreen = false;
     bool saver = false;
+    std::optional<unsigned> idle;
     const auto others = [&] { return int{root} + int{windowId.has_value()} + int{fullScreen} + int{saver}; };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
@@ -94,17 +97,36 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
             name.resize(equals);
         }
         const bool known = name == "--root" || name == "--window-id" || name == "--fullscreen" || name == "--saver" ||
-                           name == "--help" || name == "--version";
+                           name == "--idle" || name == "--help" || name == "--version";
         if (!known) {
             return Fail(Quoted(arguments[i]) +
                         (name.rfind('-', 0) == 0 ? ": unknown option" : ": unexpected argument") + " (see --help)");
         }
-        if (value && name != "--window-id") {
+        const bool takesValue = name == "--window-id" || name == "--idle";
+        if (value && !takesValue) {
             return Fail(Quoted(arguments[i]) + ": takes no value (see --help)");
         }
         if (name == "--help" || name == "--version") {
             line.Action = name == "--help" ? TCommandLine::TAction::Help : TCommandLine::TAction::Version;
             return line;
+        }
+        if (name == "--idle") {
+            if (idle) {
+                return Fail(Quoted(arguments[i]) + ": given twice (see --help)");
+            }
+            if (!value) {
+                if (i + 1 >= arguments.size()) {
+                    return Fail("--idle: needs a number of seconds (see --help)");
+                }
+                value = arguments[++i];
+            }
+            const std::optional<std::uint64_t> seconds = WholeNumber(*value, 10, kMostIdleSeconds);
+            if (!seconds || *seconds < kFewestIdleSeconds) {
+                return Fail("--idle: " + Quoted(*value) +
+                            " is not a whole number of seconds from 1 to 86400 (see --help)");
+            }
+            idle = static_cast<unsigned>(*seconds);
+            continue;
         }
         const bool again = (name == "--root" && root) || (name == "--window-id" && windowId) ||
                            (name == "--fullscreen" && fullScreen) || (name == "--saver" && saver);
@@ -122,7 +144,7 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
                 }
                 value = arguments[++i];
             }
-            windowId = WindowId(*value, 0, kMostX11Id);
+            windowId = WholeNumber(*value, 0, kMostX11Id);
             if (!windowId) {
                 return Fail("--window-id: " + Quoted(*value) + " is not a window id (see --help)");
             }
@@ -132,13 +154,17 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
             saver = saver || name == "--saver";
         }
     }
+    if (idle && !saver) {
+        return Fail("--idle: only with --saver (see --help)");
+    }
+    line.IdleSeconds = idle.value_or(0);
     if (windowId) {
         line.Placement.Kind = TPlacement::TKind::Inside;
         line.Placement.Host = *windowId;
     } else if (root) {
         line.Placement.Kind = TPlacement::TKind::Root;
         if (screenSaverWindow != nullptr) {
-            const std::optional<std::uint64_t> id = WindowId(screenSaverWindow, 0, kMostX11Id);
+            const std::optional<std::uint64_t> id = WholeNumber(screenSaverWindow, 0, kMostX11Id);
             if (!id) {
                 return Fail("XSCREENSAVER_WINDOW: " + Quoted(screenSaverWindow) + " is not a window id");
             }
@@ -225,7 +251,7 @@ TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& argumen
             return Fail("/p: needs the preview window's handle");
         }
         // A handle as wide as the system's own, whatever it is built for.
-        const std::optional<std::uint64_t> id = WindowId(*handle, 10, std::numeric_limits<std::uintptr_t>::max());
+        const std::optional<std::uint64_t> id = WholeNumber(*handle, 10, std::numeric_limits<std::uintptr_t>::max());
         if (!id) {
             return Fail("/p: " + Quoted(*handle) + " is not a window handle");
         }

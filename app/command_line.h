@@ -15,12 +15,15 @@ struct TCommandLine {
     TAction Action = TAction::Animate;
     // Animate: where the main window goes.
     TPlacement Placement;
+    // Animate, a screen saver: the seconds the seat must be idle before
+    // each showing (--idle), or 0 to show it at once, once.
+    unsigned IdleSeconds = 0;
     // Error: what was wrong, naming the argument, in one line.
     std::string Message;
 };
 
-// --root, --window-id ID, --fullscreen, --saver, --help and --version, each
-// also with one dash. `screenSaverWindow` is XSCREENSAVER_WINDOW's value, or nullptr
+// --root, --window-id ID, --fullscreen, --saver [--idle SECONDS], --help and
+// --version, each also with one dash. `screenSaverWindow` is XSCREENSAVER_WINDOW's value, or nullptr
 // when it is unset: --root draws in that window, else in the screen's root
 // window (TKind::Root).
 TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, const char* screenSaverWindow);
@@ -37,3 +40,7 @@ TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& argumen
 const char* UnixUsage();
 
 inline constexpr char kVersion[] = "particules " PARTICULES_VERSION;
+
+// --idle's bounds: a second, a day.
+inline constexpr unsigned kFewestIdleSeconds = 1;
+inline constexpr unsigned kMostIdleSeconds = 86400;

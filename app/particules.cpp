@@ -5,6 +5,9 @@
 // Exit status: 0 done, 1 no window could be had, 2 a bad command line.
 #include "command_line.h"
 #include "icon.h"
+#if !defined(_WIN32) && !defined(__wasi__)
+#include "idle_saver.h"
+#endif
 #include "library/application.h"
 #include "library/showing_exceptions.h"
 #include "main.h"
@@ -88,7 +91,8 @@ int main(int argc, char** argv)
     case TCommandLine::TAction::Animate:
         break;
     }
-    const bool ran = ShowingExceptions([&line] {
+    int status = 0;
+    const bool ran = ShowingExceptions([&] {
         // The placement first: it decides which window system is opened.
         Application->Placement = line.Placement;
         Application->WindowClass = "TForm1Window";
@@ -100,9 +104,15 @@ int main(int argc, char** argv)
             Application->Icon.OtherSizes.push_back(TIcon::TOther{.Size = size, .Pixels = RenderIcon(size)});
         }
 #endif
+#if !defined(_WIN32) && !defined(__wasi__)
+        if (line.IdleSeconds > 0) {
+            status = RunWhenIdle(ProgramName(argc, argv), line.IdleSeconds);
+            return;
+        }
+#endif
         Application->Initialize();
         Application->CreateForm(Form1);
         Application->Run();
     });
-    return ran ? 0 : 1;
+    return ran ? status : 1;
 }

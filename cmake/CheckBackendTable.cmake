@@ -3,7 +3,7 @@
 # this fails, naming the backend, when the document's differs; with
 # -DWRITE=ON it writes the table into the document instead.
 # cmake -DSOURCE=dir [-DWRITE=ON] -P CheckBackendTable.cmake
-set(columns "placements;full screen;saver;icon;decorations;input;presents")
+set(columns "placements;full screen;saver;idle;icon;decorations;input;presents")
 set(table "| backend |")
 set(rule "| --- |")
 foreach(column IN LISTS columns)

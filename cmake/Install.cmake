@@ -36,6 +36,9 @@ if(TARGET particules AND NOT WIN32)
   install(TARGETS particules RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/app/particules.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
           RENAME ${PARTICULES_APP_ID}.desktop)
+  # The saver that stays, as an autostart entry that is off until the user
+  # copies it into ~/.config/autostart/.
+  install(FILES ${PROJECT_SOURCE_DIR}/app/particules-saver.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/particules)
   # What software centres list: regenerated at every build, as the
   # changelog is, so that its releases are the same notes.
   set(metainfo ${PROJECT_BINARY_DIR}/${PARTICULES_APP_ID}.metainfo.xml)

@@ -41,6 +41,17 @@ TEST(CommandLine, UnixOptionsPlaceTheWindow)
         EXPECT_EQ(line.Placement.Host, c.host) << which;
         EXPECT_EQ(line.Placement.ScreenSaver, c.saver) << which;
     }
+    struct Idle {
+        std::vector<std::string> arguments;
+        unsigned seconds;
+    };
+    for (const Idle& c : {Idle{{"--saver"}, 0}, Idle{{"--saver", "--idle", "300"}, 300}, Idle{{"-idle=1", "-saver"}, 1},
+                          Idle{{"--saver", "--idle", "86400"}, 86400}}) {
+        const TCommandLine line = ParseUnixCommandLine(c.arguments, nullptr);
+        EXPECT_EQ(line.Action, Action::Animate) << line.Message;
+        EXPECT_TRUE(line.Placement.ScreenSaver);
+        EXPECT_EQ(line.IdleSeconds, c.seconds) << c.arguments.back();
+    }
     EXPECT_EQ(ParseUnixCommandLine({"--help"}, nullptr).Action, Action::Help);
     EXPECT_EQ(ParseUnixCommandLine({"-h"}, nullptr).Action, Action::Help);
     EXPECT_EQ(ParseUnixCommandLine({"-version"}, nullptr).Action, Action::Version);
@@ -71,6 +82,18 @@ TEST(CommandLine, UnixMistakesAreNamedInOneLine)
         {{"--fullscreen", "-saver"}, nullptr, "--saver covers every screen"},
         {{"--saver", "--saver"}, nullptr, "--saver covers every screen"},
         {{"--saver=1"}, nullptr, "'--saver=1': takes no value"},
+        {{"--idle", "60"}, nullptr, "--idle: only with --saver (see --help)"},
+        {{"--fullscreen", "--idle=60"}, nullptr, "--idle: only with --saver"},
+        {{"--saver", "--idle"}, nullptr, "--idle: needs a number of seconds (see --help)"},
+        {{"--saver", "--idle", "0"},
+         nullptr,
+         "--idle: '0' is not a whole number of seconds from 1 to 86400 (see --help)"},
+        {{"--saver", "--idle", "86401"}, nullptr, "'86401' is not a whole number of seconds"},
+        {{"--saver", "--idle", "1.5"}, nullptr, "'1.5' is not a whole number of seconds"},
+        {{"--saver", "--idle", "0x10"}, nullptr, "'0x10' is not a whole number of seconds"},
+        {{"--saver", "--idle", "-5"}, nullptr, "'-5' is not a whole number of seconds"},
+        {{"--saver", "--idle=", "5"}, nullptr, "'' is not a whole number of seconds"},
+        {{"--saver", "--idle", "5", "--idle", "6"}, nullptr, "'--idle': given twice"},
         {{"--speed", "3"}, nullptr, "'--speed': unknown option (see --help)"},
         {{"extra"}, nullptr, "'extra': unexpected argument (see --help)"},
         {{"--root"}, "window\n7", "XSCREENSAVER_WINDOW: 'window\\x0a7' is not a window id"},

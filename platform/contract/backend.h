@@ -107,6 +107,15 @@ struct Backend {
     // only where a box cannot be shown.
     void (*ShowMessage)(const char* title, const char* text);
 
+    // Blocks, with no window shown and no timer ticking, until the seat has
+    // been idle for `seconds` seconds since it was last in use, and returns
+    // true; false as soon as SIGINT or SIGTERM comes instead. Each call
+    // waits for a new idle time: one that began before an earlier call
+    // returned never counts, so the user must have come back between two
+    // calls. Called after Open(). Throws EPlatformError when the window
+    // system cannot tell when the seat is idle, or goes away meanwhile.
+    bool (*WaitForIdle)(unsigned seconds);
+
     // ---- Windows ------------------------------------------------------
 
     // A form's window with the outer frame `frame`, titled `caption`, not
@@ -158,6 +167,7 @@ struct Backend {
                        .Terminate = Terminate,                                                                         \
                        .ShowError = ShowError,                                                                         \
                        .ShowMessage = ShowMessage,                                                                     \
+                       .WaitForIdle = WaitForIdle,                                                                     \
                        .CreateFormWindow = CreateFormWindow,                                                           \
                        .DestroyFormWindow = DestroyFormWindow,                                                         \
                        .SetFrame = SetFrame,                                                                           \

@@ -45,6 +45,11 @@ void TApplication::ShowException(const std::exception& error) const
     platform::Current().ShowError(Title.c_str(), error.what());
 }
 
+bool TApplication::WaitForIdle(unsigned seconds) const
+{
+    return platform::Current().WaitForIdle(seconds);
+}
+
 void TApplication::ShowMessage(const std::string& text) const
 {
     platform::Current().ShowMessage(Title.c_str(), text.c_str());

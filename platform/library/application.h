@@ -44,6 +44,12 @@ public:
     // Tells the user of an error: on standard error, or in a message box
     // where the window system has one.
     void ShowException(const std::exception& error) const;
+    // Waits, with no window shown, until the seat has been idle for
+    // `seconds` seconds since it was last in use (each call a new idle
+    // time), and returns true; false when SIGINT or SIGTERM came first.
+    // Call Initialize() first. Throws platform::EPlatformError when the
+    // window system cannot tell.
+    bool WaitForIdle(unsigned seconds) const;
     // Tells the user something and waits until they have read it: in a
     // message box where the window system has one, else on standard output.
     void ShowMessage(const std::string& text) const;

@@ -6,6 +6,7 @@
 // - placements: any, and none applied: a form is its outer size in memory
 // - full screen: no
 // - saver: no
+// - idle: none: there is no seat to watch
 // - icon: none
 // - decorations: none: the client area is the whole frame
 // - input: none; SIGINT and SIGTERM end a program's Run()
@@ -18,6 +19,7 @@
 #include "pixels/memory_window.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #if defined(__unix__) && !defined(__wasi__)
 #include "contract/quit_signals.h"
@@ -123,6 +125,18 @@ void ShowError(const char* /*title*/, const char* message)
 void ShowMessage(const char* /*title*/, const char* text)
 {
     std::puts(text);
+}
+
+bool WaitForIdle(unsigned /*seconds*/)
+{
+    const char* const why = "cannot tell when the seat is idle: a program in memory has no seat";
+#if defined(__cpp_exceptions)
+    throw EPlatformError(why);
+#else
+    // A build without exceptions stops where an error happens.
+    ShowError(nullptr, why);
+    std::abort();
+#endif
 }
 
 Window* CreateFormWindow(const std::string& /*caption*/, const TFrame& frame)

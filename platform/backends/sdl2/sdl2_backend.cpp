@@ -7,6 +7,7 @@
 // - placements: the designed window, full screen, the root and another program's window (X11)
 // - full screen: a borderless window over the first display; Escape or q end it
 // - saver: one window over every monitor, the keyboard grabbed; any input ends it (a jitter aside)
+// - idle: MIT-SCREEN-SAVER's idle time
 // - icon: _NET_WM_ICON at every size of the icon set, 16 to 256
 // - decorations: the window manager's
 // - input: keys, buttons and moves for full screen and the saver; the window manager's close
@@ -28,6 +29,7 @@
 #include "sdl_window.h"
 #include "video_driver.h"
 #include "x11_icon.h"
+#include "x11_idle.h"
 
 #include <SDL.h>
 
@@ -260,6 +262,11 @@ void ShowError(const char* /*title*/, const char* message)
 void ShowMessage(const char* /*title*/, const char* text)
 {
     std::puts(text);
+}
+
+bool WaitForIdle(unsigned seconds)
+{
+    return WaitForX11Idle(seconds);
 }
 
 Window* CreateFormWindow(const std::string& caption, const TFrame& frame)

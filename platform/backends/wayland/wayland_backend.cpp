@@ -9,6 +9,7 @@
 // - placements: the designed window and full screen; declines the root and another program's window
 // - full screen: an xdg_toplevel set full screen; Escape or q end it
 // - saver: the animation on the first output, black covers named as it is; any input ends it (a jitter aside)
+// - idle: ext-idle-notify-v1, else KDE's org_kde_kwin_idle; neither on GNOME
 // - icon: the desktop entry's, which the app_id names
 // - decorations: libdecor's frame, which is the compositor's own where it offers them (xdg-decoration)
 // - input: the seat's keyboard and pointer, for full screen and the saver only
@@ -31,12 +32,15 @@
 #include "contract/backend.h"
 #include "contract/quit_signals.h"
 #include "contract/timer_queue.h"
+#include "idle_watch.h"
 #include "leaving_keys.h"
 #include "library/timer.h"
 #include "pixels/pixel_canvas.h"
 #include "saver.h"
 #include "shm_buffers.h"
 
+#include <ext-idle-notify-v1-client.h>
+#include <kde-idle-client.h>
 #include <libdecor.h>
 #include <poll.h>
 #include <pthread.h>
@@ -104,6 +108,12 @@ struct State {
     // Escape or q leave a full screen of the window's own.
     std::vector<wl_output*> outputs;
     wl_seat* seat = nullptr;
+    // What tells a saver that the seat is idle, where the compositor has
+    // either.
+    ext_idle_notifier_v1* idleNotifier = nullptr;
+    org_kde_kwin_idle* kdeIdle = nullptr;
+    std::unique_ptr<IdleWatch> idle;
+    unsigned idleSeconds = 0;
     bool saver = false;
     bool fullScreen = false;
     // Where the windows go, and the name they are grouped by.
@@ -234,6 +244,10 @@ void Announced(void* /*data*/, wl_registry* registry, std::uint32_t id, const ch
         state.outputs.push_back(static_cast<wl_output*>(bind(wl_output_interface, 1)));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && state.fullScreen && state.seat == nullptr) {
         state.seat = static_cast<wl_seat*>(bind(wl_seat_interface, 1));
+    } else if (std::strcmp(interface, ext_idle_notifier_v1_interface.name) == 0 && state.saver) {
+        state.idleNotifier = static_cast<ext_idle_notifier_v1*>(bind(ext_idle_notifier_v1_interface, 1));
+    } else if (std::strcmp(interface, org_kde_kwin_idle_interface.name) == 0 && state.saver) {
+        state.kdeIdle = static_cast<org_kde_kwin_idle*>(bind(org_kde_kwin_idle_interface, 1));
     }
 }
 
@@ -246,6 +260,15 @@ void Disconnect()
     State& state = TheState();
     state.covers.reset();
     state.leaving.reset();
+    state.idle.reset();
+    if (state.idleNotifier != nullptr) {
+        ext_idle_notifier_v1_destroy(state.idleNotifier);
+        state.idleNotifier = nullptr;
+    }
+    if (state.kdeIdle != nullptr) {
+        org_kde_kwin_idle_destroy(state.kdeIdle);
+        state.kdeIdle = nullptr;
+    }
     if (state.seat != nullptr) {
         wl_seat_destroy(state.seat);
         state.seat = nullptr;
@@ -630,6 +653,31 @@ void ShowError(const char* /*title*/, const char* message)
 void ShowMessage(const char* /*title*/, const char* text)
 {
     std::puts(text);
+}
+
+bool WaitForIdle(unsigned seconds)
+{
+    State& state = TheState();
+    if (state.idleNotifier == nullptr && state.kdeIdle == nullptr) {
+        throw EPlatformError("cannot tell when the seat is idle: the Wayland compositor at " + state.name +
+                             " offers neither ext-idle-notify-v1 nor org_kde_kwin_idle");
+    }
+    if (state.seat == nullptr) {
+        throw EPlatformError("cannot tell when the seat is idle: the Wayland compositor at " + state.name +
+                             " has no seat");
+    }
+    if (state.idle == nullptr || state.idleSeconds != seconds) {
+        state.idle = std::make_unique<IdleWatch>(state.idleNotifier, state.kdeIdle, state.seat, seconds * 1000U);
+        state.idleSeconds = seconds;
+    }
+    state.idle->Forget();
+    while (!state.idle->Idle() && !state.terminated) {
+        Wait(-1);
+    }
+    if (!state.failure.empty()) {
+        throw EPlatformError(state.failure);
+    }
+    return state.idle->Idle() && !state.terminated;
 }
 
 void DestroyFormWindow(Window* handle);

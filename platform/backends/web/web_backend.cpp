@@ -5,6 +5,7 @@
 // - placements: any, and none applied: the main form is the page's canvas
 // - full screen: the page's own (its button, or F)
 // - saver: no
+// - idle: none: a page is not told when its user is idle
 // - icon: the page's
 // - decorations: none: the page shows the caption over the canvas
 // - input: none of the program's: the page resizes the canvas
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -144,6 +146,13 @@ void ShowMessage(const char* /*title*/, const char* text)
 {
     // Standard output is the page's console.
     std::puts(text);
+}
+
+// Built without exceptions, the module stops where an error happens.
+bool WaitForIdle(unsigned /*seconds*/)
+{
+    ShowError(nullptr, "cannot tell when the seat is idle: a page is not told");
+    std::abort();
 }
 
 Window* CreateFormWindow(const std::string& caption, const TFrame& frame)

@@ -10,6 +10,7 @@
 // - placements: the designed window, full screen and a preview in another window; declines the root
 // - full screen: a topmost popup over the virtual screen, for the saver (/s)
 // - saver: that popup; a key, a button or a move ends it
+// - idle: none: Windows starts its screen savers itself (particules.scr)
 // - icon: the program's resource
 // - decorations: the system's
 // - input: keys, buttons and moves for the saver; the close box
@@ -304,6 +305,11 @@ void ShowError(const char* title, const char* message)
 void ShowMessage(const char* title, const char* text)
 {
     ShowMessageBox(title, text);
+}
+
+bool WaitForIdle(unsigned /*seconds*/)
+{
+    throw EPlatformError("cannot tell when the seat is idle: Windows starts its screen savers itself");
 }
 
 void DestroyFormWindow(Window* handle);

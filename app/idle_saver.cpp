@@ -1,0 +1,89 @@
+// The saver started again on each idle time (idle_saver.h).
+#include "idle_saver.h"
+
+#include "contract/quit_signals.h"
+#include "library/application.h"
+
+#include <pthread.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+// The saver, as this program with --saver: the same executable, whatever
+// has replaced the file since (/proc/self/exe is the one running), under
+// the name it was run as, so that its messages start alike. It gets the
+// signal mask that the program started with.
+pid_t StartSaver(const char* name, const sigset_t& startMask)
+{
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &startMask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    std::string program = name;
+    std::string option = "--saver";
+    char* argv[] = {program.data(), option.data(), nullptr};
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, "/proc/self/exe", nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (error != 0) {
+        throw std::runtime_error(std::string("cannot start the saver: ") + std::strerror(error));
+    }
+    return pid;
+}
+
+// Waits for the saver to end; a quit signal meanwhile ends it first. The
+// saver's exit status, and whether a quit signal came.
+int AwaitSaver(pid_t saver, const sigset_t& waitedFor, bool& quit)
+{
+    for (;;) {
+        siginfo_t info{};
+        const int signal = sigwaitinfo(&waitedFor, &info);
+        if (signal < 0) {
+            continue;
+        }
+        if (signal != SIGCHLD) {
+            quit = true;
+            kill(saver, SIGTERM);
+        }
+        int status = 0;
+        const pid_t ended = waitpid(saver, &status, signal == SIGCHLD ? WNOHANG : 0);
+        if (ended == saver) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+    }
+}
+
+}  // namespace
+
+int RunWhenIdle(const char* name, unsigned seconds)
+{
+    // Before the window system's connection, which may hold signals back
+    // for a wait of its own.
+    sigset_t startMask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &startMask);
+    Application->Initialize();
+    // Held back, and taken with sigwaitinfo() while the saver runs: its
+    // end, and the signals that end this program.
+    sigset_t waitedFor = platform::QuitSignals();
+    sigaddset(&waitedFor, SIGCHLD);
+    pthread_sigmask(SIG_BLOCK, &waitedFor, nullptr);
+    while (Application->WaitForIdle(seconds)) {
+        bool quit = false;
+        const int status = AwaitSaver(StartSaver(name, startMask), waitedFor, quit);
+        if (quit) {
+            return 0;
+        }
+        // A saver that fails has said why; another would fail the same way.
+        if (status != 0) {
+            return status;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,136 @@
+// particules --saver --idle SECONDS, the saver that stays: on sway (KDE's
+// idle protocol) and on X11 (MIT-SCREEN-SAVER) the covers come once the
+// seat has been idle that long, input ends them, they come back only after
+// the next idle time, and SIGTERM ends it all with status 0; an idle
+// inhibitor keeps them away; a compositor that cannot tell is one line.
+#include "process.h"
+#include "scratch.h"
+#include "wayland_session.h"
+#include "x11_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using waylandtest::Compositor;
+
+namespace {
+
+std::string ErrorsFile()
+{
+    static int runs = 0;
+    return scratch::File("idle-saver-" + std::to_string(++runs) + ".err");
+}
+
+// Waits up to `limit` for `shown` to say `wanted`; whether it did.
+template <class Shown>
+bool Until(Shown shown, bool wanted, std::chrono::milliseconds limit)
+{
+    const auto deadline = Clock::now() + limit;
+    while (shown() != wanted) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return true;
+}
+
+bool Covered(const Compositor& sway)
+{
+    return std::ranges::any_of(
+        sway.Views(), [](const waylandtest::View& view) { return view.appId == PARTICULES_APP_ID && view.fullScreen; });
+}
+
+}  // namespace
+
+TEST(IdleSaver, OnSwayComesAfterEachIdleTimeAndAKeyEndsIt)
+{
+    Compositor sway(Compositor::Kind::Sway);
+    const std::string errors = ErrorsFile();
+    const auto started = Clock::now();
+    const std::unique_ptr<testprocess::Process> program =
+        sway.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
+    ASSERT_TRUE(Until([&] { return Covered(sway); }, true, 20s)) << scratch::Read(errors);
+    EXPECT_GE(Clock::now() - started, 1900ms) << "covered before the idle time";
+
+    const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "-s", "1000", "a"}, ErrorsFile());
+    EXPECT_EQ(key->Wait(20s), std::optional<int>(0));
+    ASSERT_TRUE(Until([&] { return Covered(sway); }, false, 10s)) << "a key ends the covers";
+    const auto ended = Clock::now();
+    EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
+
+    ASSERT_TRUE(Until([&] { return Covered(sway); }, true, 20s)) << "the next idle time brings them back";
+    EXPECT_GE(Clock::now() - ended, 1500ms) << "not again at once";
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_TRUE(Until([&] { return Covered(sway); }, false, 10s)) << "the covers go with it";
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+// A window that inhibits idleness while it is shown (as a video player
+// does) keeps the covers away; once it stops, they come.
+TEST(IdleSaver, OnSwayAnIdleInhibitorKeepsItAway)
+{
+    Compositor sway(Compositor::Kind::Sway);
+    const std::unique_ptr<testprocess::Process> player = sway.Start({Compositor::Program()}, ErrorsFile());
+    const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 30s);
+    ASSERT_TRUE(view);
+    const std::string which = "[pid=" + std::to_string(view->pid) + "] ";
+    ASSERT_TRUE(sway.Command(which + "inhibit_idle open"));
+    const std::string errors = ErrorsFile();
+    const std::unique_ptr<testprocess::Process> program =
+        sway.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
+    EXPECT_TRUE(Until([&] { return Covered(sway); }, true, 4s) == false) << "covered while inhibited";
+    ASSERT_TRUE(sway.Command(which + "inhibit_idle none"));
+    EXPECT_TRUE(Until([&] { return Covered(sway); }, true, 20s)) << scratch::Read(errors);
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+TEST(IdleSaver, ACompositorThatCannotTellIsOneLineAndStatusOne)
+{
+    Compositor weston(Compositor::Kind::Weston);
+    const std::string errors = ErrorsFile();
+    const std::unique_ptr<testprocess::Process> program =
+        weston.Start({Compositor::Program(), "--saver", "--idle", "5"}, errors);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(1));
+    const std::string said = scratch::Read(errors);
+    EXPECT_NE(said.find(": cannot tell when the seat is idle: the Wayland compositor at wayland-weston offers "
+                        "neither ext-idle-notify-v1 nor org_kde_kwin_idle\n"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
+TEST(IdleSaver, OnX11ComesAfterEachIdleTimeAndAKeyEndsIt)
+{
+    x11test::Session session;
+    const auto covered = [&] { return session.FindWindow("Form1", 0ms).has_value(); };
+    const std::string errors = ErrorsFile();
+    // The idle time counts from the last input: some, for the test's start.
+    testprocess::Process({"xdotool", "mousemove", "5", "5"}, session.Name(), ErrorsFile()).Wait(20s);
+    const auto started = Clock::now();
+    testprocess::Process program({PARTICULES_EXE, "--saver", "--idle", "2"}, session.Name(), errors);
+    ASSERT_TRUE(Until(covered, true, 20s)) << scratch::Read(errors);
+    EXPECT_GE(Clock::now() - started, 1500ms) << "covered before the idle time";
+
+    testprocess::Process({"xdotool", "key", "a"}, session.Name(), ErrorsFile()).Wait(20s);
+    ASSERT_TRUE(Until(covered, false, 10s)) << "a key ends the covers";
+    const auto ended = Clock::now();
+    EXPECT_EQ(program.Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
+
+    ASSERT_TRUE(Until(covered, true, 20s)) << "the next idle time brings them back";
+    EXPECT_GE(Clock::now() - ended, 1500ms) << "not again at once";
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
+    EXPECT_TRUE(Until(covered, false, 10s)) << "the covers go with it";
+    EXPECT_EQ(scratch::Read(errors), "");
+}
