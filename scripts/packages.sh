@@ -8,7 +8,7 @@
 # libdecor's cairo plugin draws the window's title bar and close button
 # where the compositor offers no decorations of its own.
 PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libxss-dev libpng-dev libgif-dev
-              libwayland-dev wayland-protocols plasma-wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo
+              libwayland-dev wayland-protocols plasma-wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo libdbus-1-dev
               googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev dpkg-dev file)
 # The 32-bit Windows cross build and its installer's maker (wixl).
 PACKAGES_WINDOWS=(g++-mingw-w64-i686 wixl)

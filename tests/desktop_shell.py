@@ -8,6 +8,8 @@ client area.
     desktop_shell.py gnome|kwin window FILE
         prints the focused window's outer size ("WIDTH HEIGHT") and writes
         its client area to FILE as a PNG; status 1 if there is no such window
+    desktop_shell.py gnome key
+        types a key on GNOME's remote-desktop keyboard
 
 The outer size is the window's geometry as the compositor has it: with a
 title bar that the client draws, without one that the compositor draws.
@@ -24,10 +26,11 @@ from gi.repository import Gio, GLib
 SERVICES = {'gnome': 'org.gnome.Shell.Screenshot', 'kwin': 'org.kde.KWin'}
 
 
-def call(bus, service, path, interface, method, arguments=None, fds=None):
+def call(bus, service, path, interface, method, arguments=None, fds=None, timeout=20000):
     if fds is None:
-        return bus.call_sync(service, path, interface, method, arguments, None, 0, 20000, None).unpack()
-    reply, _ = bus.call_with_unix_fd_list_sync(service, path, interface, method, arguments, None, 0, 20000, fds, None)
+        return bus.call_sync(service, path, interface, method, arguments, None, 0, timeout, None).unpack()
+    reply, _ = bus.call_with_unix_fd_list_sync(service, path, interface, method, arguments, None, 0, timeout, fds,
+                                               None)
     return reply.unpack()
 
 
@@ -84,15 +87,17 @@ def kwin_window(bus, path):
                 return
             chunks.append(chunk)
 
-    reader = threading.Thread(target=read)
+    # KWin may keep the pipe after an unanswered call: the reader is not
+    # waited for then.
+    reader = threading.Thread(target=read, daemon=True)
     reader.start()
     options = {'include-decoration': GLib.Variant('b', False), 'include-cursor': GLib.Variant('b', False)}
-    try:
-        found = call(bus, 'org.kde.KWin', '/org/kde/KWin/ScreenShot2', 'org.kde.KWin.ScreenShot2',
-                     'CaptureActiveWindow', GLib.Variant('(a{sv}h)', (options, 0)), fds)[0]
-    finally:
-        del fds
-        reader.join(20)
+    # With no window to capture, KWin answers only once there is one: the
+    # caller asks again instead.
+    found = call(bus, 'org.kde.KWin', '/org/kde/KWin/ScreenShot2', 'org.kde.KWin.ScreenShot2', 'CaptureActiveWindow',
+                 GLib.Variant('(a{sv}h)', (options, 0)), fds, timeout=3000)[0]
+    del fds
+    reader.join(20)
     data = b''.join(chunks)
     width, height, stride = found['width'], found['height'], found['stride']
     # QImage's 32-bit formats (RGB32, ARGB32, premultiplied): B, G, R, A
@@ -111,11 +116,31 @@ def kwin_window(bus, path):
     return width, height
 
 
+def gnome_key(bus):
+    # The session's keyboard is made at its first key, after which clients
+    # are told of it: a first key makes it, the one a second later reaches
+    # the focused window.
+    desktop = 'org.gnome.Mutter.RemoteDesktop'
+    session = call(bus, desktop, '/org/gnome/Mutter/RemoteDesktop', desktop, 'CreateSession')[0]
+    call(bus, desktop, session, desktop + '.Session', 'Start')
+    for key in (42, 30):  # evdev's left Shift, then A
+        for pressed in (True, False):
+            call(bus, desktop, session, desktop + '.Session', 'NotifyKeyboardKeycode',
+                 GLib.Variant('(ub)', (key, pressed)))
+        time.sleep(1)
+    call(bus, desktop, session, desktop + '.Session', 'Stop')
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window'):
-        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE')
+    if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window', 'key'):
+        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | key')
     desktop = sys.argv[1]
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    if sys.argv[2] == 'key':
+        if desktop != 'gnome':
+            sys.exit('kwin: no keys to type')
+        gnome_key(bus)
+        return
     if sys.argv[2] == 'ready':
         deadline = time.monotonic() + 60
         while not owned(bus, SERVICES[desktop]):

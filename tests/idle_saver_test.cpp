@@ -1,8 +1,10 @@
 // particules --saver --idle SECONDS, the saver that stays: on sway (KDE's
-// idle protocol) and on X11 (MIT-SCREEN-SAVER) the covers come once the
-// seat has been idle that long, input ends them, they come back only after
-// the next idle time, and SIGTERM ends it all with status 0; an idle
-// inhibitor keeps them away; a compositor that cannot tell is one line.
+// idle protocol), GNOME Shell (its IdleMonitor on the session bus) and X11
+// (MIT-SCREEN-SAVER) the covers come once the seat has been idle that
+// long, input ends them, they come back only after the next idle time, and
+// SIGTERM ends it all with status 0; on KWin (ext-idle-notify-v1) they
+// come; an idle inhibitor keeps them away; a compositor that cannot tell
+// is one line.
 #include "process.h"
 #include "scratch.h"
 #include "wayland_session.h"
@@ -95,6 +97,53 @@ TEST(IdleSaver, OnSwayAnIdleInhibitorKeepsItAway)
     EXPECT_EQ(scratch::Read(errors), "");
 }
 
+// GNOME Shell and KWin: the focused window is the saver's, over the whole
+// output, once the idle time is over.
+bool CoversTheOutput(const Compositor& desktop)
+{
+    const std::optional<Compositor::Focused> focused = desktop.FocusedWindow();
+    return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
+}
+
+TEST(IdleSaver, OnGnomeComesAfterEachIdleTimeAndAKeyEndsIt)
+{
+    Compositor gnome(Compositor::Kind::Gnome);
+    const std::string errors = ErrorsFile();
+    // The idle time counts from the last input, which came before the
+    // program (there was none): the first covers may come sooner.
+    const std::unique_ptr<testprocess::Process> program =
+        gnome.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
+    ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, true, 20s)) << scratch::Read(errors);
+    // Two keys, a second apart: the idle time starts again at the last.
+    const auto typed = Clock::now();
+    ASSERT_TRUE(gnome.TypeKey());
+    ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, false, 10s)) << "a key ends the covers";
+    ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, true, 20s)) << "the next idle time brings them back";
+    EXPECT_GE(Clock::now() - typed, 2900ms) << "not again at once";
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+TEST(IdleSaver, OnKwinComesAfterTheIdleTime)
+{
+    Compositor kwin(Compositor::Kind::Kwin);
+    const std::string errors = ErrorsFile();
+    const auto started = Clock::now();
+    const std::unique_ptr<testprocess::Process> program =
+        kwin.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
+    ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, true, 20s))
+        << "the focused window is "
+        << (kwin.FocusedWindow() ? std::to_string(kwin.FocusedWindow()->outerWidth) + " x " +
+                                       std::to_string(kwin.FocusedWindow()->outerHeight)
+                                 : "none")
+        << "; the program said: " << scratch::Read(errors);
+    EXPECT_GE(Clock::now() - started, 1900ms) << "covered before the idle time";
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
 TEST(IdleSaver, ACompositorThatCannotTellIsOneLineAndStatusOne)
 {
     Compositor weston(Compositor::Kind::Weston);
@@ -104,7 +153,7 @@ TEST(IdleSaver, ACompositorThatCannotTellIsOneLineAndStatusOne)
     EXPECT_EQ(program->Wait(20s), std::optional<int>(1));
     const std::string said = scratch::Read(errors);
     EXPECT_NE(said.find(": cannot tell when the seat is idle: the Wayland compositor at wayland-weston offers "
-                        "neither ext-idle-notify-v1 nor org_kde_kwin_idle\n"),
+                        "neither ext-idle-notify-v1 nor org_kde_kwin_idle, and "),
               std::string::npos)
         << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;

@@ -359,6 +359,11 @@ Image Compositor::Capture(const std::string& output) const
     return ReadPng(file);
 }
 
+bool Compositor::TypeKey() const
+{
+    return Start({"/usr/bin/python3", Shell(), DesktopName(kind_), "key"}, "")->Wait(30s) == std::optional<int>(0);
+}
+
 std::optional<Compositor::Focused> Compositor::FocusedWindow() const
 {
     static int captures = 0;

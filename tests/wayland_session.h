@@ -96,6 +96,9 @@ public:
         Image client;
     };
     std::optional<Focused> FocusedWindow() const;
+    // GNOME Shell: types a key on its remote-desktop keyboard; true when it
+    // was typed.
+    bool TypeKey() const;
 
     // Kills the compositor, as a crash would.
     void Kill();

@@ -9,7 +9,7 @@
 // - placements: the designed window and full screen; declines the root and another program's window
 // - full screen: an xdg_toplevel set full screen; Escape or q end it
 // - saver: the animation on the first output, black covers named as it is; any input ends it (a jitter aside)
-// - idle: ext-idle-notify-v1, else KDE's org_kde_kwin_idle; neither on GNOME
+// - idle: ext-idle-notify-v1, else KDE's org_kde_kwin_idle, else GNOME's IdleMonitor (D-Bus)
 // - icon: the desktop entry's, which the app_id names
 // - decorations: libdecor's frame, which is the compositor's own where it offers them (xdg-decoration)
 // - input: the seat's keyboard and pointer, for full screen and the saver only
@@ -32,6 +32,7 @@
 #include "contract/backend.h"
 #include "contract/quit_signals.h"
 #include "contract/timer_queue.h"
+#include "gnome_idle.h"
 #include "idle_watch.h"
 #include "leaving_keys.h"
 #include "library/timer.h"
@@ -113,6 +114,9 @@ struct State {
     ext_idle_notifier_v1* idleNotifier = nullptr;
     org_kde_kwin_idle* kdeIdle = nullptr;
     std::unique_ptr<IdleWatch> idle;
+    // GNOME's compositor offers neither: its IdleMonitor, on the session
+    // bus.
+    std::unique_ptr<GnomeIdle> gnomeIdle;
     unsigned idleSeconds = 0;
     bool saver = false;
     bool fullScreen = false;
@@ -261,6 +265,7 @@ void Disconnect()
     state.covers.reset();
     state.leaving.reset();
     state.idle.reset();
+    state.gnomeIdle.reset();
     if (state.idleNotifier != nullptr) {
         ext_idle_notifier_v1_destroy(state.idleNotifier);
         state.idleNotifier = nullptr;
@@ -659,8 +664,12 @@ bool WaitForIdle(unsigned seconds)
 {
     State& state = TheState();
     if (state.idleNotifier == nullptr && state.kdeIdle == nullptr) {
-        throw EPlatformError("cannot tell when the seat is idle: the Wayland compositor at " + state.name +
-                             " offers neither ext-idle-notify-v1 nor org_kde_kwin_idle");
+        if (state.gnomeIdle == nullptr || state.idleSeconds != seconds) {
+            state.gnomeIdle.reset();
+            state.gnomeIdle = std::make_unique<GnomeIdle>(seconds * 1000ULL, state.name);
+            state.idleSeconds = seconds;
+        }
+        return state.gnomeIdle->WaitForIdle(state.signals);
     }
     if (state.seat == nullptr) {
         throw EPlatformError("cannot tell when the seat is idle: the Wayland compositor at " + state.name +
