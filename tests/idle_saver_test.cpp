@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -44,17 +43,20 @@ bool Until(Shown shown, bool wanted, std::chrono::milliseconds limit)
     return true;
 }
 
+// A background colour that the animation never draws.
+constexpr char kDesktop[] = "output * bg #336699 solid_color\n";
+constexpr std::uint32_t kDesktopColour = 0x336699;
+
 bool Covered(const Compositor& sway)
 {
-    return std::ranges::any_of(
-        sway.Views(), [](const waylandtest::View& view) { return view.appId == PARTICULES_APP_ID && view.fullScreen; });
+    return sway.Covered(kDesktopColour);
 }
 
 }  // namespace
 
 TEST(IdleSaver, OnSwayComesAfterEachIdleTimeAndAKeyEndsIt)
 {
-    Compositor sway(Compositor::Kind::Sway);
+    Compositor sway(Compositor::Kind::Sway, kDesktop);
     const std::string errors = ErrorsFile();
     const auto started = Clock::now();
     const std::unique_ptr<testprocess::Process> program =
@@ -80,7 +82,9 @@ TEST(IdleSaver, OnSwayComesAfterEachIdleTimeAndAKeyEndsIt)
 // does) keeps the covers away; once it stops, they come.
 TEST(IdleSaver, OnSwayAnIdleInhibitorKeepsItAway)
 {
-    Compositor sway(Compositor::Kind::Sway);
+    // The player floats, so that the desktop shows beside it.
+    Compositor sway(Compositor::Kind::Sway,
+                    std::string(kDesktop) + "for_window [app_id=\"" + PARTICULES_APP_ID + "\"] floating enable\n");
     const std::unique_ptr<testprocess::Process> player = sway.Start({Compositor::Program()}, ErrorsFile());
     const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 30s);
     ASSERT_TRUE(view);

@@ -92,7 +92,8 @@ TEST(ScreenSaver, BadInputIsStatusTwoWithOneLineThatNamesItAndPointsToTheHelp)
     const std::string out = scratch::File("help.out");
     testprocess::Process help({PARTICULES_EXE, "--help"}, "", errors, out);
     EXPECT_EQ(help.Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(out).rfind("usage: particules [--root | --window-id ID | --fullscreen | --saver]\n", 0),
+    EXPECT_EQ(scratch::Read(out).rfind(
+                  "usage: particules [--root | --window-id ID | --fullscreen | --saver [--idle SECONDS]]\n", 0),
               0u);
     testprocess::Process version({PARTICULES_EXE, "-version"}, "", errors, out);
     EXPECT_EQ(version.Wait(20s), std::optional<int>(0));

@@ -6,6 +6,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -357,6 +358,12 @@ Image Compositor::Capture(const std::string& output) const
         return {};
     }
     return ReadPng(file);
+}
+
+bool Compositor::Covered(std::uint32_t desktop) const
+{
+    const Image screen = Capture();
+    return screen.width > 0 && std::find(screen.pixels.begin(), screen.pixels.end(), desktop) == screen.pixels.end();
 }
 
 bool Compositor::TypeKey() const

@@ -85,6 +85,9 @@ public:
     bool Command(const std::string& command) const;
     // sway, cage: the screen, or one output of it, as grim takes it.
     Image Capture(const std::string& output = {}) const;
+    // sway, cage: whether something covers every output, so that no pixel
+    // of `desktop` (the background's colour) shows.
+    bool Covered(std::uint32_t desktop) const;
 
     // GNOME Shell, KWin: the focused window's outer size as the compositor
     // has it (with a title bar that the client draws, without one that the

@@ -209,7 +209,6 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
     const std::vector<std::string> outputs = sway.Outputs();
     ASSERT_EQ(outputs.size(), 2u);
     Program program(sway, {"--saver"});
-    ASSERT_TRUE(sway.FindView(PARTICULES_APP_ID, 30s)) << scratch::Read(program.errors);
     std::vector<Census> censuses(outputs.size());
     std::vector<long> desktop(outputs.size());
     const auto look = [&] {
@@ -229,19 +228,83 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         EXPECT_EQ(desktop[i], 0) << "the desktop shows on " << outputs[i];
     }
-    // The black cover is the program's as its window is: a task switcher
-    // names both alike.
-    const std::vector<waylandtest::View> views = sway.Views();
-    EXPECT_EQ(views.size(), outputs.size());
-    for (const waylandtest::View& view : views) {
-        EXPECT_EQ(view.title, "Form1");
-        EXPECT_EQ(view.appId, PARTICULES_APP_ID);
-    }
+    // Surfaces of the overlay layer, not windows: no task switcher lists
+    // them, and no window loses its full screen to them.
+    EXPECT_TRUE(sway.Views().empty());
     // The virtual keyboard must exist before its key is sent.
     const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "-s", "1500", "a"}, ErrorsFile());
     EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0)) << "a key ends it";
     EXPECT_EQ(key->Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(program.errors), "");
+}
+
+// The saver's surfaces are of the overlay layer: over a panel of the top
+// layer, which shows through no pixel, and over a notification that comes
+// on the overlay layer while it is up; beside a window left full screen,
+// which stays full screen. A lock screen started while it is up takes the
+// keyboard, and the saver ends, leaving the lock in sight.
+TEST(Wayland, TheSaverIsOverPanelsLeavesFullScreenAloneAndMakesWayForTheLock)
+{
+    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    const auto light = [](const waylandtest::Image& screen) {
+        return std::count_if(screen.pixels.begin(), screen.pixels.end(), [](std::uint32_t pixel) {
+            return (pixel >> 16 & 0xFF) > 0xC0 && (pixel >> 8 & 0xFF) > 0xC0 && (pixel & 0xFF) > 0xC0;
+        });
+    };
+    // Light grey boxes in the middle of the output.
+    const auto show = [&](const char* layer) {
+        auto client = sway.Start({"gtk-layer-demo", "-l", layer}, ErrorsFile());
+        waylandtest::Image screen;
+        for (int i = 0; i < 100 && light(screen) < 10000; ++i) {
+            std::this_thread::sleep_for(100ms);
+            screen = sway.Capture();
+        }
+        return client;
+    };
+    const std::unique_ptr<testprocess::Process> panel = show("top");
+    ASSERT_GE(light(sway.Capture()), 10000) << "the panel did not show";
+    Program fullScreen(sway, {"--fullscreen"});
+    const std::optional<waylandtest::View> video = sway.FindView(PARTICULES_APP_ID, 30s);
+    ASSERT_TRUE(video && video->fullScreen);
+
+    // A keyboard on the seat, as every session has (wtype's, which types
+    // nothing for a minute).
+    const std::unique_ptr<testprocess::Process> keyboard = sway.Start({"wtype", "-s", "60000", "a"}, ErrorsFile());
+    std::this_thread::sleep_for(500ms);
+    Program saver(sway, {"--saver"});
+    waylandtest::Image screen;
+    const auto look = [&] {
+        screen = sway.Capture();
+        return CountPixels(screen.pixels, screen.width, screen.height);
+    };
+    Census census = CaptureUntil(look, 20s, [&](const Census& c) { return BothEffects(c) && light(screen) == 0; });
+    EXPECT_EQ(light(screen), 0) << "the panel shows through the saver";
+    const std::unique_ptr<testprocess::Process> notification =
+        sway.Start({"gtk-layer-demo", "-l", "overlay"}, ErrorsFile());
+    std::this_thread::sleep_for(2s);
+    census = look();
+    EXPECT_EQ(light(screen), 0) << "the notification shows through the saver";
+    EXPECT_TRUE(BothEffects(census));
+    const std::optional<waylandtest::View> during = sway.FindView(PARTICULES_APP_ID, 1s);
+    ASSERT_TRUE(during);
+    EXPECT_TRUE(during->fullScreen) << "the saver took the full screen";
+
+    // A lock screen of plain green, a colour that the animation never draws.
+    const std::unique_ptr<testprocess::Process> lock = sway.Start({"swaylock", "-c", "00ff00"}, ErrorsFile());
+    EXPECT_EQ(saver.process->Wait(20s), std::optional<int>(0)) << "the saver stays over the lock";
+    long green = 0;
+    for (int i = 0; i < 100 && green < 1280L * 720 * 9 / 10; ++i) {
+        std::this_thread::sleep_for(100ms);
+        screen = sway.Capture();
+        green = std::count(screen.pixels.begin(), screen.pixels.end(), 0x00FF00u);
+    }
+    EXPECT_GE(green, 1280L * 720 * 9 / 10) << "the lock screen is not in sight";
+    lock->Signal(SIGKILL);
+    lock->Wait(20s);
+    const std::optional<waylandtest::View> after = sway.FindView(PARTICULES_APP_ID, 1s);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->fullScreen) << "the window left full screen is no longer";
+    EXPECT_EQ(scratch::Read(saver.errors), "");
 }
 
 // An output scaled far down makes its full-screen surfaces tens of
@@ -305,26 +368,28 @@ TEST(Wayland, SwayidleStartsTheSaverAndStillRunsTheLockAfterIt)
         sway.Start({"swayidle", "timeout", "2", "'" + Compositor::Program() + "' --saver", "timeout", "5",
                     "touch '" + locked + "'"},
                    ErrorsFile());
-    const std::optional<waylandtest::View> saver = sway.FindView(PARTICULES_APP_ID, 20s);
-    ASSERT_TRUE(saver) << "no saver after two seconds idle";
-    EXPECT_TRUE(saver->fullScreen);
+    bool covered = false;
+    for (int i = 0; i < 200 && !covered; ++i) {
+        std::this_thread::sleep_for(100ms);
+        covered = sway.Covered(kDesktopColour);
+    }
+    ASSERT_TRUE(covered) << "no saver after two seconds idle";
     for (int i = 0; i < 100 && !std::filesystem::exists(locked); ++i) {
         std::this_thread::sleep_for(100ms);
     }
     EXPECT_TRUE(std::filesystem::exists(locked)) << "the lock's timeout did not run while the saver was up";
-    ASSERT_TRUE(sway.FindView(PARTICULES_APP_ID, 1s)) << "the saver is still up when the lock comes";
+    ASSERT_TRUE(sway.Covered(kDesktopColour)) << "the saver is still up when the lock comes";
 
     // The virtual keyboard must exist before its key is sent.
     const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "-s", "1500", "a"}, ErrorsFile());
     EXPECT_EQ(key->Wait(20s), std::optional<int>(0));
-    bool gone = false;
-    for (int i = 0; i < 100 && !gone; ++i) {
-        gone = !sway.FindView(PARTICULES_APP_ID, 0ms);
+    for (int i = 0; i < 100 && covered; ++i) {
+        covered = sway.Covered(kDesktopColour);
         std::this_thread::sleep_for(50ms);
     }
-    EXPECT_TRUE(gone) << "a key ends the saver";
+    EXPECT_FALSE(covered) << "a key ends the saver";
     std::this_thread::sleep_for(1s);
-    EXPECT_FALSE(sway.FindView(PARTICULES_APP_ID, 0ms)) << "started again at once";
+    EXPECT_FALSE(sway.Covered(kDesktopColour)) << "started again at once";
     idle->Signal(SIGTERM);
 }
 

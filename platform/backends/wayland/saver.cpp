@@ -7,16 +7,19 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
+#include <wlr-layer-shell-unstable-v1-client.h>
 #include <xdg-shell-client.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace platform {
 
-// A full-screen surface of plain black on one output: a buffer of zeros,
-// which the program never maps, so that it costs the program no memory.
+// A surface of plain black over one output: a buffer of zeros, which the
+// program never maps, so that it costs the program no memory.
 struct WaylandSaver::Cover {
     wl_shm* shm = nullptr;
     // The saver's: what went wrong in a listener, and its end.
@@ -25,6 +28,7 @@ struct WaylandSaver::Cover {
     wl_surface* surface = nullptr;
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;
     wl_buffer* buffer = nullptr;
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -35,6 +39,9 @@ struct WaylandSaver::Cover {
     {
         if (buffer != nullptr) {
             wl_buffer_destroy(buffer);
+        }
+        if (layer != nullptr) {
+            zwlr_layer_surface_v1_destroy(layer);
         }
         if (toplevel != nullptr) {
             xdg_toplevel_destroy(toplevel);
@@ -92,12 +99,11 @@ const xdg_toplevel_listener kCoverListener = [] {
     return listener;
 }();
 
-// A listener, inside libwayland's C frames, which no exception may cross:
-// a failure is kept for the backend's loop to throw.
-void CoverConfigured(void* data, xdg_surface* surface, std::uint32_t serial)
+// After a configure: a black buffer of the size given. Called in a
+// listener, inside libwayland's C frames, which no exception may cross: a
+// failure is kept for the backend's loop to throw.
+void Paint(Cover& cover)
 {
-    auto& cover = *static_cast<Cover*>(data);
-    xdg_surface_ack_configure(surface, serial);
     const std::int32_t width = cover.pendingWidth > 0 ? cover.pendingWidth : 1;
     const std::int32_t height = cover.pendingHeight > 0 ? cover.pendingHeight : 1;
     if (cover.buffer == nullptr || width != cover.width || height != cover.height) {
@@ -122,6 +128,27 @@ void CoverConfigured(void* data, xdg_surface* surface, std::uint32_t serial)
     wl_surface_commit(cover.surface);
 }
 
+void CoverConfigured(void* data, xdg_surface* surface, std::uint32_t serial)
+{
+    xdg_surface_ack_configure(surface, serial);
+    Paint(*static_cast<Cover*>(data));
+}
+
+void LayerCoverConfigured(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width,
+                          std::uint32_t height)
+{
+    auto& cover = *static_cast<Cover*>(data);
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    cover.pendingWidth = static_cast<std::int32_t>(std::min<std::uint32_t>(width, INT32_MAX));
+    cover.pendingHeight = static_cast<std::int32_t>(std::min<std::uint32_t>(height, INT32_MAX));
+    Paint(cover);
+}
+
+// Its output went: nothing is left to cover.
+void LayerCoverClosed(void* /*data*/, zwlr_layer_surface_v1* /*layer*/) {}
+
+const zwlr_layer_surface_v1_listener kLayerCoverListener{.configure = LayerCoverConfigured, .closed = LayerCoverClosed};
+
 const xdg_surface_listener kCoverSurfaceListener{CoverConfigured};
 
 // ---- Input ------------------------------------------------------------
@@ -135,13 +162,6 @@ void Keymap(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*format*/,
 {
     close(fd);
 }
-
-void KeyboardEntered(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/,
-                     wl_array* /*keys*/)
-{
-}
-
-void KeyboardLeft(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {}
 
 void Modifiers(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*depressed*/,
                std::uint32_t /*latched*/, std::uint32_t /*locked*/, std::uint32_t /*group*/)
@@ -165,9 +185,34 @@ void TouchCancelled(void* /*data*/, wl_touch* /*touch*/) {}
 
 }  // namespace
 
+zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* surface, wl_output* output,
+                                      const std::string& name)
+{
+    zwlr_layer_surface_v1* layer =
+        zwlr_layer_shell_v1_get_layer_surface(layers, surface, output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, name.c_str());
+    zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+    zwlr_layer_surface_v1_set_size(layer, 0, 0);
+    zwlr_layer_surface_v1_set_exclusive_zone(layer, -1);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer, 1);
+    return layer;
+}
+
 // The listeners' events that end the saver reach its state, so they are
 // the class's own.
 struct SaverEvents {
+    // The keyboard leaves the saver's surfaces for a lock screen (or for a
+    // window that the compositor puts above them): from one of them to
+    // another, the leave comes with the enter that follows it.
+    static void KeyboardEntered(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
+                                wl_surface* /*surface*/, wl_array* /*keys*/)
+    {
+        SaverOf(data).keyboardAway_ = false;
+    }
+    static void KeyboardLeft(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/)
+    {
+        SaverOf(data).keyboardAway_ = true;
+    }
     static void Key(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
                     std::uint32_t /*key*/, std::uint32_t state)
     {
@@ -214,8 +259,8 @@ void WaylandSaver::SeatChanged(void* data, wl_seat* seat, std::uint32_t capabili
     static const wl_keyboard_listener keyboardListener = [] {
         wl_keyboard_listener listener{};
         listener.keymap = Keymap;
-        listener.enter = KeyboardEntered;
-        listener.leave = KeyboardLeft;
+        listener.enter = SaverEvents::KeyboardEntered;
+        listener.leave = SaverEvents::KeyboardLeft;
         listener.key = SaverEvents::Key;
         listener.modifiers = Modifiers;
         return listener;
@@ -270,7 +315,7 @@ void WaylandSaver::SeatChanged(void* data, wl_seat* seat, std::uint32_t capabili
     }
 }
 
-WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell,
+WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell, zwlr_layer_shell_v1* layers,
                            const std::vector<wl_output*>& outputs, wl_seat* seat, const std::string& title,
                            const std::string& appId, bool& ended, std::string& failure)
     : ended_(ended)
@@ -281,6 +326,13 @@ WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* 
         cover->failure = &failure;
         cover->ended = &ended;
         cover->surface = wl_compositor_create_surface(compositor);
+        if (layers != nullptr) {
+            cover->layer = OverlaySurface(layers, cover->surface, output, appId);
+            zwlr_layer_surface_v1_add_listener(cover->layer, &kLayerCoverListener, cover.get());
+            wl_surface_commit(cover->surface);
+            covers_.push_back(std::move(cover));
+            continue;
+        }
         cover->xdgSurface = xdg_wm_base_get_xdg_surface(shell, cover->surface);
         xdg_surface_add_listener(cover->xdgSurface, &kCoverSurfaceListener, cover.get());
         cover->toplevel = xdg_surface_get_toplevel(cover->xdgSurface);

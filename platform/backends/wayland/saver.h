@@ -1,7 +1,9 @@
 // What a screen saver adds on Wayland: every output but the animation's
-// covered by a full-screen surface of plain black, the pointer hidden over
-// the program's surfaces, and the seat's input, which ends it (a key, a
-// button, the wheel, a touch, or a move past a jitter: saver_pointer.h).
+// covered by a surface of plain black (of the overlay layer where the
+// compositor has wlroots' layer shell, else a full-screen toplevel), the
+// pointer hidden over the program's surfaces, and the seat's input, which
+// ends it (a key, a button, the wheel, a touch, or a move past a jitter:
+// saver_pointer.h).
 #pragma once
 
 #include "contract/saver_pointer.h"
@@ -16,26 +18,43 @@ struct wl_keyboard;
 struct wl_output;
 struct wl_pointer;
 struct wl_seat;
+struct wl_surface;
 struct wl_shm;
 struct wl_touch;
 struct xdg_wm_base;
+struct zwlr_layer_shell_v1;
+struct zwlr_layer_surface_v1;
 
 namespace platform {
 
+// Gives `surface` its place as a saver's over `output` (null: the
+// compositor's choice): the overlay layer, named `name`, holding to all
+// four edges so that it fills the output, over the zones that panels keep,
+// with every key. Its configure is the caller's to listen to.
+zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* surface, wl_output* output,
+                                      const std::string& name);
+
 class WaylandSaver {
 public:
-    // Covers `outputs` in black, each cover a toplevel titled `title` with
+    // Covers `outputs` in black, each cover an overlay-layer surface named
+    // `appId` where there are `layers`, else a toplevel titled `title` with
     // the program's `appId`, as its window is; and listens to `seat` (null:
     // no seat, so nothing but a signal ends it). `ended` becomes true when
     // input ends the saver, and when a cover cannot be made, which
     // `failure` then says (in one line, kept for the caller to throw: the
     // covers are made in the compositor's events, which no exception may
     // leave). Everything given outlives the saver.
-    WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell, const std::vector<wl_output*>& outputs,
-                 wl_seat* seat, const std::string& title, const std::string& appId, bool& ended, std::string& failure);
+    WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell, zwlr_layer_shell_v1* layers,
+                 const std::vector<wl_output*>& outputs, wl_seat* seat, const std::string& title,
+                 const std::string& appId, bool& ended, std::string& failure);
     ~WaylandSaver();
     WaylandSaver(const WaylandSaver&) = delete;
     WaylandSaver& operator=(const WaylandSaver&) = delete;
+
+    // Whether the keyboard, once it was the saver's, has gone to another
+    // surface: a lock screen's, which the saver leaves room for by
+    // ending. Read once the events at hand are handled.
+    bool LostTheKeyboard() const { return keyboardAway_; }
 
     struct Cover;
 
@@ -49,6 +68,7 @@ private:
     wl_pointer* pointer_ = nullptr;
     wl_touch* touch_ = nullptr;
     SaverPointer moves_;
+    bool keyboardAway_ = false;
     bool& ended_;
 };
 

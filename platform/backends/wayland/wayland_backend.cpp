@@ -1,5 +1,6 @@
-// The Wayland backend: each form is an xdg-shell toplevel whose canvas is
-// a pixel surface in memory, sent to the compositor after every tick as
+// The Wayland backend: each form is an xdg-shell toplevel (a saver's, a
+// surface of the overlay layer where there is one) whose canvas is a pixel
+// surface in memory, sent to the compositor after every tick as
 // shared memory (shm_buffers.h) with only the changed tiles as damage. No
 // OpenGL is loaded, and the designed window asks for no input device, so a
 // compositor with no seat shows it all the same; full screen listens to
@@ -8,7 +9,7 @@
 // What it does:
 // - placements: the designed window and full screen; declines the root and another program's window
 // - full screen: an xdg_toplevel set full screen; Escape or q end it
-// - saver: the animation on the first output, black covers named as it is; any input ends it (a jitter aside)
+// - saver: overlay-layer surfaces (wlroots' layer shell), else full-screen toplevels; input or a lock ends it
 // - idle: ext-idle-notify-v1, else KDE's org_kde_kwin_idle, else GNOME's IdleMonitor (D-Bus)
 // - icon: the desktop entry's, which the app_id names
 // - decorations: libdecor's frame, which is the compositor's own where it offers them (xdg-decoration)
@@ -48,6 +49,7 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 #include <wayland-client.h>
+#include <wlr-layer-shell-unstable-v1-client.h>
 #include <xdg-shell-client.h>
 
 #include <algorithm>
@@ -74,8 +76,10 @@ struct WaylandWindow : Window {
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
     // ... or framed by libdecor, which asks the compositor to draw the
-    // title bar and draws it itself where the compositor will not.
+    // title bar and draws it itself where the compositor will not...
     libdecor_frame* decorated = nullptr;
+    // ... or, a saver's, a surface of the overlay layer.
+    zwlr_layer_surface_v1* layer = nullptr;
     CanvasTarget target;
     ShmBuffers buffers;
     TPlacement::TKind placement = TPlacement::TKind::Designed;
@@ -104,6 +108,10 @@ struct State {
     wl_shm* shm = nullptr;
     xdg_wm_base* shell = nullptr;
     libdecor* decorator = nullptr;
+    // Where the compositor has it, a saver's surfaces are in its overlay
+    // layer: over panels and notifications, leaving full-screen windows
+    // as they are, and under a lock screen.
+    zwlr_layer_shell_v1* layers = nullptr;
     // Every output, in the order the compositor announced them; the seat,
     // bound for full screen only: a screen saver's input ends it, and
     // Escape or q leave a full screen of the window's own.
@@ -248,6 +256,8 @@ void Announced(void* /*data*/, wl_registry* registry, std::uint32_t id, const ch
         state.outputs.push_back(static_cast<wl_output*>(bind(wl_output_interface, 1)));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && state.fullScreen && state.seat == nullptr) {
         state.seat = static_cast<wl_seat*>(bind(wl_seat_interface, 1));
+    } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && state.saver) {
+        state.layers = static_cast<zwlr_layer_shell_v1*>(bind(zwlr_layer_shell_v1_interface, 1));
     } else if (std::strcmp(interface, ext_idle_notifier_v1_interface.name) == 0 && state.saver) {
         state.idleNotifier = static_cast<ext_idle_notifier_v1*>(bind(ext_idle_notifier_v1_interface, 1));
     } else if (std::strcmp(interface, org_kde_kwin_idle_interface.name) == 0 && state.saver) {
@@ -285,6 +295,10 @@ void Disconnect()
     if (state.decorator != nullptr) {
         libdecor_unref(state.decorator);
         state.decorator = nullptr;
+    }
+    if (state.layers != nullptr) {
+        zwlr_layer_shell_v1_destroy(state.layers);
+        state.layers = nullptr;
     }
     if (state.shell != nullptr) {
         xdg_wm_base_destroy(state.shell);
@@ -391,6 +405,24 @@ void SurfaceConfigured(void* data, xdg_surface* surface, std::uint32_t serial)
 }
 
 const xdg_surface_listener kSurfaceListener{.configure = SurfaceConfigured};
+
+void LayerConfigured(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width,
+                     std::uint32_t height)
+{
+    auto& window = *static_cast<WaylandWindow*>(data);
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    window.pendingWidth = static_cast<std::int32_t>(std::min<std::uint32_t>(width, INT32_MAX));
+    window.pendingHeight = static_cast<std::int32_t>(std::min<std::uint32_t>(height, INT32_MAX));
+    Guarded([&window] { Configured(window); });
+}
+
+// The compositor took the surface away: its output went.
+void LayerClosed(void* data, zwlr_layer_surface_v1* /*layer*/)
+{
+    static_cast<WaylandWindow*>(data)->closed = true;
+}
+
+const zwlr_layer_surface_v1_listener kLayerListener{.configure = LayerConfigured, .closed = LayerClosed};
 
 void DecoratorFailed(libdecor* /*context*/, libdecor_error /*error*/, const char* message)
 {
@@ -627,6 +659,9 @@ void Run(Window* mainWindow)
     Present(main);
     while (!state.terminated && !main.closed) {
         Wait(state.timers.Timeout(Now()));
+        if (state.covers != nullptr && state.covers->LostTheKeyboard()) {
+            break;
+        }
         const TimerQueue::Time now = Now();
         if (state.timers.Timeout(now) == 0) {
             // A tick draws: no canvas may stay in a buffer the compositor
@@ -718,6 +753,17 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
                 libdecor_frame_set_app_id(window.decorated, state.appId.c_str());
             }
             MeasureDecorations(window.decorated, window);
+        } else if (state.saver && state.layers != nullptr) {
+            const auto& outputs = state.outputs;
+            window.layer =
+                OverlaySurface(state.layers, window.surface, outputs.empty() ? nullptr : outputs.front(), state.appId);
+            zwlr_layer_surface_v1_add_listener(window.layer, &kLayerListener, &window);
+            if (state.covers == nullptr) {
+                state.covers = std::make_unique<WaylandSaver>(
+                    state.compositor, state.shm, state.shell, state.layers,
+                    std::vector<wl_output*>(outputs.begin() + (outputs.empty() ? 0 : 1), outputs.end()), state.seat,
+                    caption, state.appId, state.terminated, state.failure);
+            }
         } else {
             window.xdgSurface = xdg_wm_base_get_xdg_surface(state.shell, window.surface);
             xdg_surface_add_listener(window.xdgSurface, &kSurfaceListener, &window);
@@ -733,7 +779,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
                 xdg_toplevel_set_fullscreen(window.toplevel, outputs.empty() ? nullptr : outputs.front());
                 if (state.covers == nullptr) {
                     state.covers = std::make_unique<WaylandSaver>(
-                        state.compositor, state.shm, state.shell,
+                        state.compositor, state.shm, state.shell, nullptr,
                         std::vector<wl_output*>(outputs.begin() + (outputs.empty() ? 0 : 1), outputs.end()), state.seat,
                         caption, state.appId, state.terminated, state.failure);
                 }
@@ -764,6 +810,9 @@ void DestroyFormWindow(Window* handle)
     window->buffers.Reset();
     if (window->decorated != nullptr) {
         libdecor_frame_unref(window->decorated);
+    }
+    if (window->layer != nullptr) {
+        zwlr_layer_surface_v1_destroy(window->layer);
     }
     if (window->toplevel != nullptr) {
         xdg_toplevel_destroy(window->toplevel);
