@@ -187,3 +187,24 @@ TEST(IdleSaver, OnX11ComesAfterEachIdleTimeAndAKeyEndsIt)
     EXPECT_TRUE(Until(covered, false, 10s)) << "the covers go with it";
     EXPECT_EQ(scratch::Read(errors), "");
 }
+
+// A video player on X11 keeps the screen saver away by resetting the
+// server's screen-saver timer (XResetScreenSaver, as xdg-screensaver's
+// heartbeat, xset s reset, does): that is input enough to wait again.
+TEST(IdleSaver, OnX11AResetScreenSaverKeepsItAway)
+{
+    x11test::Session session;
+    const auto covered = [&] { return session.FindWindow("Form1", 0ms).has_value(); };
+    const std::string errors = ErrorsFile();
+    testprocess::Process program({PARTICULES_EXE, "--saver", "--idle", "2"}, session.Name(), errors);
+    const auto until = Clock::now() + 5s;
+    while (Clock::now() < until) {
+        testprocess::Process({"xset", "s", "reset"}, session.Name(), ErrorsFile()).Wait(20s);
+        EXPECT_FALSE(covered()) << "covered while the player resets the timer";
+        std::this_thread::sleep_for(500ms);
+    }
+    EXPECT_TRUE(Until(covered, true, 20s)) << "once the resets stop, the idle time brings the covers";
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
