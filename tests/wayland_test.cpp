@@ -241,9 +241,8 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
 // The saver's surfaces are of the overlay layer: over a panel of the top
 // layer, which shows through no pixel, and over a notification that comes
 // on the overlay layer while it is up; beside a window left full screen,
-// which stays full screen. A lock screen started while it is up takes the
-// keyboard, and the saver ends, leaving the lock in sight.
-TEST(Wayland, TheSaverIsOverPanelsLeavesFullScreenAloneAndMakesWayForTheLock)
+// which stays full screen.
+TEST(Wayland, TheSaverIsOverPanelsAndLeavesFullScreenAlone)
 {
     Compositor sway(Compositor::Kind::Sway, kDesktop);
     const auto light = [](const waylandtest::Image& screen) {
@@ -251,28 +250,19 @@ TEST(Wayland, TheSaverIsOverPanelsLeavesFullScreenAloneAndMakesWayForTheLock)
             return (pixel >> 16 & 0xFF) > 0xC0 && (pixel >> 8 & 0xFF) > 0xC0 && (pixel & 0xFF) > 0xC0;
         });
     };
-    // Light grey boxes in the middle of the output.
-    const auto show = [&](const char* layer) {
-        auto client = sway.Start({"gtk-layer-demo", "-l", layer}, ErrorsFile());
-        waylandtest::Image screen;
-        for (int i = 0; i < 100 && light(screen) < 10000; ++i) {
-            std::this_thread::sleep_for(100ms);
-            screen = sway.Capture();
-        }
-        return client;
-    };
-    const std::unique_ptr<testprocess::Process> panel = show("top");
-    ASSERT_GE(light(sway.Capture()), 10000) << "the panel did not show";
+    // A light grey box in the middle of the output.
+    const std::unique_ptr<testprocess::Process> panel = sway.Start({"gtk-layer-demo", "-l", "top"}, ErrorsFile());
+    waylandtest::Image screen;
+    for (int i = 0; i < 200 && light(screen) < 10000; ++i) {
+        std::this_thread::sleep_for(100ms);
+        screen = sway.Capture();
+    }
+    ASSERT_GE(light(screen), 10000) << "the panel did not show";
     Program fullScreen(sway, {"--fullscreen"});
     const std::optional<waylandtest::View> video = sway.FindView(PARTICULES_APP_ID, 30s);
     ASSERT_TRUE(video && video->fullScreen);
 
-    // A keyboard on the seat, as every session has (wtype's, which types
-    // nothing for a minute).
-    const std::unique_ptr<testprocess::Process> keyboard = sway.Start({"wtype", "-s", "60000", "a"}, ErrorsFile());
-    std::this_thread::sleep_for(500ms);
     Program saver(sway, {"--saver"});
-    waylandtest::Image screen;
     const auto look = [&] {
         screen = sway.Capture();
         return CountPixels(screen.pixels, screen.width, screen.height);
@@ -281,29 +271,49 @@ TEST(Wayland, TheSaverIsOverPanelsLeavesFullScreenAloneAndMakesWayForTheLock)
     EXPECT_EQ(light(screen), 0) << "the panel shows through the saver";
     const std::unique_ptr<testprocess::Process> notification =
         sway.Start({"gtk-layer-demo", "-l", "overlay"}, ErrorsFile());
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(3s);
     census = look();
     EXPECT_EQ(light(screen), 0) << "the notification shows through the saver";
     EXPECT_TRUE(BothEffects(census));
     const std::optional<waylandtest::View> during = sway.FindView(PARTICULES_APP_ID, 1s);
     ASSERT_TRUE(during);
     EXPECT_TRUE(during->fullScreen) << "the saver took the full screen";
-
-    // A lock screen of plain green, a colour that the animation never draws.
-    const std::unique_ptr<testprocess::Process> lock = sway.Start({"swaylock", "-c", "00ff00"}, ErrorsFile());
-    EXPECT_EQ(saver.process->Wait(20s), std::optional<int>(0)) << "the saver stays over the lock";
-    long green = 0;
-    for (int i = 0; i < 100 && green < 1280L * 720 * 9 / 10; ++i) {
-        std::this_thread::sleep_for(100ms);
-        screen = sway.Capture();
-        green = std::count(screen.pixels.begin(), screen.pixels.end(), 0x00FF00u);
-    }
-    EXPECT_GE(green, 1280L * 720 * 9 / 10) << "the lock screen is not in sight";
-    lock->Signal(SIGKILL);
-    lock->Wait(20s);
+    saver.process->Signal(SIGTERM);
+    EXPECT_EQ(saver.process->Wait(20s), std::optional<int>(0));
     const std::optional<waylandtest::View> after = sway.FindView(PARTICULES_APP_ID, 1s);
     ASSERT_TRUE(after);
     EXPECT_TRUE(after->fullScreen) << "the window left full screen is no longer";
+    EXPECT_EQ(scratch::Read(saver.errors), "");
+}
+
+// A lock screen started while the saver is up takes the keyboard, and the
+// saver ends, leaving the lock in sight.
+TEST(Wayland, TheSaverMakesWayForALockScreen)
+{
+    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    // A keyboard on the seat, as every session has (wtype's, which types
+    // nothing for two minutes).
+    const std::unique_ptr<testprocess::Process> keyboard = sway.Start({"wtype", "-s", "120000", "a"}, ErrorsFile());
+    Program saver(sway, {"--saver"});
+    bool covered = false;
+    for (int i = 0; i < 200 && !covered; ++i) {
+        std::this_thread::sleep_for(100ms);
+        covered = sway.Covered(kDesktopColour);
+    }
+    ASSERT_TRUE(covered) << scratch::Read(saver.errors);
+    // A lock screen of plain green, a colour that the animation never draws.
+    const std::string locker = ErrorsFile();
+    const std::unique_ptr<testprocess::Process> lock = sway.Start({"swaylock", "-c", "00ff00"}, locker);
+    EXPECT_EQ(saver.process->Wait(40s), std::optional<int>(0))
+        << "the saver stays over the lock; swaylock " << (lock->Wait(0ms) ? "ended" : "runs") << " and said "
+        << scratch::Read(locker);
+    long green = 0;
+    for (int i = 0; i < 100 && green < 1280L * 720 * 9 / 10; ++i) {
+        std::this_thread::sleep_for(100ms);
+        const waylandtest::Image screen = sway.Capture();
+        green = std::count(screen.pixels.begin(), screen.pixels.end(), 0x00FF00u);
+    }
+    EXPECT_GE(green, 1280L * 720 * 9 / 10) << "the lock screen is not in sight";
     EXPECT_EQ(scratch::Read(saver.errors), "");
 }
 
@@ -401,8 +411,9 @@ TEST(Wayland, ACompositorThatLeavesDecorationsToTheClientGetsLibdecorsFrame)
 {
     Compositor cage(Compositor::Kind::Cage);
     Program program(cage, {}, {{"WAYLAND_DEBUG", "client"}});
+    // Until the window's geometry is set, a while after its first buffer.
     std::string sent;
-    for (int attempt = 0; attempt < 100 && sent.find(".attach(wl_buffer@") == std::string::npos; ++attempt) {
+    for (int attempt = 0; attempt < 100 && sent.find("set_window_geometry(0, -") == std::string::npos; ++attempt) {
         std::this_thread::sleep_for(100ms);
         sent = scratch::Read(program.errors);
     }

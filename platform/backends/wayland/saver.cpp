@@ -186,7 +186,7 @@ void TouchCancelled(void* /*data*/, wl_touch* /*touch*/) {}
 }  // namespace
 
 zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* surface, wl_output* output,
-                                      const std::string& name)
+                                      const std::string& name, bool keys)
 {
     zwlr_layer_surface_v1* layer =
         zwlr_layer_shell_v1_get_layer_surface(layers, surface, output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, name.c_str());
@@ -194,20 +194,21 @@ zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* s
                                                 ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_size(layer, 0, 0);
     zwlr_layer_surface_v1_set_exclusive_zone(layer, -1);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(layer, 1);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer, keys ? 1 : 0);
     return layer;
 }
 
 // The listeners' events that end the saver reach its state, so they are
 // the class's own.
 struct SaverEvents {
-    // The keyboard leaves the saver's surfaces for a lock screen (or for a
-    // window that the compositor puts above them): from one of them to
-    // another, the leave comes with the enter that follows it.
-    static void KeyboardEntered(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
+    // Only the animation's surface takes the keyboard, so that it leaves
+    // for another program's: a lock screen's, or a window that the
+    // compositor puts above the saver. The compositor may give it back at
+    // once (sway 1.7 does, to the older overlay surface, while the lock's
+    // comes up), so the first leave counts.
+    static void KeyboardEntered(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
                                 wl_surface* /*surface*/, wl_array* /*keys*/)
     {
-        SaverOf(data).keyboardAway_ = false;
     }
     static void KeyboardLeft(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/)
     {
@@ -327,7 +328,7 @@ WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* 
         cover->ended = &ended;
         cover->surface = wl_compositor_create_surface(compositor);
         if (layers != nullptr) {
-            cover->layer = OverlaySurface(layers, cover->surface, output, appId);
+            cover->layer = OverlaySurface(layers, cover->surface, output, appId, false);
             zwlr_layer_surface_v1_add_listener(cover->layer, &kLayerCoverListener, cover.get());
             wl_surface_commit(cover->surface);
             covers_.push_back(std::move(cover));

@@ -30,9 +30,10 @@ namespace platform {
 // Gives `surface` its place as a saver's over `output` (null: the
 // compositor's choice): the overlay layer, named `name`, holding to all
 // four edges so that it fills the output, over the zones that panels keep,
-// with every key. Its configure is the caller's to listen to.
+// and with every key where `keys` says (one surface of the saver's only).
+// Its configure is the caller's to listen to.
 zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* surface, wl_output* output,
-                                      const std::string& name);
+                                      const std::string& name, bool keys);
 
 class WaylandSaver {
 public:
@@ -53,7 +54,7 @@ public:
 
     // Whether the keyboard, once it was the saver's, has gone to another
     // surface: a lock screen's, which the saver leaves room for by
-    // ending. Read once the events at hand are handled.
+    // ending.
     bool LostTheKeyboard() const { return keyboardAway_; }
 
     struct Cover;

@@ -755,8 +755,8 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
             MeasureDecorations(window.decorated, window);
         } else if (state.saver && state.layers != nullptr) {
             const auto& outputs = state.outputs;
-            window.layer =
-                OverlaySurface(state.layers, window.surface, outputs.empty() ? nullptr : outputs.front(), state.appId);
+            window.layer = OverlaySurface(state.layers, window.surface, outputs.empty() ? nullptr : outputs.front(),
+                                          state.appId, true);
             zwlr_layer_surface_v1_add_listener(window.layer, &kLayerListener, &window);
             if (state.covers == nullptr) {
                 state.covers = std::make_unique<WaylandSaver>(
