@@ -5,7 +5,7 @@
 //
 // What it does:
 // - placements: the designed window, full screen, the root and another program's window (X11)
-// - full screen: a borderless window over the first display; Escape or q end it
+// - full screen: a borderless window over the first display; Escape, q or a click end it
 // - saver: one window over every monitor, the keyboard grabbed; any input ends it (a jitter aside)
 // - idle: MIT-SCREEN-SAVER's idle time
 // - icon: _NET_WM_ICON at every size of the icon set, 16 to 256
@@ -123,7 +123,8 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
 
 // A screen saver ends at a key, a click, or a move (saver_pointer.h); a
 // full screen of the window's own, at Escape or q, as the layout places
-// them.
+// them, or at a click, for a window manager that keeps the keyboard from
+// a new window (mutter may).
 bool EndsOnInput(const SDL_Event& event)
 {
     const auto& windows = TheState().windows;
@@ -133,13 +134,15 @@ bool EndsOnInput(const SDL_Event& event)
             return w->endsOnInput || (w->placement == TPlacement::TKind::FullScreen &&
                                       (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_q));
         });
-    // The wheel (X11's buttons 4 to 7) and a touch end a saver as a click
-    // does.
+    // A touch ends a saver, or a full screen, as a click does; the wheel
+    // (X11's buttons 4 to 7), a saver only.
     case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+        return std::any_of(windows.begin(), windows.end(), [](const SdlWindow* w) {
+            return w->endsOnInput || w->placement == TPlacement::TKind::FullScreen;
+        });
     case SDL_MOUSEWHEEL:
-    case SDL_FINGERDOWN: {
         return std::any_of(windows.begin(), windows.end(), [](const SdlWindow* w) { return w->endsOnInput; });
-    }
     case SDL_MOUSEMOTION: {
         SdlWindow* window = FindWindow(event.motion.windowID);
         return window != nullptr && window->endsOnInput && window->pointer.MovedTo(event.motion.x, event.motion.y);
