@@ -83,6 +83,22 @@ Image ReadPng(const std::string& file)
     return image;
 }
 
+// LeakSanitizer's options for the program built with it: the third-party
+// libraries' leaks of lsan.supp, where the compositor's user may read it;
+// their stacks unwound in full, as those libraries keep no frame pointers
+// and the suppressions name their functions.
+const std::string& LeakSuppressions()
+{
+    static const std::string options = [] {
+        std::string copy = scratch::File("lsan.supp");
+        std::filesystem::copy_file(PARTICULES_LSAN_SUPPRESSIONS, copy,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(copy, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+        return "suppressions=" + copy + ":print_suppressions=0:fast_unwind_on_malloc=0";
+    }();
+    return options;
+}
+
 // The helper that asks GNOME Shell and KWin (desktop_shell.py), where the
 // compositor's user may read it.
 const std::string& Shell()
@@ -274,6 +290,7 @@ std::unique_ptr<Process> Compositor::Start(std::vector<std::string> argv, const 
                                    "--clear-groups", "--"});
     }
     Environment environment = name_.empty() ? Environment{} : ClientEnvironment();
+    environment.emplace_back("LSAN_OPTIONS", LeakSuppressions());
     environment.insert(environment.end(), extra.begin(), extra.end());
     return std::make_unique<Process>(argv, display, stderrPath, stdoutPath, environment);
 }

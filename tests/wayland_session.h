@@ -68,7 +68,8 @@ public:
     Environment ClientEnvironment() const;
 
     // Starts `argv` as the compositor's user, in its session, with DISPLAY
-    // set to `display` (unset when empty) and `extra` in its environment.
+    // set to `display` (unset when empty) and `extra` in its environment,
+    // and LeakSanitizer told of the third-party leaks of lsan.supp.
     std::unique_ptr<Process> Start(std::vector<std::string> argv, const std::string& stderrPath,
                                    const std::string& display = {}, const Environment& extra = {},
                                    const std::string& stdoutPath = {}) const;

@@ -474,14 +474,8 @@ TEST(Wayland, AWestonWithNoInputDevicesShowsTheWindow)
 {
     Compositor weston(Compositor::Kind::Weston);
     const std::string log = ErrorsFile();
-    // Where the compositor's user can read them.
-    const std::string suppressions = scratch::File("lsan.supp");
-    std::filesystem::copy_file(PARTICULES_LSAN_SUPPRESSIONS, suppressions,
-                               std::filesystem::copy_options::overwrite_existing);
-    std::filesystem::permissions(suppressions, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
-    const std::unique_ptr<testprocess::Process> program = weston.Start(
-        {Compositor::Program()}, log, {},
-        {{"WAYLAND_DEBUG", "client"}, {"LSAN_OPTIONS", "suppressions=" + suppressions + ":print_suppressions=0"}});
+    const std::unique_ptr<testprocess::Process> program =
+        weston.Start({Compositor::Program()}, log, {}, {{"WAYLAND_DEBUG", "client"}});
     std::string sent;
     std::size_t attached = 0;
     for (int attempt = 0; attempt < 200; ++attempt) {
