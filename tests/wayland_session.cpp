@@ -84,9 +84,7 @@ Image ReadPng(const std::string& file)
 }
 
 // LeakSanitizer's options for the program built with it: the third-party
-// libraries' leaks of lsan.supp, where the compositor's user may read it;
-// their stacks unwound in full, as those libraries keep no frame pointers
-// and the suppressions name their functions.
+// libraries' leaks of lsan.supp, where the compositor's user may read it.
 const std::string& LeakSuppressions()
 {
     static const std::string options = [] {
@@ -94,7 +92,7 @@ const std::string& LeakSuppressions()
         std::filesystem::copy_file(PARTICULES_LSAN_SUPPRESSIONS, copy,
                                    std::filesystem::copy_options::overwrite_existing);
         std::filesystem::permissions(copy, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
-        return "suppressions=" + copy + ":print_suppressions=0:fast_unwind_on_malloc=0";
+        return "suppressions=" + copy + ":print_suppressions=0";
     }();
     return options;
 }
