@@ -260,6 +260,14 @@ std::vector<std::string> Compositor::Desktop(Environment& environment) const
 
 Compositor::~Compositor()
 {
+    // Cage's one client outlives it: it goes first.
+    if (kind_ == Kind::Cage && server_) {
+        const std::string pid = std::to_string(server_->Pid());
+        std::istringstream children(scratch::Read("/proc/" + pid + "/task/" + pid + "/children"));
+        for (int child = 0; children >> child;) {
+            kill(child, SIGKILL);
+        }
+    }
     server_.reset();
     busDaemon_.reset();
     std::error_code ignored;
