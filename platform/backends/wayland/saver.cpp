@@ -10,7 +10,6 @@
 #include <wlr-layer-shell-unstable-v1-client.h>
 #include <xdg-shell-client.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -139,8 +138,8 @@ void LayerCoverConfigured(void* data, zwlr_layer_surface_v1* layer, std::uint32_
 {
     auto& cover = *static_cast<Cover*>(data);
     zwlr_layer_surface_v1_ack_configure(layer, serial);
-    cover.pendingWidth = static_cast<std::int32_t>(std::min<std::uint32_t>(width, INT32_MAX));
-    cover.pendingHeight = static_cast<std::int32_t>(std::min<std::uint32_t>(height, INT32_MAX));
+    cover.pendingWidth = LayerSide(width);
+    cover.pendingHeight = LayerSide(height);
     Paint(cover);
 }
 

@@ -35,6 +35,14 @@ namespace platform {
 zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* surface, wl_output* output,
                                       const std::string& name, bool keys);
 
+// A side of a layer surface's configure (an unsigned number) as a buffer's
+// side: the largest one a surface can have where it is larger, which the
+// caller then refuses as too large.
+inline std::int32_t LayerSide(std::uint32_t side)
+{
+    return static_cast<std::int32_t>(side < INT32_MAX ? side : INT32_MAX);
+}
+
 class WaylandSaver {
 public:
     // Covers `outputs` in black, each cover an overlay-layer surface named

@@ -411,8 +411,8 @@ void LayerConfigured(void* data, zwlr_layer_surface_v1* layer, std::uint32_t ser
 {
     auto& window = *static_cast<WaylandWindow*>(data);
     zwlr_layer_surface_v1_ack_configure(layer, serial);
-    window.pendingWidth = static_cast<std::int32_t>(std::min<std::uint32_t>(width, INT32_MAX));
-    window.pendingHeight = static_cast<std::int32_t>(std::min<std::uint32_t>(height, INT32_MAX));
+    window.pendingWidth = LayerSide(width);
+    window.pendingHeight = LayerSide(height);
     Guarded([&window] { Configured(window); });
 }
 
