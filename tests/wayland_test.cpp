@@ -239,9 +239,9 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
 }
 
 // The saver's surfaces are of the overlay layer: over a panel of the top
-// layer, which shows through no pixel, and over a notification that comes
-// on the overlay layer while it is up; beside a window left full screen,
-// which stays full screen.
+// layer, which shows through no pixel; beside a window left full screen,
+// which stays full screen. (Within the overlay layer, sway 1.7 stacks as it
+// will: another overlay client may be above or below.)
 TEST(Wayland, TheSaverIsOverPanelsAndLeavesFullScreenAlone)
 {
     Compositor sway(Compositor::Kind::Sway, kDesktop);
@@ -267,13 +267,9 @@ TEST(Wayland, TheSaverIsOverPanelsAndLeavesFullScreenAlone)
         screen = sway.Capture();
         return CountPixels(screen.pixels, screen.width, screen.height);
     };
-    Census census = CaptureUntil(look, 20s, [&](const Census& c) { return BothEffects(c) && light(screen) == 0; });
+    const Census census =
+        CaptureUntil(look, 20s, [&](const Census& c) { return BothEffects(c) && light(screen) == 0; });
     EXPECT_EQ(light(screen), 0) << "the panel shows through the saver";
-    const std::unique_ptr<testprocess::Process> notification =
-        sway.Start({"gtk-layer-demo", "-l", "overlay"}, ErrorsFile());
-    std::this_thread::sleep_for(3s);
-    census = look();
-    EXPECT_EQ(light(screen), 0) << "the notification shows through the saver";
     EXPECT_TRUE(BothEffects(census));
     const std::optional<waylandtest::View> during = sway.FindView(PARTICULES_APP_ID, 1s);
     ASSERT_TRUE(during);

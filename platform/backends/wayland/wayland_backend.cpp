@@ -109,8 +109,8 @@ struct State {
     xdg_wm_base* shell = nullptr;
     libdecor* decorator = nullptr;
     // Where the compositor has it, a saver's surfaces are in its overlay
-    // layer: over panels and notifications, leaving full-screen windows
-    // as they are, and under a lock screen.
+    // layer: over panels and top-layer notifications, leaving full-screen
+    // windows as they are.
     zwlr_layer_shell_v1* layers = nullptr;
     // Every output, in the order the compositor announced them; the seat,
     // bound for full screen only: a screen saver's input ends it, and
