@@ -17,7 +17,7 @@ PACKAGES_WINDOWS=(g++-mingw-w64-i686 wixl)
 # their tools; xdotool and wtype, which type and click.
 PACKAGES_TEST=(xvfb xauth openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils appstream lintian xscreensaver
                wine wine32:i386 chromium sway swayidle grim weston wtype xdotool i3-wm
-               gnome-shell kwin-wayland cage dbus-daemon python3-gi gtk-layer-shell-examples swaylock x11-xserver-utils)
+               gnome-shell kwin-wayland cage dbus-daemon python3-gi swaylock x11-xserver-utils)
 # The WebAssembly build: clang 14 for wasm32-wasi with its C and C++
 # libraries, and lld; Python's markdown renders the page's documents.
 # Node.js runs its programs and serves the page.

@@ -238,42 +238,26 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
     EXPECT_EQ(scratch::Read(program.errors), "");
 }
 
-// The saver's surfaces are of the overlay layer: over a panel of the top
-// layer, which shows through no pixel; beside a window left full screen,
-// which stays full screen. (Within the overlay layer, sway 1.7 stacks as it
-// will: another overlay client may be above or below.)
-TEST(Wayland, TheSaverIsOverPanelsAndLeavesFullScreenAlone)
+// The saver's surfaces are of the overlay layer, not windows: a window
+// left full screen (a video) stays full screen under it and after it, and
+// sway's tree holds no other. (Within the overlay layer, sway 1.7 stacks
+// other clients above or below it as it will; and a full-screen window
+// hides the top layer itself, so panels tell nothing here.)
+TEST(Wayland, TheSaverLeavesFullScreenAlone)
 {
     Compositor sway(Compositor::Kind::Sway, kDesktop);
-    const auto light = [](const waylandtest::Image& screen) {
-        return std::count_if(screen.pixels.begin(), screen.pixels.end(), [](std::uint32_t pixel) {
-            return (pixel >> 16 & 0xFF) > 0xC0 && (pixel >> 8 & 0xFF) > 0xC0 && (pixel & 0xFF) > 0xC0;
-        });
-    };
-    // A light grey box in the middle of the output.
-    const std::unique_ptr<testprocess::Process> panel = sway.Start({"gtk-layer-demo", "-l", "top"}, ErrorsFile());
-    waylandtest::Image screen;
-    for (int i = 0; i < 200 && light(screen) < 10000; ++i) {
-        std::this_thread::sleep_for(100ms);
-        screen = sway.Capture();
-    }
-    ASSERT_GE(light(screen), 10000) << "the panel did not show";
     Program fullScreen(sway, {"--fullscreen"});
     const std::optional<waylandtest::View> video = sway.FindView(PARTICULES_APP_ID, 30s);
     ASSERT_TRUE(video && video->fullScreen);
 
     Program saver(sway, {"--saver"});
-    const auto look = [&] {
-        screen = sway.Capture();
-        return CountPixels(screen.pixels, screen.width, screen.height);
-    };
-    const Census census =
-        CaptureUntil(look, 20s, [&](const Census& c) { return BothEffects(c) && light(screen) == 0; });
-    EXPECT_EQ(light(screen), 0) << "the panel shows through the saver";
-    EXPECT_TRUE(BothEffects(census));
-    const std::optional<waylandtest::View> during = sway.FindView(PARTICULES_APP_ID, 1s);
-    ASSERT_TRUE(during);
-    EXPECT_TRUE(during->fullScreen) << "the saver took the full screen";
+    // Time to show it, even for a program built with the sanitizers on a
+    // busy machine.
+    std::this_thread::sleep_for(5s);
+    ASSERT_EQ(saver.process->Wait(0ms), std::nullopt) << scratch::Read(saver.errors);
+    const std::vector<waylandtest::View> during = sway.Views();
+    ASSERT_EQ(during.size(), 1u) << "the saver is a window";
+    EXPECT_TRUE(during.front().fullScreen) << "the saver took the full screen";
     saver.process->Signal(SIGTERM);
     EXPECT_EQ(saver.process->Wait(20s), std::optional<int>(0));
     const std::optional<waylandtest::View> after = sway.FindView(PARTICULES_APP_ID, 1s);
