@@ -14,9 +14,6 @@ namespace {
 
 constexpr char kMonitor[] = "org.gnome.Mutter.IdleMonitor";
 constexpr char kMonitorPath[] = "/org/gnome/Mutter/IdleMonitor/Core";
-constexpr char kSession[] = "org.gnome.SessionManager";
-// GsmInhibitorFlag: the session is not to be marked idle.
-constexpr std::uint32_t kInhibitIdle = 8;
 constexpr int kReplyTimeout = 5000;
 
 struct Unref {
@@ -50,7 +47,7 @@ Message MonitorCall(const char* method)
 
 }  // namespace
 
-GnomeIdle::GnomeIdle(std::uint64_t milliseconds, const std::string& compositor) : milliseconds_(milliseconds)
+GnomeIdle::GnomeIdle(std::uint64_t milliseconds, const std::string& compositor)
 {
     const std::string offers =
         "the Wayland compositor at " + compositor + " offers neither ext-idle-notify-v1 nor org_kde_kwin_idle, and ";
@@ -73,7 +70,7 @@ GnomeIdle::GnomeIdle(std::uint64_t milliseconds, const std::string& compositor) 
                        "path='/org/gnome/Mutter/IdleMonitor/Core'",
                        nullptr);
     Message add = MonitorCall("AddIdleWatch");
-    dbus_uint64_t interval = milliseconds_;
+    dbus_uint64_t interval = milliseconds;
     dbus_message_append_args(add.get(), DBUS_TYPE_UINT64, &interval, DBUS_TYPE_INVALID);
     const Message reply = Call(bus_, std::move(add), "GNOME's IdleMonitor did not set a watch");
     dbus_uint32_t id = 0;
@@ -94,36 +91,10 @@ GnomeIdle::~GnomeIdle()
     dbus_connection_unref(bus_);
 }
 
-std::uint64_t GnomeIdle::IdleTime()
-{
-    const Message reply = Call(bus_, MonitorCall("GetIdletime"), "GNOME's IdleMonitor did not say the idle time");
-    dbus_uint64_t idle = 0;
-    dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_UINT64, &idle, DBUS_TYPE_INVALID);
-    return idle;
-}
-
-bool GnomeIdle::Inhibited()
-{
-    if (dbus_bus_name_has_owner(bus_, kSession, nullptr) == 0) {
-        return false;
-    }
-    Message ask(dbus_message_new_method_call(kSession, "/org/gnome/SessionManager", kSession, "IsInhibited"));
-    dbus_uint32_t flags = kInhibitIdle;
-    dbus_message_append_args(ask.get(), DBUS_TYPE_UINT32, &flags, DBUS_TYPE_INVALID);
-    const Message reply =
-        Call(bus_, std::move(ask), "GNOME's session manager did not say whether idleness is inhibited");
-    dbus_bool_t inhibited = FALSE;
-    dbus_message_get_args(reply.get(), nullptr, DBUS_TYPE_BOOLEAN, &inhibited, DBUS_TYPE_INVALID);
-    return inhibited != FALSE;
-}
-
 bool GnomeIdle::WaitForIdle(int quit)
 {
     int fd = -1;
     dbus_connection_get_unix_fd(bus_, &fd);
-    // While an inhibitor holds the seat's idle time back, it is asked
-    // again each watch's length: the watch fires once an idle time.
-    bool held = false;
     for (;;) {
         dbus_connection_read_write(bus_, 0);
         while (DBusMessage* raw = dbus_connection_pop_message(bus_)) {
@@ -131,22 +102,14 @@ bool GnomeIdle::WaitForIdle(int quit)
             dbus_uint32_t id = 0;
             if (dbus_message_is_signal(raw, kMonitor, "WatchFired") != 0 &&
                 dbus_message_get_args(raw, nullptr, DBUS_TYPE_UINT32, &id, DBUS_TYPE_INVALID) != 0 && id == watch_) {
-                held = Inhibited();
-                if (!held) {
-                    return true;
-                }
+                return true;
             }
         }
         if (dbus_connection_get_is_connected(bus_) == 0) {
             Fail("the session bus went away");
         }
-        if (held && IdleTime() < milliseconds_) {
-            held = false;
-        } else if (held && !Inhibited()) {
-            return true;
-        }
         pollfd fds[2] = {{fd, POLLIN, 0}, {quit, POLLIN, 0}};
-        poll(fds, 2, held ? static_cast<int>(milliseconds_) : -1);
+        poll(fds, 2, -1);
         if ((fds[1].revents & POLLIN) != 0) {
             return false;
         }

@@ -1,8 +1,9 @@
 // Whether the seat is idle on GNOME, whose compositor tells Wayland
 // clients nothing of it: mutter's IdleMonitor on the session bus
 // (org.gnome.Mutter.IdleMonitor), asked through libdbus, which SDL loads
-// already, so that it adds no library to the process. Where GNOME's
-// session manager runs, its idle inhibitors (a video player's) are obeyed.
+// already, so that it adds no library to the process. The monitor holds
+// its watches back itself while GNOME's session manager has an idle
+// inhibitor (a video player's).
 #pragma once
 
 #include <cstdint>
@@ -23,18 +24,14 @@ public:
     GnomeIdle(const GnomeIdle&) = delete;
     GnomeIdle& operator=(const GnomeIdle&) = delete;
 
-    // Blocks until the seat's idle time next reaches the watch's and no
-    // inhibitor holds idleness back, and returns true; false as soon as
+    // Blocks until the seat's idle time next reaches the watch's, and
+    // returns true; false as soon as
     // `quit` (a file, such as a signalfd) can be read. Throws
     // EPlatformError when the bus goes away.
     bool WaitForIdle(int quit);
 
 private:
-    std::uint64_t IdleTime();
-    bool Inhibited();
-
     DBusConnection* bus_ = nullptr;
-    std::uint64_t milliseconds_ = 0;
     std::uint32_t watch_ = 0;
 };
 
