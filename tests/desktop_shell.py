@@ -10,6 +10,9 @@ client area.
         its client area to FILE as a PNG; status 1 if there is no such window
     desktop_shell.py gnome key
         types a key on GNOME's remote-desktop keyboard
+    desktop_shell.py kwin lock
+        locks the session, and waits up to 20 s for the lock screen to be up;
+        status 1 if it never is
 
 The outer size is the window's geometry as the compositor has it: with a
 title bar that the client draws, without one that the compositor draws.
@@ -23,7 +26,7 @@ import zlib
 
 from gi.repository import Gio, GLib
 
-SERVICES = {'gnome': 'org.gnome.Shell.Screenshot', 'kwin': 'org.kde.KWin'}
+SERVICES = {'gnome': ('org.gnome.Shell.Screenshot', 'org.gnome.SessionManager'), 'kwin': ('org.kde.KWin',)}
 
 
 def call(bus, service, path, interface, method, arguments=None, fds=None, timeout=20000):
@@ -131,9 +134,20 @@ def gnome_key(bus):
     call(bus, desktop, session, desktop + '.Session', 'Stop')
 
 
+def kwin_lock(bus):
+    saver = ('org.freedesktop.ScreenSaver', '/ScreenSaver', 'org.freedesktop.ScreenSaver')
+    call(bus, *saver, 'Lock')
+    deadline = time.monotonic() + 20
+    while not call(bus, *saver, 'GetActive')[0]:
+        if time.monotonic() > deadline:
+            sys.exit('kwin: the lock screen never came up')
+        time.sleep(0.1)
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window', 'key'):
-        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | key')
+    if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window', 'key',
+                                                                          'lock'):
+        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | gnome key | kwin lock')
     desktop = sys.argv[1]
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     if sys.argv[2] == 'key':
@@ -141,9 +155,14 @@ def main():
             sys.exit('kwin: no keys to type')
         gnome_key(bus)
         return
+    if sys.argv[2] == 'lock':
+        if desktop != 'kwin':
+            sys.exit('gnome: no lock screen here')
+        kwin_lock(bus)
+        return
     if sys.argv[2] == 'ready':
         deadline = time.monotonic() + 60
-        while not owned(bus, SERVICES[desktop]):
+        while not all(owned(bus, name) for name in SERVICES[desktop]):
             if time.monotonic() > deadline:
                 sys.exit(desktop + ': its services never came up')
             time.sleep(0.1)

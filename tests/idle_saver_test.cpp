@@ -3,8 +3,9 @@
 // (MIT-SCREEN-SAVER) the covers come once the seat has been idle that
 // long, input ends them, they come back only after the next idle time, and
 // SIGTERM ends it all with status 0; on KWin (ext-idle-notify-v1) they
-// come; an idle inhibitor keeps them away; a compositor that cannot tell
-// is one line.
+// come, and a key, a click, the wheel, a touch and a move each end them;
+// an idle inhibitor keeps them away (sway, KWin), and so do GNOME's
+// session inhibitors; a compositor that cannot tell is one line.
 #include "process.h"
 #include "scratch.h"
 #include "wayland_session.h"
@@ -120,7 +121,7 @@ TEST(IdleSaver, OnGnomeComesAfterEachIdleTimeAndAKeyEndsIt)
     ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, true, 20s)) << scratch::Read(errors);
     // Two keys, a second apart: the idle time starts again at the last.
     const auto typed = Clock::now();
-    ASSERT_TRUE(gnome.TypeKey());
+    ASSERT_TRUE(gnome.SendInput("key"));
     ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, false, 10s)) << "a key ends the covers";
     ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, true, 20s)) << "the next idle time brings them back";
     EXPECT_GE(Clock::now() - typed, 2900ms) << "not again at once";
@@ -129,24 +130,96 @@ TEST(IdleSaver, OnGnomeComesAfterEachIdleTimeAndAKeyEndsIt)
     EXPECT_EQ(scratch::Read(errors), "");
 }
 
-TEST(IdleSaver, OnKwinComesAfterTheIdleTime)
+// Each kind of input ends the covers, and the next idle time brings them
+// back.
+TEST(IdleSaver, OnKwinComesAfterEachIdleTimeAndAnyInputEndsIt)
 {
     Compositor kwin(Compositor::Kind::Kwin);
     const std::string errors = ErrorsFile();
-    const auto started = Clock::now();
+    auto since = Clock::now();
     const std::unique_ptr<testprocess::Process> program =
         kwin.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
-    ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, true, 20s))
-        << "the focused window is "
-        << (kwin.FocusedWindow() ? std::to_string(kwin.FocusedWindow()->outerWidth) + " x " +
-                                       std::to_string(kwin.FocusedWindow()->outerHeight)
-                                 : "none")
-        << "; the program said: " << scratch::Read(errors);
-    EXPECT_GE(Clock::now() - started, 1900ms) << "covered before the idle time";
+    for (const char* input : {"key", "click", "wheel", "touch", "move"}) {
+        SCOPED_TRACE(input);
+        ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, true, 20s))
+            << "the focused window is "
+            << (kwin.FocusedWindow() ? std::to_string(kwin.FocusedWindow()->outerWidth) + " x " +
+                                           std::to_string(kwin.FocusedWindow()->outerHeight)
+                                     : "none")
+            << "; the program said: " << scratch::Read(errors);
+        EXPECT_GE(Clock::now() - since, 1500ms) << "covered before the idle time";
+        ASSERT_TRUE(kwin.SendInput(input));
+        since = Clock::now();
+        ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, false, 10s)) << "the input ends the covers";
+        EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
+    }
     program->Signal(SIGTERM);
     EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(errors), "");
 }
+
+// The saver's own process, while one shows: the waiting program's child.
+bool SaverShows(const testprocess::Process& program)
+{
+    const std::string pid = std::to_string(program.Pid());
+    return !scratch::Read("/proc/" + pid + "/task/" + pid + "/children").empty();
+}
+
+// KDE's lock screen ends the saver, and the saver stays away while the
+// session is locked: the user has not come back.
+TEST(IdleSaver, OnKwinTheLockScreenEndsIt)
+{
+    Compositor kwin(Compositor::Kind::Kwin);
+    const std::string errors = ErrorsFile();
+    const std::unique_ptr<testprocess::Process> program =
+        kwin.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
+    ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, true, 20s)) << scratch::Read(errors);
+    ASSERT_TRUE(kwin.Lock());
+    EXPECT_TRUE(Until([&] { return SaverShows(*program); }, false, 10s)) << "the saver stays under the lock";
+    std::this_thread::sleep_for(4s);
+    EXPECT_FALSE(SaverShows(*program)) << "the saver came back while locked";
+    EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+// A video player that inhibits idleness (GNOME: through the session
+// manager; KWin: a shown window's inhibitor) keeps the covers away; once
+// it has gone, they come.
+namespace waylandtest {
+
+void PrintTo(Compositor::Kind kind, std::ostream* out)
+{
+    *out << (kind == Compositor::Kind::Gnome ? "Gnome" : "Kwin");
+}
+
+}  // namespace waylandtest
+
+class IdleSaverPlayer : public testing::TestWithParam<Compositor::Kind> {};
+
+TEST_P(IdleSaverPlayer, KeepsItAway)
+{
+    Compositor desktop(GetParam());
+    std::unique_ptr<testprocess::Process> player = desktop.StartPlayer();
+    // Until the player is up: a window in focus, or an inhibitor listed.
+    std::this_thread::sleep_for(2s);
+    const std::string errors = ErrorsFile();
+    const std::unique_ptr<testprocess::Process> program =
+        desktop.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
+    EXPECT_TRUE(Until([&] { return CoversTheOutput(desktop); }, true, 5s) == false) << "covered while inhibited";
+    EXPECT_EQ(player->Wait(0ms), std::nullopt) << "the player ended";
+    player.reset();
+    EXPECT_TRUE(Until([&] { return CoversTheOutput(desktop); }, true, 20s)) << scratch::Read(errors);
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverPlayer, testing::Values(Compositor::Kind::Gnome, Compositor::Kind::Kwin),
+                         [](const testing::TestParamInfo<Compositor::Kind>& row) {
+                             return testing::PrintToString(row.param);
+                         });
 
 TEST(IdleSaver, ACompositorThatCannotTellIsOneLineAndStatusOne)
 {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -110,6 +111,20 @@ const std::string& Shell()
     return shell;
 }
 
+// The tests' KWin client (kwin_client.cpp), where the compositor's user
+// may run it.
+const std::string& KwinClient()
+{
+    static const std::string client = [] {
+        std::string copy = scratch::File("kwin_client");
+        std::filesystem::copy_file(PARTICULES_KWIN_CLIENT, copy);
+        std::filesystem::permissions(copy, std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                               std::filesystem::perms::others_exec);
+        return std::filesystem::canonical(copy).string();
+    }();
+    return client;
+}
+
 const char* DesktopName(Compositor::Kind kind)
 {
     return kind == Compositor::Kind::Gnome ? "gnome" : "kwin";
@@ -173,6 +188,9 @@ Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs) : 
         StartBus();
         socket = kind == Kind::Gnome ? "wayland-gnome" : "wayland-kwin";
         argv = Desktop(environment);
+        if (kind == Kind::Gnome) {
+            StartSessionManager(environment);
+        }
         break;
     }
     server_ = Start(argv, errors_, {}, environment);
@@ -222,6 +240,21 @@ void Compositor::StartBus()
     }
 }
 
+// GNOME's session manager, as the session starts it, for a session of
+// no programs of its own: none of its own session's, and no autostart
+// entries.
+void Compositor::StartSessionManager(const Environment& environment)
+{
+    const std::filesystem::path sessions = runtime_ / "share" / "gnome-session" / "sessions";
+    std::filesystem::create_directories(sessions);
+    std::ofstream(sessions / "tests.session") << "[GNOME Session]\nName=Tests\nRequiredComponents=\n";
+    std::filesystem::create_directories(runtime_ / "autostart-none");
+    Environment own = environment;
+    own.emplace_back("XDG_CONFIG_DIRS", (runtime_ / "autostart-none").string());
+    sessionManager_ = Start({"/usr/libexec/gnome-session-binary", "--builtin", "--session=tests"},
+                            NewFile("gnome-session") + ".err", {}, own);
+}
+
 // GNOME Shell's or KWin's command line, and what it needs in its
 // environment.
 std::vector<std::string> Compositor::Desktop(Environment& environment) const
@@ -253,8 +286,14 @@ std::vector<std::string> Compositor::Desktop(Environment& environment) const
         return copy;
     }();
     environment.emplace_back("KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1");
-    return {kwin,       "--virtual",    "--no-lockscreen", "--no-global-shortcuts",
-            "--socket", "wayland-kwin", "--width",         "1280",
+    // Fake input is for the programs that a desktop entry allows.
+    const std::filesystem::path applications = runtime_ / "share" / "applications";
+    std::filesystem::create_directories(applications);
+    std::ofstream(applications / "kwin-client.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Tests\nExec=" << KwinClient()
+        << "\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n";
+    environment.emplace_back("XDG_DATA_DIRS", (runtime_ / "share").string() + ":/usr/share");
+    return {kwin,       "--virtual", "--no-global-shortcuts", "--socket", "wayland-kwin", "--width", "1280",
             "--height", "720"};
 }
 
@@ -269,6 +308,7 @@ Compositor::~Compositor()
         }
     }
     server_.reset();
+    sessionManager_.reset();
     busDaemon_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(runtime_, ignored);
@@ -389,9 +429,37 @@ bool Compositor::Covered(std::uint32_t desktop) const
     return screen.width > 0 && std::find(screen.pixels.begin(), screen.pixels.end(), desktop) == screen.pixels.end();
 }
 
-bool Compositor::TypeKey() const
+bool Compositor::SendInput(const std::string& what) const
 {
-    return Start({"/usr/bin/python3", Shell(), DesktopName(kind_), "key"}, "")->Wait(30s) == std::optional<int>(0);
+    const std::vector<std::string> argv =
+        kind_ == Kind::Kwin ? std::vector<std::string>{KwinClient(), what}
+                            : std::vector<std::string>{"/usr/bin/python3", Shell(), DesktopName(kind_), what};
+    const std::string said = NewFile("input") + ".err";
+    const bool given = Start(argv, said)->Wait(30s) == std::optional<int>(0);
+    if (!given) {
+        std::fprintf(stderr, "no %s: %s", what.c_str(), scratch::Read(said).c_str());
+    }
+    return given;
+}
+
+bool Compositor::Lock() const
+{
+    const std::string said = NewFile("lock") + ".err";
+    const bool locked =
+        Start({"/usr/bin/python3", Shell(), DesktopName(kind_), "lock"}, said)->Wait(30s) == std::optional<int>(0);
+    if (!locked) {
+        std::fprintf(stderr, "not locked: %s", scratch::Read(said).c_str());
+    }
+    return locked;
+}
+
+std::unique_ptr<Process> Compositor::StartPlayer() const
+{
+    if (kind_ == Kind::Kwin) {
+        return Start({KwinClient(), "inhibit"}, NewFile("player") + ".err");
+    }
+    return Start({"gnome-session-inhibit", "--inhibit", "idle", "--app-id", "player", "--inhibit-only"},
+                 NewFile("player") + ".err");
 }
 
 std::optional<Compositor::Focused> Compositor::FocusedWindow() const

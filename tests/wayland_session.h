@@ -100,9 +100,17 @@ public:
         Image client;
     };
     std::optional<Focused> FocusedWindow() const;
-    // GNOME Shell: types a key on its remote-desktop keyboard; true when it
-    // was typed.
-    bool TypeKey() const;
+    // GNOME Shell, KWin: input as a person gives it, `what` being "key"
+    // (GNOME: its remote-desktop keyboard; KWin: fake input), or on KWin
+    // "click", "wheel", "touch" or "move" (past a saver's jitter); true
+    // when it was given.
+    bool SendInput(const std::string& what) const;
+    // GNOME Shell, KWin: a video player that inhibits idleness until the
+    // handle goes (GNOME: through its session manager; KWin: a window with
+    // an idle inhibitor).
+    std::unique_ptr<Process> StartPlayer() const;
+    // KWin: locks the session; true once its lock screen is up.
+    bool Lock() const;
 
     // Kills the compositor, as a crash would.
     void Kill();
@@ -111,6 +119,7 @@ private:
     nlohmann::json Ask(const std::vector<std::string>& arguments) const;
 
     void StartBus();
+    void StartSessionManager(const Environment& environment);
     std::vector<std::string> Desktop(Environment& environment) const;
 
     Kind kind_;
@@ -118,10 +127,12 @@ private:
     std::string name_;
     std::string ipc_;
     std::string errors_;
-    // GNOME's and KDE's session bus, and the helper that asks them.
+    // GNOME's and KDE's session bus.
     std::string bus_;
-    std::string shell_;
     std::unique_ptr<Process> busDaemon_;
+    // GNOME's session manager, which keeps its inhibitors; it goes before
+    // the bus.
+    std::unique_ptr<Process> sessionManager_;
     std::unique_ptr<Process> server_;
 };
 
