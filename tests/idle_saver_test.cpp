@@ -5,7 +5,9 @@
 // SIGTERM ends it all with status 0; on KWin (ext-idle-notify-v1) they
 // come, and a key, a click, the wheel, a touch and a move each end them;
 // an idle inhibitor keeps them away (sway, KWin), and so do GNOME's
-// session inhibitors; a compositor that cannot tell is one line.
+// session inhibitors; KDE's lock screen and an X11 locker end them, and
+// they stay away while the session is locked; a compositor that cannot
+// tell is one line.
 #include "process.h"
 #include "scratch.h"
 #include "wayland_session.h"
@@ -258,6 +260,32 @@ TEST(IdleSaver, OnX11ComesAfterEachIdleTimeAndAKeyEndsIt)
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
     EXPECT_TRUE(Until(covered, false, 10s)) << "the covers go with it";
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+// A screen locker's grab of the keyboard ends the saver, and the saver
+// stays away while the screen is locked: the user has not come back.
+TEST(IdleSaver, OnX11AScreenLockerEndsIt)
+{
+    x11test::Session session;
+    const std::string errors = ErrorsFile();
+    testprocess::Process program({PARTICULES_EXE, "--saver", "--idle", "1"}, session.Name(), errors);
+    ASSERT_TRUE(Until([&] { return session.FindWindow("Form1", 0ms).has_value(); }, true, 20s))
+        << scratch::Read(errors);
+    // A lock screen of plain green, a colour that the animation never draws.
+    const std::string locker = ErrorsFile();
+    testprocess::Process lock({"i3lock", "--nofork", "--color", "00ff00"}, session.Name(), locker);
+    EXPECT_TRUE(Until([&] { return SaverShows(program); }, false, 10s)) << "the saver stays under the lock";
+    std::this_thread::sleep_for(3s);
+    EXPECT_FALSE(SaverShows(program)) << "the saver came back while locked";
+    EXPECT_EQ(lock.Wait(0ms), std::nullopt) << "the locker ended: " << scratch::Read(locker);
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
+    EXPECT_EQ(std::count(screen.begin(), screen.end(), 0x00FF00u), static_cast<long>(width) * height)
+        << "the lock screen is not all in sight";
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(errors), "");
 }
 

@@ -43,6 +43,9 @@ SDL_Window* CreateSaverWindow(const char* title, const SDL_Rect& area)
 void TakeTheInput(SDL_Window* window)
 {
     SDL_ShowCursor(SDL_DISABLE);
+    // SDL drops the focus changes that grabs make: only X's own event
+    // tells of them.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
@@ -65,6 +68,27 @@ void TakeTheInput(SDL_Window* window)
         SDL_Delay(10);
     }
     XFlush(display);
+}
+
+bool LostTheKeyboard(const SDL_Event& event, SDL_Window* window, bool& held)
+{
+    if (event.type != SDL_SYSWMEVENT || event.syswm.msg->subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if ((x.type != FocusIn && x.type != FocusOut) || x.xfocus.mode != NotifyGrab ||
+        SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.info.x11.window != x.xfocus.window) {
+        return false;
+    }
+    // The window's own grab moves the focus out of it and back in; another
+    // program's takes it out for good.
+    if (x.type == FocusIn) {
+        held = true;
+        return false;
+    }
+    return held;
 }
 
 }  // namespace platform

@@ -20,4 +20,10 @@ SDL_Window* CreateSaverWindow(const char* title, const SDL_Rect& area);
 // tried for a moment, then left: the pointer still ends the saver.
 void TakeTheInput(SDL_Window* window);
 
+// Whether `event` says that another program's grab has taken the keyboard
+// from `window`, as a screen locker's does when it locks, after
+// TakeTheInput() grabbed it. `held` is the window's own, false at first:
+// it records that grab.
+bool LostTheKeyboard(const SDL_Event& event, SDL_Window* window, bool& held);
+
 }  // namespace platform

@@ -6,7 +6,7 @@
 // What it does:
 // - placements: the designed window, full screen, the root and another program's window (X11)
 // - full screen: a borderless window over the first display; Escape, q or a click end it
-// - saver: one window over every monitor, the keyboard grabbed; any input ends it (a jitter aside)
+// - saver: one window over every monitor, the keyboard grabbed; any input, or a locker's grab, ends it (a jitter aside)
 // - idle: MIT-SCREEN-SAVER's idle time
 // - icon: _NET_WM_ICON at every size of the icon set, 16 to 256
 // - decorations: the window manager's
@@ -152,11 +152,19 @@ bool EndsOnInput(const SDL_Event& event)
     }
 }
 
+// A saver makes way for a screen locker, which takes the keyboard.
+bool LostToALock(const SDL_Event& event)
+{
+    const auto& windows = TheState().windows;
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](SdlWindow* w) { return w->endsOnInput && LostTheKeyboard(event, w->sdl, w->keyboardHeld); });
+}
+
 void HandleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_WINDOWEVENT) {
         HandleWindowEvent(event.window);
-    } else if (event.type == SDL_QUIT || HostWindowGone(event) || EndsOnInput(event)) {
+    } else if (event.type == SDL_QUIT || HostWindowGone(event) || EndsOnInput(event) || LostToALock(event)) {
         TheState().terminated = true;
     }
 }

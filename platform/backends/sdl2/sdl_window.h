@@ -47,6 +47,8 @@ struct SdlWindow : Window {
     // A screen saver's, which input ends.
     bool endsOnInput = false;
     SaverPointer pointer;
+    // A saver's: whether its grab of the keyboard holds.
+    bool keyboardHeld = false;
     // A preview: the form's frame is `screenArea`, and the canvas, that
     // size, is shrunk into the window surface, or into `shrunk` where it
     // is blitted from.
