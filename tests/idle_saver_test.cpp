@@ -140,7 +140,7 @@ TEST(IdleSaver, OnKwinComesAfterEachIdleTimeAndAnyInputEndsIt)
     const std::string errors = ErrorsFile();
     auto since = Clock::now();
     const std::unique_ptr<testprocess::Process> program =
-        kwin.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
+        kwin.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
     for (const char* input : {"key", "click", "wheel", "touch", "move"}) {
         SCOPED_TRACE(input);
         ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, true, 20s))
@@ -149,7 +149,7 @@ TEST(IdleSaver, OnKwinComesAfterEachIdleTimeAndAnyInputEndsIt)
                                            std::to_string(kwin.FocusedWindow()->outerHeight)
                                      : "none")
             << "; the program said: " << scratch::Read(errors);
-        EXPECT_GE(Clock::now() - since, 1500ms) << "covered before the idle time";
+        EXPECT_GE(Clock::now() - since, 700ms) << "covered before the idle time";
         ASSERT_TRUE(kwin.SendInput(input));
         since = Clock::now();
         ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, false, 10s)) << "the input ends the covers";
