@@ -5,7 +5,9 @@
 # with openbox and a Wine prefix of its own, started together, and the
 # ratio of the exact CPU time (/proc/PID/schedstat) of all of each
 # prefix's processes over SECONDS seconds (default 10), after 5 s to
-# settle; PAIRS pairs (default 3), and the median of their ratios.
+# settle; PAIRS pairs (default 3), and the median of their ratios. Beside
+# them, Wine's floor: a third prefix that runs Wine's own notepad, which
+# waits for input, costs what any program costs there doing nothing.
 #
 # Usage: bench/wine_side_by_side.sh [WIN32_BUILD_DIR] [SECONDS] [PAIRS]
 set -euo pipefail
@@ -19,7 +21,7 @@ done
 scratch=$(mktemp -d)
 servers=()
 stop() {
-    for prefix in "$scratch/measured" "$scratch/plain"; do
+    for prefix in "$scratch/measured" "$scratch/plain" "$scratch/floor"; do
         [ -d "$prefix" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
     done
     for pid in "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
@@ -31,7 +33,7 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # A new prefix takes a minute to set up: each is made once, before the
 # pairs.
-for name in measured plain; do
+for name in measured plain floor; do
     WINEPREFIX="$scratch/$name" wineboot -i > /dev/null 2>&1
     WINEPREFIX="$scratch/$name" wineserver -w
 done
@@ -64,15 +66,18 @@ ratios=()
 for ((pair = 1; pair <= pairs; pair++)); do
     run measured "$build/app/particules.exe"
     run plain "$build/bench/plain_win32.exe"
+    run floor notepad
     sleep 5
     m0=$(prefix_ns measured)
     p0=$(prefix_ns plain)
+    f0=$(prefix_ns floor)
     sleep "$seconds"
     m1=$(prefix_ns measured)
     p1=$(prefix_ns plain)
-    ratio=$(awk -v m=$((m1 - m0)) -v p=$((p1 - p0)) -v s="$seconds" 'BEGIN {
+    f1=$(prefix_ns floor)
+    ratio=$(awk -v m=$((m1 - m0)) -v p=$((p1 - p0)) -v f=$((f1 - f0)) -v s="$seconds" 'BEGIN {
         printf "%.3f", m / p
-        printf "pair: particules.exe %.1f %% of a core, plain_win32.exe %.1f %%, ratio %.3f\n", m / s / 1e7, p / s / 1e7, m / p > "/dev/stderr"
+        printf "pair: particules.exe %.2f %% of a core, plain_win32.exe %.2f %%, ratio %.3f; the floor (notepad) %.2f %%\n", m / s / 1e7, p / s / 1e7, m / p, f / s / 1e7 > "/dev/stderr"
     }')
     ratios+=("$ratio")
     stop
