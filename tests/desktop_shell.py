@@ -8,8 +8,9 @@ client area.
     desktop_shell.py gnome|kwin window FILE
         prints the focused window's outer size ("WIDTH HEIGHT") and writes
         its client area to FILE as a PNG; status 1 if there is no such window
-    desktop_shell.py gnome key
-        types a key on GNOME's remote-desktop keyboard
+    desktop_shell.py gnome key|click|wheel|move
+        gives that input through GNOME's remote desktop (a move: past a
+        saver's jitter)
     desktop_shell.py kwin lock
         locks the session, and waits up to 20 s for the lock screen to be up;
         status 1 if it never is
@@ -119,18 +120,36 @@ def kwin_window(bus, path):
     return width, height
 
 
-def gnome_key(bus):
-    # The session's keyboard is made at its first key, after which clients
-    # are told of it: a first key makes it, the one a second later reaches
-    # the focused window.
+def gnome_input(bus, what):
+    # The session's devices are made at their first use, after which
+    # clients are told of them: a first event makes each, and the input a
+    # second later reaches the focused window. A pointer's first position
+    # only says where it is (a saver takes it so): a move too small to
+    # count comes first.
     desktop = 'org.gnome.Mutter.RemoteDesktop'
     session = call(bus, desktop, '/org/gnome/Mutter/RemoteDesktop', desktop, 'CreateSession')[0]
+
+    def notify(method, signature, values):
+        call(bus, desktop, session, desktop + '.Session', method, GLib.Variant(signature, values))
+
     call(bus, desktop, session, desktop + '.Session', 'Start')
-    for key in (42, 30):  # evdev's left Shift, then A
-        for pressed in (True, False):
-            call(bus, desktop, session, desktop + '.Session', 'NotifyKeyboardKeycode',
-                 GLib.Variant('(ub)', (key, pressed)))
-        time.sleep(1)
+    if what == 'key':
+        for key in (42, 30):  # evdev's left Shift, then A
+            time.sleep(1 if key == 30 else 0)
+            notify('NotifyKeyboardKeycode', '(ub)', (key, True))
+            notify('NotifyKeyboardKeycode', '(ub)', (key, False))
+    else:
+        for _ in range(2):
+            notify('NotifyPointerMotionRelative', '(dd)', (1.0, 0.0))
+            time.sleep(1)
+        if what == 'click':
+            notify('NotifyPointerButton', '(ib)', (272, True))  # evdev's BTN_LEFT
+            notify('NotifyPointerButton', '(ib)', (272, False))
+        elif what == 'wheel':
+            notify('NotifyPointerAxisDiscrete', '(ui)', (0, 1))
+        else:
+            notify('NotifyPointerMotionRelative', '(dd)', (100.0, 60.0))
+    time.sleep(0.3)
     call(bus, desktop, session, desktop + '.Session', 'Stop')
 
 
@@ -145,15 +164,15 @@ def kwin_lock(bus):
 
 
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window', 'key',
-                                                                          'lock'):
-        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | gnome key | kwin lock')
+    inputs = ('key', 'click', 'wheel', 'move')
+    if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window', 'lock') + inputs:
+        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | gnome key|click|wheel|move | kwin lock')
     desktop = sys.argv[1]
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    if sys.argv[2] == 'key':
+    if sys.argv[2] in inputs:
         if desktop != 'gnome':
-            sys.exit('kwin: no keys to type')
-        gnome_key(bus)
+            sys.exit('kwin: no input here (kwin_client gives it)')
+        gnome_input(bus, sys.argv[2])
         return
     if sys.argv[2] == 'lock':
         if desktop != 'kwin':

@@ -1,13 +1,13 @@
 // particules --saver --idle SECONDS, the saver that stays: on sway (KDE's
-// idle protocol), GNOME Shell (its IdleMonitor on the session bus) and X11
-// (MIT-SCREEN-SAVER) the covers come once the seat has been idle that
-// long, input ends them, they come back only after the next idle time, and
-// SIGTERM ends it all with status 0; on KWin (ext-idle-notify-v1) they
-// come, and a key, a click, the wheel, a touch and a move each end them;
-// an idle inhibitor keeps them away (sway, KWin), and so do GNOME's
-// session inhibitors; KDE's lock screen and an X11 locker end them, and
-// they stay away while the session is locked; a compositor that cannot
-// tell is one line.
+// idle protocol), GNOME Shell (its IdleMonitor on the session bus), KWin
+// (ext-idle-notify-v1) and X11 (MIT-SCREEN-SAVER) the covers come once the
+// seat has been idle that long, input ends them (on GNOME and KWin a key,
+// a click, the wheel and a move, and on KWin a touch), they come back only
+// after the next idle time, and SIGTERM ends it all with status 0; a video
+// player keeps them away (an idle inhibitor on sway and KWin, GNOME's
+// session inhibitor, X11's timer reset); KDE's lock screen and an X11
+// locker end them, and they stay away while the session is locked; a
+// compositor that cannot tell is one line.
 #include "process.h"
 #include "scratch.h"
 #include "wayland_session.h"
@@ -112,47 +112,43 @@ bool CoversTheOutput(const Compositor& desktop)
     return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
 }
 
-TEST(IdleSaver, OnGnomeComesAfterEachIdleTimeAndAKeyEndsIt)
+namespace waylandtest {
+
+void PrintTo(Compositor::Kind kind, std::ostream* out)
 {
-    Compositor gnome(Compositor::Kind::Gnome);
-    const std::string errors = ErrorsFile();
-    // The idle time counts from the last input, which came before the
-    // program (there was none): the first covers may come sooner.
-    const std::unique_ptr<testprocess::Process> program =
-        gnome.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
-    ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, true, 20s)) << scratch::Read(errors);
-    // Two keys, a second apart: the idle time starts again at the last.
-    const auto typed = Clock::now();
-    ASSERT_TRUE(gnome.SendInput("key"));
-    ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, false, 10s)) << "a key ends the covers";
-    ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, true, 20s)) << "the next idle time brings them back";
-    EXPECT_GE(Clock::now() - typed, 2900ms) << "not again at once";
-    program->Signal(SIGTERM);
-    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(errors), "");
+    *out << (kind == Compositor::Kind::Gnome ? "Gnome" : "Kwin");
 }
 
-// Each kind of input ends the covers, and the next idle time brings them
-// back.
-TEST(IdleSaver, OnKwinComesAfterEachIdleTimeAndAnyInputEndsIt)
+}  // namespace waylandtest
+
+// GNOME Shell and KWin, each through its own input path (GNOME's remote
+// desktop, KWin's fake input).
+class IdleSaverOnADesktop : public testing::TestWithParam<Compositor::Kind> {};
+
+// Each kind of input ends the covers, and only the next idle time brings
+// them back. (GNOME's remote desktop has no touch without a screen cast.)
+TEST_P(IdleSaverOnADesktop, ComesAfterEachIdleTimeAndAnyInputEndsIt)
 {
-    Compositor kwin(Compositor::Kind::Kwin);
+    Compositor desktop(GetParam());
+    const std::vector<std::string> inputs = GetParam() == Compositor::Kind::Kwin
+                                                ? std::vector<std::string>{"key", "click", "wheel", "touch", "move"}
+                                                : std::vector<std::string>{"key", "click", "wheel", "move"};
     const std::string errors = ErrorsFile();
     auto since = Clock::now();
     const std::unique_ptr<testprocess::Process> program =
-        kwin.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
-    for (const char* input : {"key", "click", "wheel", "touch", "move"}) {
+        desktop.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
+    for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
-        ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, true, 20s))
+        ASSERT_TRUE(Until([&] { return CoversTheOutput(desktop); }, true, 20s))
             << "the focused window is "
-            << (kwin.FocusedWindow() ? std::to_string(kwin.FocusedWindow()->outerWidth) + " x " +
-                                           std::to_string(kwin.FocusedWindow()->outerHeight)
-                                     : "none")
+            << (desktop.FocusedWindow() ? std::to_string(desktop.FocusedWindow()->outerWidth) + " x " +
+                                              std::to_string(desktop.FocusedWindow()->outerHeight)
+                                        : "none")
             << "; the program said: " << scratch::Read(errors);
         EXPECT_GE(Clock::now() - since, 700ms) << "covered before the idle time";
-        ASSERT_TRUE(kwin.SendInput(input));
+        ASSERT_TRUE(desktop.SendInput(input));
         since = Clock::now();
-        ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, false, 10s)) << "the input ends the covers";
+        ASSERT_TRUE(Until([&] { return CoversTheOutput(desktop); }, false, 10s)) << "the input ends the covers";
         EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
     }
     program->Signal(SIGTERM);
@@ -168,7 +164,9 @@ bool SaverShows(const testprocess::Process& program)
 }
 
 // KDE's lock screen ends the saver, and the saver stays away while the
-// session is locked: the user has not come back.
+// session is locked: the user has not come back. (A jitter under the
+// covers, then an idle time, came before the lock: that idle time is not
+// the user's coming back either.)
 TEST(IdleSaver, OnKwinTheLockScreenEndsIt)
 {
     Compositor kwin(Compositor::Kind::Kwin);
@@ -176,6 +174,9 @@ TEST(IdleSaver, OnKwinTheLockScreenEndsIt)
     const std::unique_ptr<testprocess::Process> program =
         kwin.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
     ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, true, 20s)) << scratch::Read(errors);
+    ASSERT_TRUE(kwin.SendInput("jitter"));
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(CoversTheOutput(kwin)) << "a jitter ended the covers";
     ASSERT_TRUE(kwin.Lock());
     EXPECT_TRUE(Until([&] { return SaverShows(*program); }, false, 10s)) << "the saver stays under the lock";
     std::this_thread::sleep_for(4s);
@@ -189,18 +190,7 @@ TEST(IdleSaver, OnKwinTheLockScreenEndsIt)
 // A video player that inhibits idleness (GNOME: through the session
 // manager; KWin: a shown window's inhibitor) keeps the covers away; once
 // it has gone, they come.
-namespace waylandtest {
-
-void PrintTo(Compositor::Kind kind, std::ostream* out)
-{
-    *out << (kind == Compositor::Kind::Gnome ? "Gnome" : "Kwin");
-}
-
-}  // namespace waylandtest
-
-class IdleSaverPlayer : public testing::TestWithParam<Compositor::Kind> {};
-
-TEST_P(IdleSaverPlayer, KeepsItAway)
+TEST_P(IdleSaverOnADesktop, AVideoPlayerKeepsItAway)
 {
     Compositor desktop(GetParam());
     std::unique_ptr<testprocess::Process> player = desktop.StartPlayer();
@@ -218,7 +208,8 @@ TEST_P(IdleSaverPlayer, KeepsItAway)
     EXPECT_EQ(scratch::Read(errors), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverPlayer, testing::Values(Compositor::Kind::Gnome, Compositor::Kind::Kwin),
+INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverOnADesktop,
+                         testing::Values(Compositor::Kind::Gnome, Compositor::Kind::Kwin),
                          [](const testing::TestParamInfo<Compositor::Kind>& row) {
                              return testing::PrintToString(row.param);
                          });
@@ -274,16 +265,19 @@ TEST(IdleSaver, OnX11AScreenLockerEndsIt)
         << scratch::Read(errors);
     // A lock screen of plain green, a colour that the animation never draws.
     const std::string locker = ErrorsFile();
-    testprocess::Process lock({"i3lock", "--nofork", "--color", "00ff00"}, session.Name(), locker);
+    testprocess::Process lock({"i3lock", "--nofork", "--no-unlock-indicator", "--color", "00ff00"}, session.Name(),
+                              locker);
+    const auto locked = [&] {
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
+        return std::count(screen.begin(), screen.end(), 0x00FF00u) == static_cast<long>(width) * height;
+    };
     EXPECT_TRUE(Until([&] { return SaverShows(program); }, false, 10s)) << "the saver stays under the lock";
     std::this_thread::sleep_for(3s);
     EXPECT_FALSE(SaverShows(program)) << "the saver came back while locked";
     EXPECT_EQ(lock.Wait(0ms), std::nullopt) << "the locker ended: " << scratch::Read(locker);
-    int width = 0;
-    int height = 0;
-    const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
-    EXPECT_EQ(std::count(screen.begin(), screen.end(), 0x00FF00u), static_cast<long>(width) * height)
-        << "the lock screen is not all in sight";
+    EXPECT_TRUE(locked()) << "the lock screen is not all in sight";
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(errors), "");

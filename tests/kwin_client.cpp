@@ -3,8 +3,9 @@
 // counts against idleness as a device's would), and a window that
 // inhibits idleness while it is shown.
 //
-//     kwin_client key|click|wheel|touch|move
-//         sends that input and ends; status 1 if the compositor refuses it
+//     kwin_client key|click|wheel|touch|move|jitter
+//         sends that input (a jitter: a move too small to end a saver) and
+//         ends; status 1 if the compositor refuses it
 //     kwin_client inhibit
 //         shows a small window that inhibits idleness, until it is killed
 //
@@ -90,7 +91,7 @@ int SendInput(wl_display* display, org_kde_kwin_fake_input* input, const std::st
         wl_display_roundtrip(display);
         std::this_thread::sleep_for(300ms);
     };
-    if (what == "click" || what == "wheel" || what == "move") {
+    if (what == "click" || what == "wheel" || what == "move" || what == "jitter") {
         org_kde_kwin_fake_input_pointer_motion(input, wl_fixed_from_int(1), 0);
         flush();
     }
@@ -109,7 +110,7 @@ int SendInput(wl_display* display, org_kde_kwin_fake_input* input, const std::st
         org_kde_kwin_fake_input_touch_frame(input);
     } else if (what == "move") {
         org_kde_kwin_fake_input_pointer_motion(input, wl_fixed_from_int(100), wl_fixed_from_int(60));
-    } else {
+    } else if (what != "jitter") {
         return Fail("no such input: " + what);
     }
     flush();
@@ -173,7 +174,7 @@ int Inhibit(wl_display* display, const Globals& globals)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fputs("usage: kwin_client key|click|wheel|touch|move|inhibit\n", stderr);
+        std::fputs("usage: kwin_client key|click|wheel|touch|move|jitter|inhibit\n", stderr);
         return 2;
     }
     wl_display* display = wl_display_connect(nullptr);

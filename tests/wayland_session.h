@@ -100,10 +100,10 @@ public:
         Image client;
     };
     std::optional<Focused> FocusedWindow() const;
-    // GNOME Shell, KWin: input as a person gives it, `what` being "key"
-    // (GNOME: its remote-desktop keyboard; KWin: fake input), or on KWin
-    // "click", "wheel", "touch" or "move" (past a saver's jitter); true
-    // when it was given.
+    // GNOME Shell, KWin: input as a person gives it, through GNOME's remote
+    // desktop or KWin's fake input: "key", "click", "wheel" or "move" (past
+    // a saver's jitter), and on KWin "touch" or "jitter" (a move too small
+    // to end a saver); true when it was given.
     bool SendInput(const std::string& what) const;
     // GNOME Shell, KWin: a video player that inhibits idleness until the
     // handle goes (GNOME: through its session manager; KWin: a window with

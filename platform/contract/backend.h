@@ -109,11 +109,12 @@ struct Backend {
 
     // Blocks, with no window shown and no timer ticking, until the seat has
     // been idle for `seconds` seconds since it was last in use, and returns
-    // true; false as soon as SIGINT or SIGTERM comes instead. Each call
-    // waits for a new idle time: one that began before an earlier call
-    // returned never counts, so the user must have come back between two
-    // calls. Called after Open(). Throws EPlatformError when the window
-    // system cannot tell when the seat is idle, or goes away meanwhile.
+    // true; false as soon as SIGINT or SIGTERM comes instead. Each call but
+    // the first waits for an idle time that reaches `seconds` after it is
+    // made: one that had reached it already goes on with nobody back (a
+    // lock screen ended the saver, say), and never counts. Called after
+    // Open(). Throws EPlatformError when the window system cannot tell when
+    // the seat is idle, or goes away meanwhile.
     bool (*WaitForIdle)(unsigned seconds);
 
     // ---- Windows ------------------------------------------------------

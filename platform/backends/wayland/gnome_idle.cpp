@@ -91,6 +91,14 @@ GnomeIdle::~GnomeIdle()
     dbus_connection_unref(bus_);
 }
 
+void GnomeIdle::Forget()
+{
+    dbus_connection_read_write(bus_, 0);
+    while (DBusMessage* fired = dbus_connection_pop_message(bus_)) {
+        dbus_message_unref(fired);
+    }
+}
+
 bool GnomeIdle::WaitForIdle(int quit)
 {
     int fd = -1;

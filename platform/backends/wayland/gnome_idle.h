@@ -29,6 +29,9 @@ public:
     // `quit` (a file, such as a signalfd) can be read. Throws
     // EPlatformError when the bus goes away.
     bool WaitForIdle(int quit);
+    // Waits for the next idle time: the watch's firings so far no longer
+    // count.
+    void Forget();
 
 private:
     DBusConnection* bus_ = nullptr;

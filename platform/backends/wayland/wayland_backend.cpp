@@ -703,6 +703,12 @@ bool WaitForIdle(unsigned seconds)
             state.gnomeIdle.reset();
             state.gnomeIdle = std::make_unique<GnomeIdle>(seconds * 1000ULL, state.name);
             state.idleSeconds = seconds;
+        } else {
+            // Since the last call returned, the watch may have fired for an
+            // idle time that the input which ended the saver has broken, or
+            // that goes on with nobody back (a lock screen ended the saver):
+            // neither counts.
+            state.gnomeIdle->Forget();
         }
         return state.gnomeIdle->WaitForIdle(state.signals);
     }
@@ -713,8 +719,13 @@ bool WaitForIdle(unsigned seconds)
     if (state.idle == nullptr || state.idleSeconds != seconds) {
         state.idle = std::make_unique<IdleWatch>(state.idleNotifier, state.kdeIdle, state.seat, seconds * 1000U);
         state.idleSeconds = seconds;
+    } else {
+        // The same for what the compositor said since the last call
+        // returned: it is read, and forgotten.
+        Wait(0);
+        Dispatch();
+        state.idle->Forget();
     }
-    state.idle->Forget();
     while (!state.idle->Idle() && !state.terminated) {
         Wait(-1);
     }
