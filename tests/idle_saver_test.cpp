@@ -278,6 +278,14 @@ TEST(IdleSaver, OnX11AScreenLockerEndsIt)
     EXPECT_FALSE(SaverShows(program)) << "the saver came back while locked";
     EXPECT_EQ(lock.Wait(0ms), std::nullopt) << "the locker ended: " << scratch::Read(locker);
     EXPECT_TRUE(locked()) << "the lock screen is not all in sight";
+    // A key at the lock screen, then the idle time again: the saver that
+    // this brings sees the locker's grab, and ends without showing.
+    testprocess::Process({"xdotool", "key", "a"}, session.Name(), ErrorsFile()).Wait(20s);
+    for (const auto until = Clock::now() + 4s; Clock::now() < until;) {
+        ASSERT_TRUE(locked()) << "the saver shows over the lock screen";
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_FALSE(SaverShows(program)) << "a saver runs under the lock";
     program.Signal(SIGTERM);
     EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(errors), "");

@@ -40,6 +40,23 @@ SDL_Window* CreateSaverWindow(const char* title, const SDL_Rect& area)
     return window;
 }
 
+bool KeyboardHeldElsewhere(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    Display* display = info.info.x11.display;
+    const int grab =
+        XGrabKeyboard(display, DefaultRootWindow(display), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    if (grab == GrabSuccess) {
+        XUngrabKeyboard(display, CurrentTime);
+        XFlush(display);
+    }
+    return grab == AlreadyGrabbed || grab == GrabFrozen;
+}
+
 void TakeTheInput(SDL_Window* window)
 {
     SDL_ShowCursor(SDL_DISABLE);

@@ -14,6 +14,11 @@ SDL_Rect EveryMonitor();
 // set, when it cannot be made.
 SDL_Window* CreateSaverWindow(const char* title, const SDL_Rect& area);
 
+// Whether another program holds the keyboard grabbed, as a screen locker
+// does for as long as the screen is locked. False where it cannot be
+// told (not X11).
+bool KeyboardHeldElsewhere(SDL_Window* window);
+
 // Once `window` is shown: raises it, gives it the input focus and grabs
 // the keyboard, so that every key reaches it whatever had the focus, and
 // hides the pointer. A keyboard that another program holds grabbed is

@@ -225,6 +225,11 @@ void Run(Window* mainWindow)
 {
     State& state = TheState();
     SdlWindow& main = Of(mainWindow);
+    // A saver does not start while the screen is locked: X11 has no other
+    // sign of a lock than the locker's grab of the keyboard.
+    if (main.endsOnInput && KeyboardHeldElsewhere(main.sdl)) {
+        return;
+    }
     // Another program's window is shown already, and is its own to frame.
     if (!TPlacement::InAnotherWindow(main.placement)) {
         SDL_ShowWindow(main.sdl);
