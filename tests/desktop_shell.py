@@ -11,6 +11,8 @@ client area.
     desktop_shell.py gnome key|click|wheel|move
         gives that input through GNOME's remote desktop (a move: past a
         saver's jitter)
+    desktop_shell.py gnome keyboard
+        puts a keyboard on the seat, as every session has one, until killed
     desktop_shell.py kwin lock
         locks the session, and waits up to 20 s for the lock screen to be up;
         status 1 if it never is
@@ -153,6 +155,18 @@ def gnome_input(bus, what):
     call(bus, desktop, session, desktop + '.Session', 'Stop')
 
 
+def gnome_keyboard(bus):
+    # The remote desktop's keyboard, made by a first key, stays on the seat
+    # for as long as its session runs.
+    desktop = 'org.gnome.Mutter.RemoteDesktop'
+    session = call(bus, desktop, '/org/gnome/Mutter/RemoteDesktop', desktop, 'CreateSession')[0]
+    call(bus, desktop, session, desktop + '.Session', 'Start')
+    for pressed in (True, False):
+        call(bus, desktop, session, desktop + '.Session', 'NotifyKeyboardKeycode', GLib.Variant('(ub)', (42, pressed)))
+    while True:
+        time.sleep(60)
+
+
 def kwin_lock(bus):
     saver = ('org.freedesktop.ScreenSaver', '/ScreenSaver', 'org.freedesktop.ScreenSaver')
     call(bus, *saver, 'Lock')
@@ -165,14 +179,21 @@ def kwin_lock(bus):
 
 def main():
     inputs = ('key', 'click', 'wheel', 'move')
-    if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window', 'lock') + inputs:
-        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | gnome key|click|wheel|move | kwin lock')
+    if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window', 'keyboard',
+                                                                                        'lock') + inputs:
+        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | gnome key|click|wheel|move|keyboard '
+                 '| kwin lock')
     desktop = sys.argv[1]
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     if sys.argv[2] in inputs:
         if desktop != 'gnome':
             sys.exit('kwin: no input here (kwin_client gives it)')
         gnome_input(bus, sys.argv[2])
+        return
+    if sys.argv[2] == 'keyboard':
+        if desktop != 'gnome':
+            sys.exit('kwin: no keyboard to make')
+        gnome_keyboard(bus)
         return
     if sys.argv[2] == 'lock':
         if desktop != 'kwin':

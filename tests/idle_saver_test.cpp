@@ -5,9 +5,10 @@
 // a click, the wheel and a move, and on KWin a touch), they come back only
 // after the next idle time, and SIGTERM ends it all with status 0; a video
 // player keeps them away (an idle inhibitor on sway and KWin, GNOME's
-// session inhibitor, X11's timer reset); KDE's lock screen and an X11
-// locker end them, and they stay away while the session is locked; a
-// compositor that cannot tell is one line.
+// session inhibitor, X11's timer reset); KDE's lock screen, an X11 locker
+// and a GNOME Shell dialog that takes the keyboard end them, and they stay
+// away while the session is locked; a compositor that cannot tell is one
+// line.
 #include "process.h"
 #include "scratch.h"
 #include "wayland_session.h"
@@ -181,6 +182,28 @@ TEST(IdleSaver, OnKwinTheLockScreenEndsIt)
     EXPECT_TRUE(Until([&] { return SaverShows(*program); }, false, 10s)) << "the saver stays under the lock";
     std::this_thread::sleep_for(4s);
     EXPECT_FALSE(SaverShows(*program)) << "the saver came back while locked";
+    EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+// GNOME Shell shows its lock screen only with GDM; its other modal
+// dialogs take the keyboard as the lock screen does, and end the saver:
+// the log-out dialog here.
+TEST(IdleSaver, OnGnomeAShellDialogThatTakesTheKeyboardEndsIt)
+{
+    Compositor gnome(Compositor::Kind::Gnome);
+    const std::unique_ptr<testprocess::Process> keyboard = gnome.StartKeyboard();
+    std::this_thread::sleep_for(2s);
+    const std::string errors = ErrorsFile();
+    const std::unique_ptr<testprocess::Process> program =
+        gnome.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
+    ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, true, 20s)) << scratch::Read(errors);
+    const std::string asked = ErrorsFile();
+    const std::unique_ptr<testprocess::Process> quit = gnome.Start({"gnome-session-quit", "--logout"}, asked);
+    EXPECT_TRUE(Until([&] { return SaverShows(*program); }, false, 10s))
+        << "the saver stays over the dialog; gnome-session-quit said " << scratch::Read(asked);
     EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
     program->Signal(SIGTERM);
     EXPECT_EQ(program->Wait(20s), std::optional<int>(0));

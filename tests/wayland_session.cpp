@@ -442,6 +442,11 @@ bool Compositor::SendInput(const std::string& what) const
     return given;
 }
 
+std::unique_ptr<Process> Compositor::StartKeyboard() const
+{
+    return Start({"/usr/bin/python3", Shell(), DesktopName(kind_), "keyboard"}, NewFile("keyboard") + ".err");
+}
+
 bool Compositor::Lock() const
 {
     const std::string said = NewFile("lock") + ".err";

@@ -109,6 +109,9 @@ public:
     // handle goes (GNOME: through its session manager; KWin: a window with
     // an idle inhibitor).
     std::unique_ptr<Process> StartPlayer() const;
+    // GNOME Shell: a keyboard on the seat, as every session has one, until
+    // the handle goes (its first key is input).
+    std::unique_ptr<Process> StartKeyboard() const;
     // KWin: locks the session; true once its lock screen is up.
     bool Lock() const;
 
