@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -135,7 +136,10 @@ TEST_P(IdleSaverOnADesktop, ComesAfterEachIdleTimeAndAnyInputEndsIt)
                                                 ? std::vector<std::string>{"key", "click", "wheel", "touch", "move"}
                                                 : std::vector<std::string>{"key", "click", "wheel", "move"};
     const std::string errors = ErrorsFile();
-    auto since = Clock::now();
+    // When the last input was asked for: it came later, and the covers an
+    // idle time after it. (The first covers may come sooner: the seat may
+    // have been idle before the program.)
+    std::optional<Clock::time_point> asked;
     const std::unique_ptr<testprocess::Process> program =
         desktop.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
     for (const std::string& input : inputs) {
@@ -146,9 +150,11 @@ TEST_P(IdleSaverOnADesktop, ComesAfterEachIdleTimeAndAnyInputEndsIt)
                                               std::to_string(desktop.FocusedWindow()->outerHeight)
                                         : "none")
             << "; the program said: " << scratch::Read(errors);
-        EXPECT_GE(Clock::now() - since, 700ms) << "covered before the idle time";
+        if (asked) {
+            EXPECT_GE(Clock::now() - *asked, 1s) << "covered before the idle time";
+        }
+        asked = Clock::now();
         ASSERT_TRUE(desktop.SendInput(input));
-        since = Clock::now();
         ASSERT_TRUE(Until([&] { return CoversTheOutput(desktop); }, false, 10s)) << "the input ends the covers";
         EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
     }
