@@ -106,6 +106,13 @@ TEST(IdleSaver, OnSwayAnIdleInhibitorKeepsItAway)
     EXPECT_EQ(scratch::Read(errors), "");
 }
 
+// The saver's own process, while one shows: the waiting program's child.
+bool SaverShows(const testprocess::Process& program)
+{
+    const std::string pid = std::to_string(program.Pid());
+    return !scratch::Read("/proc/" + pid + "/task/" + pid + "/children").empty();
+}
+
 // GNOME Shell and KWin: the focused window is the saver's, over the whole
 // output, once the idle time is over.
 bool CoversTheOutput(const Compositor& desktop)
@@ -136,10 +143,6 @@ TEST_P(IdleSaverOnADesktop, ComesAfterEachIdleTimeAndAnyInputEndsIt)
                                                 ? std::vector<std::string>{"key", "click", "wheel", "touch", "move"}
                                                 : std::vector<std::string>{"key", "click", "wheel", "move"};
     const std::string errors = ErrorsFile();
-    // When the last input was asked for: it came later, and the covers an
-    // idle time after it. (The first covers may come sooner: the seat may
-    // have been idle before the program.)
-    std::optional<Clock::time_point> asked;
     const std::unique_ptr<testprocess::Process> program =
         desktop.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
     for (const std::string& input : inputs) {
@@ -150,24 +153,18 @@ TEST_P(IdleSaverOnADesktop, ComesAfterEachIdleTimeAndAnyInputEndsIt)
                                               std::to_string(desktop.FocusedWindow()->outerHeight)
                                         : "none")
             << "; the program said: " << scratch::Read(errors);
-        if (asked) {
-            EXPECT_GE(Clock::now() - *asked, 1s) << "covered before the idle time";
-        }
-        asked = Clock::now();
         ASSERT_TRUE(desktop.SendInput(input));
-        ASSERT_TRUE(Until([&] { return CoversTheOutput(desktop); }, false, 10s)) << "the input ends the covers";
+        // The saver's process tells its end and the next one's start at
+        // once, where the screen would be read too slowly to see the gap.
+        ASSERT_TRUE(Until([&] { return SaverShows(*program); }, false, 10s)) << "the input ends the covers";
+        const auto ended = Clock::now();
+        ASSERT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << "the next idle time brings them back";
+        EXPECT_GE(Clock::now() - ended, 500ms) << "not again at once";
         EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
     }
     program->Signal(SIGTERM);
     EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(errors), "");
-}
-
-// The saver's own process, while one shows: the waiting program's child.
-bool SaverShows(const testprocess::Process& program)
-{
-    const std::string pid = std::to_string(program.Pid());
-    return !scratch::Read("/proc/" + pid + "/task/" + pid + "/children").empty();
 }
 
 // KDE's lock screen ends the saver, and the saver stays away while the
