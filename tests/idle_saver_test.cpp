@@ -144,7 +144,7 @@ TEST_P(IdleSaverOnADesktop, ComesAfterEachIdleTimeAndAnyInputEndsIt)
                                                 : std::vector<std::string>{"key", "click", "wheel", "move"};
     const std::string errors = ErrorsFile();
     const std::unique_ptr<testprocess::Process> program =
-        desktop.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
+        desktop.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
     for (const std::string& input : inputs) {
         SCOPED_TRACE(input);
         ASSERT_TRUE(Until([&] { return CoversTheOutput(desktop); }, true, 20s))
@@ -155,7 +155,9 @@ TEST_P(IdleSaverOnADesktop, ComesAfterEachIdleTimeAndAnyInputEndsIt)
             << "; the program said: " << scratch::Read(errors);
         ASSERT_TRUE(desktop.SendInput(input));
         // The saver's process tells its end and the next one's start at
-        // once, where the screen would be read too slowly to see the gap.
+        // once, where the screen would be read too slowly to see the gap:
+        // some two seconds, less the saver's own end, which the load may
+        // draw out; a stale idle signal made it 0.1 s.
         ASSERT_TRUE(Until([&] { return SaverShows(*program); }, false, 10s)) << "the input ends the covers";
         const auto ended = Clock::now();
         ASSERT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << "the next idle time brings them back";
