@@ -52,6 +52,15 @@ bool Until(Shown shown, bool wanted, std::chrono::milliseconds limit)
 constexpr char kDesktop[] = "output * bg #336699 solid_color\n";
 constexpr std::uint32_t kDesktopColour = 0x336699;
 
+// SIGTERM ends the waiting program, and any saver it shows, with status 0
+// and nothing said.
+void EndsQuietlyOnSigterm(testprocess::Process& program, const std::string& errors)
+{
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
 bool Covered(const Compositor& sway)
 {
     return sway.Covered(kDesktopColour);
@@ -101,9 +110,7 @@ TEST(IdleSaver, OnSwayAnIdleInhibitorKeepsItAway)
     EXPECT_TRUE(Until([&] { return Covered(sway); }, true, 4s) == false) << "covered while inhibited";
     ASSERT_TRUE(sway.Command(which + "inhibit_idle none"));
     EXPECT_TRUE(Until([&] { return Covered(sway); }, true, 20s)) << scratch::Read(errors);
-    program->Signal(SIGTERM);
-    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(errors), "");
+    EndsQuietlyOnSigterm(*program, errors);
 }
 
 // The saver's own process, while one shows: the waiting program's child.
@@ -164,9 +171,7 @@ TEST_P(IdleSaverOnADesktop, ComesAfterEachIdleTimeAndAnyInputEndsIt)
         EXPECT_GE(Clock::now() - ended, 500ms) << "not again at once";
         EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
     }
-    program->Signal(SIGTERM);
-    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(errors), "");
+    EndsQuietlyOnSigterm(*program, errors);
 }
 
 // KDE's lock screen ends the saver, and the saver stays away while the
@@ -188,9 +193,7 @@ TEST(IdleSaver, OnKwinTheLockScreenEndsIt)
     std::this_thread::sleep_for(4s);
     EXPECT_FALSE(SaverShows(*program)) << "the saver came back while locked";
     EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
-    program->Signal(SIGTERM);
-    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(errors), "");
+    EndsQuietlyOnSigterm(*program, errors);
 }
 
 // GNOME Shell shows its lock screen only with GDM; its other modal
@@ -210,9 +213,7 @@ TEST(IdleSaver, OnGnomeAShellDialogThatTakesTheKeyboardEndsIt)
     EXPECT_TRUE(Until([&] { return SaverShows(*program); }, false, 10s))
         << "the saver stays over the dialog; gnome-session-quit said " << scratch::Read(asked);
     EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
-    program->Signal(SIGTERM);
-    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(errors), "");
+    EndsQuietlyOnSigterm(*program, errors);
 }
 
 // A video player that inhibits idleness (GNOME: through the session
@@ -231,9 +232,7 @@ TEST_P(IdleSaverOnADesktop, AVideoPlayerKeepsItAway)
     EXPECT_EQ(player->Wait(0ms), std::nullopt) << "the player ended";
     player.reset();
     EXPECT_TRUE(Until([&] { return CoversTheOutput(desktop); }, true, 20s)) << scratch::Read(errors);
-    program->Signal(SIGTERM);
-    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(errors), "");
+    EndsQuietlyOnSigterm(*program, errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverOnADesktop,
@@ -314,9 +313,7 @@ TEST(IdleSaver, OnX11AScreenLockerEndsIt)
         std::this_thread::sleep_for(100ms);
     }
     EXPECT_FALSE(SaverShows(program)) << "a saver runs under the lock";
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(errors), "");
+    EndsQuietlyOnSigterm(program, errors);
 }
 
 // A video player on X11 keeps the screen saver away by resetting the
@@ -335,7 +332,5 @@ TEST(IdleSaver, OnX11AResetScreenSaverKeepsItAway)
         std::this_thread::sleep_for(500ms);
     }
     EXPECT_TRUE(Until(covered, true, 20s)) << "once the resets stop, the idle time brings the covers";
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(errors), "");
+    EndsQuietlyOnSigterm(program, errors);
 }
