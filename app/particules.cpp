@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "icon.h"
 #if !defined(_WIN32) && !defined(__wasi__)
+#include "contract/quit_signals.h"
 #include "idle_saver.h"
 #endif
 #include "library/application.h"
@@ -53,6 +54,11 @@ const char* ProgramName(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+#if !defined(_WIN32) && !defined(__wasi__)
+    // SIGTERM ends the program with status 0 from here on: held back until
+    // the backend's wait takes it, whatever start-up is doing when it comes.
+    platform::HoldQuitSignals();
+#endif
     // Named first: message boxes carry it. On Linux it is the desktop
     // entry's name, which Wayland's docks match the window's app_id with.
 #if defined(_WIN32)

@@ -68,7 +68,7 @@ TEST(HeadlessProgram, SignalsThatComeWhileItEndsLeaveStatusZero)
 {
     const std::string errors = scratch::File("headless-storm.err");
     testprocess::Process program({PARTICULES_ON_HEADLESS_EXE}, "", errors);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(program.HoldsSigterm(30s));
     std::optional<int> status;
     for (int i = 0; i < 100000 && !status; ++i) {
         program.Signal(SIGTERM);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
@@ -36,6 +37,11 @@ Process::Process(const std::vector<std::string>& argv, const std::string& displa
         // As a terminal starts a program, whatever the test was started with.
         signal(SIGINT, SIG_DFL);
         signal(SIGTERM, SIG_DFL);
+        sigset_t quitting;
+        sigemptyset(&quitting);
+        sigaddset(&quitting, SIGINT);
+        sigaddset(&quitting, SIGTERM);
+        sigprocmask(SIG_UNBLOCK, &quitting, nullptr);
         for (const auto& [name, value] : environment) {
             setenv(name.c_str(), value.c_str(), 1);
         }
@@ -79,6 +85,25 @@ std::optional<int> Process::Wait(std::chrono::milliseconds timeout)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return status_;
+}
+
+bool Process::HoldsSigterm(std::chrono::milliseconds timeout) const
+{
+    const auto deadline = Clock::now() + timeout;
+    do {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("SigBlk:", 0) == 0) {
+                const unsigned long long blocked = std::stoull(line.substr(7), nullptr, 16);
+                if ((blocked & (1ULL << (SIGTERM - 1))) != 0) {
+                    return true;
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (Clock::now() < deadline);
+    return false;
 }
 
 void Process::Signal(int signal) const

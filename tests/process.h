@@ -28,6 +28,11 @@ public:
     std::optional<int> Wait(std::chrono::milliseconds timeout);
     void Signal(int signal) const;
     int Pid() const { return pid_; }
+    // Whether the program holds SIGTERM back, as a program of this project
+    // does from main()'s first line on, by `timeout`: a signal from then on
+    // comes while the program runs, not while it is being loaded. (The
+    // child starts with SIGTERM let through.)
+    bool HoldsSigterm(std::chrono::milliseconds timeout) const;
 
 private:
     int pid_ = -1;

@@ -11,11 +11,14 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -269,6 +272,58 @@ TEST(WindowProgram, ATerminationDuringStartUpIsNotLost)
     const std::optional<int> status = program.Wait(10s);
     ASSERT_TRUE(status) << "the program went on after SIGTERM";
     EXPECT_EQ(*status, 0) << scratch::Read(errors);
+    std::filesystem::remove(errors);
+}
+
+namespace {
+
+// Whether process `pid` has a socket open (its first connection to a
+// display) by `timeout`.
+bool HasASocket(int pid, std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    do {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+            if (std::filesystem::read_symlink(entry.path(), error).string().rfind("socket:", 0) == 0) {
+                return true;
+            }
+        }
+        std::this_thread::sleep_for(1ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
+}
+
+}  // namespace
+
+// SIGTERM ends the program with status 0 whenever it comes once main() has
+// begun: while the icons are drawn, as the display is opened, while the
+// window or the wait for the idle time is made ready.
+TEST(WindowProgram, ATerminationAtAnyMomentOfStartUpEndsWithStatusZero)
+{
+    x11test::Session session;
+    const std::string errors = scratch::File("start-up-moments.err");
+    enum class Moment : std::uint8_t { MainBegun, Connected, Connected100ms };
+    for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--saver", "--idle", "300"}}) {
+        for (const Moment moment : {Moment::MainBegun, Moment::Connected, Moment::Connected100ms}) {
+            SCOPED_TRACE(testing::Message()
+                         << "options: " << testing::PrintToString(options) << ", moment " << static_cast<int>(moment));
+            std::vector<std::string> argv{PARTICULES_EXE};
+            argv.insert(argv.end(), options.begin(), options.end());
+            testprocess::Process program(argv, session.Name(), errors);
+            ASSERT_TRUE(program.HoldsSigterm(30s)) << scratch::Read(errors);
+            if (moment != Moment::MainBegun) {
+                ASSERT_TRUE(HasASocket(program.Pid(), 30s)) << scratch::Read(errors);
+                EXPECT_TRUE(program.HoldsSigterm(0ms)) << "SIGTERM is let through once the display is open";
+            }
+            if (moment == Moment::Connected100ms) {
+                std::this_thread::sleep_for(100ms);
+            }
+            program.Signal(SIGTERM);
+            EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
+            EXPECT_EQ(scratch::Read(errors), "");
+        }
+    }
     std::filesystem::remove(errors);
 }
 

@@ -34,23 +34,22 @@ void WatchTheDisplay()
 
 EventWait::EventWait(SDL_Window* window, Handler handle) : handle_(handle)
 {
+    pthread_sigmask(SIG_SETMASK, nullptr, &outside_);
+    waiting_ = outside_;
+    sigdelset(&waiting_, SIGINT);
+    sigdelset(&waiting_, SIGTERM);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         display_ = info.info.x11.display;
-        sigset_t quitting;
-        sigemptyset(&quitting);
-        sigaddset(&quitting, SIGINT);
-        sigaddset(&quitting, SIGTERM);
-        pthread_sigmask(SIG_BLOCK, &quitting, &waiting_);
+    } else {
+        pthread_sigmask(SIG_SETMASK, &waiting_, nullptr);
     }
 }
 
 EventWait::~EventWait()
 {
-    if (display_ != nullptr) {
-        pthread_sigmask(SIG_SETMASK, &waiting_, nullptr);
-    }
+    pthread_sigmask(SIG_SETMASK, &outside_, nullptr);
 }
 
 void EventWait::Wait(int timeout)

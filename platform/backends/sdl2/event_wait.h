@@ -26,9 +26,8 @@ class EventWait {
 public:
     using Handler = void (*)(const SDL_Event& event);
 
-    // Waits for `window`'s events, handing each to `handle`; from now until
-    // the end of the wait's life, SIGINT and SIGTERM are held back outside
-    // Wait().
+    // Waits for `window`'s events, handing each to `handle`. The signal
+    // mask is the caller's again when the wait goes.
     EventWait(SDL_Window* window, Handler handle);
     ~EventWait();
     EventWait(const EventWait&) = delete;
@@ -41,7 +40,9 @@ public:
 private:
     Handler handle_;
     _XDisplay* display_ = nullptr;
-    // The signal mask outside the loop, which is the one to wait with.
+    // The caller's signal mask, and that mask less SIGINT and SIGTERM,
+    // the one to wait with.
+    sigset_t outside_{};
     sigset_t waiting_{};
 };
 
