@@ -19,7 +19,8 @@ namespace {
 // The saver, as this program with --saver: the same executable, whatever
 // has replaced the file since (/proc/self/exe is the one running), under
 // the name it was run as, so that its messages start alike. It gets the
-// signal mask that the program started with.
+// signal mask that main() set up, with the quit signals held back, so that
+// one that comes while it starts waits for its own backend's wait.
 pid_t StartSaver(const char* name, const sigset_t& startMask)
 {
     posix_spawnattr_t attributes;
@@ -57,6 +58,10 @@ int AwaitSaver(pid_t saver, const sigset_t& waitedFor, bool& quit)
         if (ended == saver) {
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
+        // Gone, and reaped already: its status is lost, not its end.
+        if (ended < 0 && errno == ECHILD) {
+            return 0;
+        }
     }
 }
 
@@ -64,6 +69,12 @@ int AwaitSaver(pid_t saver, const sigset_t& waitedFor, bool& quit)
 
 int RunWhenIdle(const char* name, unsigned seconds)
 {
+    // A launcher may have left SIGCHLD ignored: each saver would then be
+    // reaped as it ends, and its end never told.
+    struct sigaction child {};
+    child.sa_handler = SIG_DFL;
+    sigemptyset(&child.sa_mask);
+    sigaction(SIGCHLD, &child, nullptr);
     // Before the window system's connection, which may hold signals back
     // for a wait of its own.
     sigset_t startMask;

@@ -283,6 +283,24 @@ TEST(IdleSaver, OnX11ComesAfterEachIdleTimeAndAKeyEndsIt)
 
 // A screen locker's grab of the keyboard ends the saver, and the saver
 // stays away while the screen is locked: the user has not come back.
+// A launcher that leaves SIGCHLD ignored changes nothing: the saver still
+// comes after each idle time, and SIGTERM still ends it all.
+TEST(IdleSaver, OnX11ComesBackWhenStartedWithSigchldIgnored)
+{
+    x11test::Session session;
+    const auto covered = [&] { return session.FindWindow("Form1", 0ms).has_value(); };
+    const std::string errors = ErrorsFile();
+    // Perl, as dash keeps no ignored SIGCHLD across exec.
+    testprocess::Process program(
+        {"perl", "-e", "$SIG{CHLD} = 'IGNORE'; exec @ARGV", PARTICULES_EXE, "--saver", "--idle", "1"}, session.Name(),
+        errors);
+    ASSERT_TRUE(Until(covered, true, 20s)) << scratch::Read(errors);
+    testprocess::Process({"xdotool", "key", "a"}, session.Name(), ErrorsFile()).Wait(20s);
+    ASSERT_TRUE(Until(covered, false, 10s)) << "a key ends the covers";
+    EXPECT_TRUE(Until(covered, true, 20s)) << "the next idle time brings them back";
+    EndsQuietlyOnSigterm(program, errors);
+}
+
 TEST(IdleSaver, OnX11AScreenLockerEndsIt)
 {
     x11test::Session session;
