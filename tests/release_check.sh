@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Checks what ./release put in FOLDER: each artifact, named with VERSION,
-# its sum in SHA256SUMS, and each of the kind its name says.
-# release_check.sh FOLDER VERSION
+# its sum in SHA256SUMS, and each of the kind its name says; and that the
+# folder still holds the OTHER files that it held before, and no more.
+# release_check.sh FOLDER VERSION [OTHER...]
 set -euo pipefail
 folder=$1
 version=$2
+others=("${@:3}")
 fail() {
     echo "release check: $*" >&2
     exit 1
 }
 cd "$folder"
 deb=$(echo particules_"$version"_*.deb)
-expected=("$deb" "particules-$version-web.zip" "particules-$version.msi" "particules-$version.scr" SHA256SUMS)
-mapfile -t found < <(ls)
+expected=("$deb" "particules-$version-web.zip" "particules-$version.msi" "particules-$version.scr" SHA256SUMS "${others[@]}")
+mapfile -t found < <(ls -A)
 [ "$(printf '%s\n' "${found[@]}" | sort)" = "$(printf '%s\n' "${expected[@]}" | sort)" ] ||
     fail "the folder holds ${found[*]}, not ${expected[*]}"
 sha256sum --quiet -c SHA256SUMS || fail "a sum does not match"
@@ -24,4 +26,4 @@ listing=$(cmake -E tar tf "particules-$version-web.zip")
 for page in index.html particules.js particules.wasm about.html NEWS.html service-worker.js; do
     grep -qx "particules-$version-web/$page" <<< "$listing" || fail "the page's .zip has no $page"
 done
-echo "release check: $folder holds version $version's five files, and their sums match"
+echo "release check: $folder holds version $version's five files beside ${#others[@]} of its own, and their sums match"
