@@ -18,7 +18,7 @@ PACKAGES_WINDOWS=(g++-mingw-w64-i686 wixl)
 # i3lock, which lock; GNOME's session manager, which keeps its inhibitors;
 # Qt's Wayland plugin, with which KDE's lock screen shows.
 PACKAGES_TEST=(xvfb xauth openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils appstream lintian xscreensaver
-               wine wine32:i386 chromium sway swayidle grim weston wtype xdotool i3-wm
+               wine wine32:i386 wine64 chromium sway swayidle grim weston wtype xdotool i3-wm
                gnome-shell gnome-session-bin kwin-wayland qtwayland5 cage dbus-daemon python3-gi swaylock
                x11-xserver-utils i3lock)
 # The WebAssembly build: clang 14 for wasm32-wasi with its C and C++
@@ -46,8 +46,32 @@ install_packages() {
         "${sudo[@]}" dpkg --add-architecture i386
     fi
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    update_package_lists "${sudo[@]}"
+    # Another apt (an unattended upgrade, say) may hold dpkg's lock: apt
+    # waits for it, and says so, for up to ten minutes.
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -o DPkg::Lock::Timeout=600 -y -q \
+        --no-install-recommends "${missing[@]}"
+}
+
+# apt-get update, run through the command words given (sudo, or none). It
+# takes no lock timeout of its own, so while another apt holds the package
+# lists it is tried again every five seconds, for up to ten minutes, and
+# says that it waits.
+update_package_lists() {
+    local output
+    local waited=0
+    until output=$("$@" apt-get update -q 2>&1); do
+        if ! grep -q "Could not get lock" <<< "$output" || [ "$waited" -ge 600 ]; then
+            printf '%s\n' "$output" >&2
+            return 1
+        fi
+        if [ "$waited" -eq 0 ]; then
+            echo "Waiting for the package lists, which another program is using: $(grep -m1 "Could not get lock" <<< "$output")"
+        fi
+        sleep 5
+        waited=$((waited + 5))
+    done
+    printf '%s\n' "$output"
 }
 
 # Node.js and npm, from Debian's archive unless the machine has them
