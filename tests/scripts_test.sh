@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The project's own commands at the edges that need no build: what ./run
+# and ./release say of their arguments before they install or build
+# anything, what ./release refuses, and how the package installer waits
+# for a lock that another apt holds.
+# scripts_test.sh SOURCE_DIR
+set -uo pipefail
+source_dir=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+passes=0
+
+# expect STATUS LINES_ON_STDERR DESCRIPTION -- COMMAND...: runs COMMAND with
+# no input and a minute at most, and checks its status and how many lines
+# it wrote on standard error.
+expect() {
+    local status=$1 lines=$2 what=$3
+    shift 4
+    local got
+    timeout 60 "$@" < /dev/null > "$scratch/out" 2> "$scratch/err"
+    got=$?
+    local said
+    said=$(wc -l < "$scratch/err")
+    if [ "$got" -ne "$status" ] || [ "$said" -ne "$lines" ]; then
+        echo "FAILED: $what: status $got (wanted $status), $said lines on standard error (wanted $lines):" >&2
+        sed 's/^/    /' "$scratch/out" "$scratch/err" >&2
+        failures=$((failures + 1))
+    else
+        passes=$((passes + 1))
+    fi
+}
+
+# contains FILE TEXT DESCRIPTION
+contains() {
+    if grep -qF -- "$2" "$1"; then
+        passes=$((passes + 1))
+    else
+        echo "FAILED: $3: no '$2' in:" >&2
+        sed 's/^/    /' "$1" >&2
+        failures=$((failures + 1))
+    fi
+}
+
+cd "$source_dir"
+
+expect 0 0 "./release --help" -- ./release --help
+contains "$scratch/out" "usage: ./release [FOLDER]" "./release --help prints its usage"
+expect 2 1 "./release with two folders" -- ./release a b
+expect 2 1 "./release with an option it has not" -- ./release --frobnicate
+echo mine > "$scratch/notes.txt"
+expect 1 1 "./release into a file" -- ./release "$scratch/notes.txt"
+contains "$scratch/err" "$scratch/notes.txt is not a folder" "./release names the file that is no folder"
+contains "$scratch/notes.txt" "mine" "./release leaves the file as it was"
+
+expect 0 0 "./run --help" -- ./run --help
+contains "$scratch/out" "usage: ./run [--web [PORT]]" "./run --help prints its usage"
+expect 2 1 "./run --web with a port that is no number" -- ./run --web abc
+contains "$scratch/err" "usage: ./run" "./run's own usage, not the server's"
+expect 2 1 "./run --web with a port past 65535" -- ./run --web 70000
+expect 2 1 "./run --web PORT with more after it" -- ./run --web 8124 extra
+expect 2 1 "./run with an option it has not" -- ./run --frobnicate
+
+# The installer, with stand-ins for dpkg-query (nothing is installed) and
+# apt-get, whose package lists are locked for its first two updates.
+mkdir "$scratch/bin"
+cat > "$scratch/bin/dpkg-query" << 'EOF'
+#!/bin/sh
+exit 1
+EOF
+cat > "$scratch/bin/apt-get" << EOF
+#!/bin/sh
+echo "\$*" >> "$scratch/apt.log"
+if [ "\$1" = update ]; then
+    tries=\$(grep -c '^update' "$scratch/apt.log")
+    if [ "\$tries" -le 2 ]; then
+        echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 42 (unattended-upgr)" >&2
+        exit 100
+    fi
+fi
+exit 0
+EOF
+chmod +x "$scratch/bin/dpkg-query" "$scratch/bin/apt-get"
+installer() {
+    # shellcheck source=../scripts/packages.sh
+    source scripts/packages.sh
+    sudo() { "$@"; }
+    install_packages some-package
+}
+expect 0 0 "installing while another apt holds the lists" -- \
+    env PATH="$scratch/bin:$PATH" bash -c "$(declare -f installer); installer"
+contains "$scratch/out" "Waiting for the package lists" "the installer says that it waits"
+contains "$scratch/apt.log" "install -o DPkg::Lock::Timeout=600" "apt-get install waits for dpkg's lock"
+[ "$(grep -c '^update' "$scratch/apt.log")" -eq 3 ] || {
+    echo "FAILED: the lists are updated once they are free, three tries in all:" >&2
+    sed 's/^/    /' "$scratch/apt.log" >&2
+    failures=$((failures + 1))
+}
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]
