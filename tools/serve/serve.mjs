@@ -3,10 +3,11 @@
 //
 // Prints the address once listening (PORT 0 or none: any free port). Only
 // files inside FOLDER are served; nothing is listed and nothing is written.
-import { createReadStream } from 'node:fs';
-import { stat } from 'node:fs/promises';
+import { constants } from 'node:fs';
+import { open, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
+import { pipeline } from 'node:stream';
 
 const types = {
     '.html': 'text/html; charset=utf-8',
@@ -62,24 +63,38 @@ const server = createServer(async (request, response) => {
         reply(response, 404, 'not found');
         return;
     }
+    // Opened before anything is answered, and read from what was opened:
+    // a file that cannot be read, or that goes between the look and the
+    // read, is this request's error, never the server's end. Without
+    // blocking, so that a FIFO in the folder holds nobody up.
+    let handle;
     try {
-        const info = await stat(file);
-        if (!info.isFile()) {
-            throw new Error('not a file');
-        }
-        response.writeHead(200, {
-            'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-            'Content-Length': info.size,
-            'Cache-Control': 'no-cache',
-        });
-        if (request.method === 'HEAD') {
-            response.end();
-        } else {
-            createReadStream(file).pipe(response);
-        }
-    } catch {
-        reply(response, 404, 'not found');
+        handle = await open(file, constants.O_RDONLY | constants.O_NONBLOCK);
+    } catch (error) {
+        const forbidden = error.code === 'EACCES' || error.code === 'EPERM';
+        reply(response, forbidden ? 403 : 404, forbidden ? 'forbidden' : 'not found');
+        return;
     }
+    const info = await handle.stat().catch(() => null);
+    if (info === null || !info.isFile()) {
+        await handle.close().catch(() => {});
+        reply(response, 404, 'not found');
+        return;
+    }
+    response.writeHead(200, {
+        'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+        'Content-Length': info.size,
+        'Cache-Control': 'no-cache',
+    });
+    if (request.method === 'HEAD') {
+        await handle.close().catch(() => {});
+        response.end();
+        return;
+    }
+    // A read that fails once the headers are out can only cut the answer
+    // short: the client sees fewer bytes than Content-Length says.
+    // A client that goes closes the file too.
+    pipeline(handle.createReadStream(), response, () => {});
 });
 
 server.on('error', (error) => {
