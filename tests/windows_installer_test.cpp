@@ -1,7 +1,7 @@
-// The Windows installer under Wine, as a user runs it: msiexec installs the
-// program under Program Files with its Start-menu shortcut, the screen saver
-// in the system folder and an uninstall entry, and takes every one of them
-// away again.
+// The Windows installer under Wine, as a user runs it, on 32-bit and 64-bit
+// Windows: msiexec installs the program under Program Files with its
+// Start-menu shortcut, the screen saver in the system folder and an
+// uninstall entry, and takes every one of them away again.
 #include "scratch.h"
 #include "wine_prefix.h"
 #include "x11_session.h"
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,12 +38,27 @@ std::vector<fs::path> Installed(const fs::path& drive)
     return found;
 }
 
+// A 32-bit Windows, and a 64-bit one, which puts a 32-bit program's files
+// in Program Files (x86) and SysWOW64.
+struct Windows {
+    const char* architecture;
+    const char* programFiles;
+    const char* systemFolder;
+};
+
+void PrintTo(const Windows& windows, std::ostream* out)
+{
+    *out << windows.architecture;
+}
+
+class WindowsInstaller : public ::testing::TestWithParam<Windows> {};
+
 }  // namespace
 
-TEST(WindowsInstaller, InstallsTheProgramTheScreenSaverAndTheShortcutAndRemovesThemAll)
+TEST_P(WindowsInstaller, InstallsTheProgramTheScreenSaverAndTheShortcutAndRemovesThemAll)
 {
     const x11test::Session session(false);
-    const WinePrefix wine("wine-installer");
+    const WinePrefix wine("wine-installer-" + std::string(GetParam().architecture), GetParam().architecture);
     const fs::path drive = fs::path(wine.Path()) / "drive_c";
     const std::string errors = scratch::File("msiexec.err");
     const std::string output = scratch::File("reg.out");
@@ -62,16 +78,24 @@ TEST(WindowsInstaller, InstallsTheProgramTheScreenSaverAndTheShortcutAndRemovesT
             return path.filename() == name && path.parent_path().string().find(folder) != std::string::npos;
         });
     };
-    EXPECT_TRUE(has("Program Files/Particules", "particules.exe"));
-    EXPECT_TRUE(has("windows/sys", "particules.scr")) << "in the system folder, where the settings list savers";
+    EXPECT_TRUE(has(std::string(GetParam().programFiles) + "/Particules", "particules.exe"));
+    EXPECT_TRUE(has(GetParam().systemFolder, "particules.scr"))
+        << "in the system folder, where the settings list savers";
     EXPECT_TRUE(has("Start Menu/Programs", "Particules.lnk"));
     EXPECT_EQ(installed.size(), 3u);
     EXPECT_TRUE(listed()) << "an uninstall entry";
 
     ASSERT_EQ(run({"msiexec", "/x", PARTICULES_WIN32_MSI, "/qn"}), std::optional<int>(0)) << scratch::Read(errors);
     EXPECT_EQ(Installed(drive), std::vector<fs::path>{}) << "nothing is left";
-    EXPECT_FALSE(fs::exists(drive / "Program Files" / "Particules")) << "not even the folder";
+    EXPECT_FALSE(fs::exists(drive / GetParam().programFiles / "Particules")) << "not even the folder";
     EXPECT_FALSE(listed()) << "nor the uninstall entry";
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefixes, WindowsInstaller,
+                         ::testing::Values(Windows{"win32", "Program Files", "windows/system32"},
+                                           Windows{"win64", "Program Files (x86)", "windows/syswow64"}),
+                         [](const ::testing::TestParamInfo<Windows>& row) {
+                             return std::string(row.param.architecture);
+                         });
 
 #endif

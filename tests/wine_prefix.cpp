@@ -8,11 +8,14 @@
 
 using namespace std::chrono_literals;
 
-WinePrefix::WinePrefix(const std::string& name)
+WinePrefix::WinePrefix(const std::string& name, const std::string& architecture)
     : path_(scratch::File(name)), environment_{{"WINEPREFIX", path_},
                                                {"WINEDEBUG", "-all"},
                                                {"WINEDLLOVERRIDES", "mscoree,mshtml=;winemenubuilder.exe=d"}}
 {
+    if (!architecture.empty()) {
+        environment_.emplace_back("WINEARCH", architecture);
+    }
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
 }

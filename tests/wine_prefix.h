@@ -12,8 +12,11 @@
 
 class WinePrefix {
 public:
-    // The prefix in the scratch folder's `name`, made empty.
-    explicit WinePrefix(const std::string& name);
+    // The prefix in the scratch folder's `name`, made empty, of the kind
+    // that `architecture` names (WINEARCH: "win32", or "win64", where the
+    // 32-bit programs run under WoW64 as on 64-bit Windows), or empty for
+    // Wine's own choice: win64 where wine64 is installed.
+    explicit WinePrefix(const std::string& name, const std::string& architecture = {});
     // Stops the prefix's Wine server (for up to 30 s), then removes it.
     ~WinePrefix();
     WinePrefix(const WinePrefix&) = delete;
