@@ -227,6 +227,8 @@ TEST_F(Replay, AFolderThatCannotBeWrittenFailsTheRunBeforeItStarts)
     const std::vector<std::string> tool = AsNobody();
     fs::create_directories(File("open"));
     fs::create_directories(File("locked"));
+    std::ofstream(File("locked/c.csv")) << "kept\n";
+    fs::permissions(File("locked/c.csv"), fs::perms::all);
     fs::permissions(File("open"), fs::perms::all);
     fs::permissions(File("locked"), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
@@ -234,11 +236,30 @@ TEST_F(Replay, AFolderThatCannotBeWrittenFailsTheRunBeforeItStarts)
     fs::permissions(File("open/a.csv"), fs::perms::all);
     const std::string locked = File("locked/b.png").string();
     EXPECT_EQ(Run({"--ticks", "10", "--state", File("open/a.csv").string(), "--png", locked}, tool), 1) << err_;
-    EXPECT_EQ(err_, "particules-replay: cannot write " + Quoted(locked) + ": Permission denied\n");
+    EXPECT_EQ(err_, "particules-replay: cannot write " + Quoted(locked) + ": its folder " +
+                        Quoted(File("locked").string()) + " takes no new files: Permission denied\n");
     EXPECT_EQ(scratch::Read(File("open/a.csv")), "old table\n");
+    // A file that may be written, in that folder: the new one is made
+    // beside it, so the folder is what is named.
+    const std::string writable = File("locked/c.csv").string();
+    EXPECT_EQ(Run({"--ticks", "10", "--state", writable}, tool), 1) << err_;
+    EXPECT_EQ(err_, "particules-replay: cannot write " + Quoted(writable) + ": its folder " +
+                        Quoted(File("locked").string()) + " takes no new files: Permission denied\n");
+    EXPECT_EQ(scratch::Read(writable), "kept\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(File("open")), fs::directory_iterator()), 1) << "no temporary file";
-    EXPECT_TRUE(fs::is_empty(File("locked")));
+    EXPECT_EQ(std::distance(fs::directory_iterator(File("locked")), fs::directory_iterator()), 1);
     fs::permissions(File("locked"), fs::perms::all);
+}
+
+// A file that is there, in a folder that makes no files: what is wrong is
+// said of the folder, not that the file is missing.
+TEST_F(Replay, AFileInAFolderThatMakesNoFilesNamesTheFolder)
+{
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root may write /proc/version, as far as its mode goes";
+    }
+    EXPECT_EQ(Run({"--ticks", "1", "--png", "/proc/version"}), 1);
+    EXPECT_EQ(err_, "particules-replay: cannot write '/proc/version': its folder '/proc' takes no new files\n");
 }
 
 TEST_F(Replay, ASymbolicLinkIsFollowedAndStaysALink)

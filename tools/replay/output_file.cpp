@@ -88,7 +88,7 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
     std::string temporary = directory + "." + kept + ".tmp-XXXXXX";
     const int fd = MakeListedTemporary(temporary, slot_);
     if (fd < 0) {
-        Fail(errno);
+        FailInFolder(errno, directory);
     }
     temporary_ = std::move(temporary);
     target_ = reached;
@@ -183,6 +183,27 @@ void OutputFile::Place()
     }
     temporary_.clear();
     ForgetPending(slot_);
+}
+
+void OutputFile::FailInFolder(int errorNumber, const std::string& directory) const
+{
+    // The folder is named: the file itself may be writable, but the new
+    // one is made beside it and renamed over it.
+    std::string folder = directory.empty() ? "." : directory;
+    if (folder.size() > 1) {
+        folder.pop_back();
+    }
+    struct stat status {};
+    const bool ofTheFolder = errorNumber == EACCES || errorNumber == EPERM || errorNumber == EROFS ||
+                             (errorNumber == ENOENT && stat(folder.c_str(), &status) == 0);
+    if (!ofTheFolder) {
+        Fail(errorNumber);
+    }
+    // A folder that is there but makes no files (/proc, say) gives
+    // ENOENT, which would say that the file is missing.
+    const std::string why = "its folder " + Quoted(folder) + " takes no new files" +
+                            (errorNumber == ENOENT ? std::string() : std::string(": ") + std::strerror(errorNumber));
+    Fail(errorNumber, why.c_str());
 }
 
 void OutputFile::Fail(int errorNumber, const char* why) const

@@ -75,6 +75,9 @@ public:
     [[noreturn]] void Fail(int errorNumber, const char* why = nullptr) const;
 
 private:
+    // Fail() for a new file that `directory` (the target's, "" for the
+    // current one, with its last slash) would not make: the folder named.
+    [[noreturn]] void FailInFolder(int errorNumber, const std::string& directory) const;
     // Opens what the descriptor name `reached` reaches, written in place:
     // DescriptorNamed()'s `descriptor`.
     void OpenDescriptor(const std::string& reached, int descriptor);
