@@ -35,6 +35,29 @@ int IgnoreErrors(Display* /*display*/, XErrorEvent* /*error*/)
     throw std::runtime_error(what);
 }
 
+// The 32-bit items of `window`'s `property`, of `type`, at most `most` of
+// them (each in a long, as Xlib gives them); empty when the window has no
+// such property.
+std::vector<unsigned long> ReadProperty(Display* display, ::Window window, Atom property, Atom type, long most)
+{
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, property, 0, most, False, type, &actual, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr && format == 32) {
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return items;
+}
+
 }  // namespace
 
 Session::Session(Manager manager, int depth)
@@ -79,20 +102,7 @@ Session::Session(Manager manager, int depth)
         manager_.emplace(command, name_, "/dev/null");
         const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
         const auto deadline = Clock::now() + std::chrono::seconds(20);
-        for (;;) {
-            Atom type = None;
-            int format = 0;
-            unsigned long count = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &after, &data);
-            if (data != nullptr) {
-                XFree(data);
-            }
-            if (count == 1) {
-                break;
-            }
+        while (ReadProperty(display_, DefaultRootWindow(display_), check, XA_WINDOW, 1).size() != 1) {
             if (Clock::now() > deadline) {
                 Fail(command.front() + " did not start");
             }
@@ -175,23 +185,13 @@ Geometry Session::GetGeometry(XWindow window)
     XGetWindowAttributes(display_, window, &attributes);
     geometry.width = attributes.width;
     geometry.height = attributes.height;
-    const Atom extents = XInternAtom(display_, "_NET_FRAME_EXTENTS", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr) {
-        if (count == 4) {
-            const long* values = reinterpret_cast<const long*>(data);
-            geometry.left = values[0];
-            geometry.right = values[1];
-            geometry.top = values[2];
-            geometry.bottom = values[3];
-        }
-        XFree(data);
+    const std::vector<unsigned long> extents =
+        ReadProperty(display_, window, XInternAtom(display_, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
+    if (extents.size() == 4) {
+        geometry.left = static_cast<long>(extents[0]);
+        geometry.right = static_cast<long>(extents[1]);
+        geometry.top = static_cast<long>(extents[2]);
+        geometry.bottom = static_cast<long>(extents[3]);
     }
     return geometry;
 }
@@ -329,26 +329,14 @@ std::string Session::WindowClass(XWindow window)
 
 std::vector<int> Session::IconSizes(XWindow window)
 {
-    const Atom property = XInternAtom(display_, "_NET_WM_ICON", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
+    const std::vector<unsigned long> icons =
+        ReadProperty(display_, window, XInternAtom(display_, "_NET_WM_ICON", False), XA_CARDINAL, 1L << 24);
     std::vector<int> sizes;
-    if (XGetWindowProperty(display_, window, property, 0, 1L << 24, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data != nullptr && format == 32) {
-        const auto* values = reinterpret_cast<const unsigned long*>(data);
-        for (unsigned long at = 0; at + 2 <= count;) {
-            const unsigned long width = values[at];
-            const unsigned long height = values[at + 1];
-            sizes.push_back(static_cast<int>(width));
-            at += 2 + width * height;
-        }
-    }
-    if (data != nullptr) {
-        XFree(data);
+    for (std::size_t at = 0; at + 2 <= icons.size();) {
+        const unsigned long width = icons[at];
+        const unsigned long height = icons[at + 1];
+        sizes.push_back(static_cast<int>(width));
+        at += 2 + width * height;
     }
     return sizes;
 }
