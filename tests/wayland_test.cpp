@@ -419,6 +419,31 @@ TEST(Wayland, ACompositorThatGoesAwayIsOneLineAndStatusOne)
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
 }
 
+// A compositor that goes while the window is starting: after the first
+// round trip, when libdecor asks for its globals (hanging_up_compositor.py).
+TEST(Wayland, ACompositorThatGoesWhileTheWindowStartsIsOneLineAndStatusOne)
+{
+    const std::string socket = scratch::File("hanging-up-compositor");
+    const std::string ready = scratch::File("hanging-up-compositor.out");
+    testprocess::Process compositor({"/usr/bin/python3", PARTICULES_HANGING_UP_COMPOSITOR, socket}, "", ErrorsFile(),
+                                    ready);
+    for (const auto until = std::chrono::steady_clock::now() + 20s;
+         scratch::Read(ready) != "ready\n" && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(scratch::Read(ready), "ready\n");
+    const std::string errors = ErrorsFile();
+    testprocess::Process program({PARTICULES_EXE}, "", errors, {},
+                                 {{"WAYLAND_DISPLAY", socket},
+                                  {"XDG_RUNTIME_DIR", scratch::Folder().string()},
+                                  {"LSAN_OPTIONS", std::string("suppressions=") + PARTICULES_LSAN_SUPPRESSIONS}});
+    EXPECT_EQ(program.Wait(20s), std::optional<int>(1)) << "an exit, not a crash";
+    const std::string said = scratch::Read(errors);
+    EXPECT_EQ(said.rfind("particules: lost the connection to the Wayland compositor at " + socket + ": ", 0), 0u)
+        << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+}
+
 #ifdef PARTICULES_MEMCHECK_SUPPRESSIONS
 
 TEST(Wayland, IsCleanUnderMemcheck)

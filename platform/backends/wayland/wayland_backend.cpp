@@ -292,7 +292,11 @@ void Disconnect()
         wl_output_destroy(output);
     }
     state.outputs.clear();
-    if (state.decorator != nullptr) {
+    // Once the connection is lost, libdecor's cairo plugin may not have
+    // had the globals that it destroys (a compositor that went while it
+    // started), and it would destroy a null proxy: it is left as it is,
+    // reachable from the state, as the program is ending.
+    if (state.decorator != nullptr && wl_display_get_error(state.display) == 0) {
         libdecor_unref(state.decorator);
         state.decorator = nullptr;
     }
