@@ -1,23 +1,31 @@
-# Fails when a backend includes what docs/architecture.md keeps from it: of
-# the class library, only the values that the contract hands on and the
-# timer may be included from platform/backends/, never a form, the
-# application or the components.
+# Fails when a layer of platform/ includes what docs/architecture.md keeps
+# from it: the contract, the ground floor, includes nothing of the class
+# library, whose values it hands on are its own (contract/); a backend
+# includes of the class library only the timer that it ticks, never a
+# form, the application or the components.
 # cmake -DSOURCE=dir -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
-file(GLOB_RECURSE files "${SOURCE}/platform/backends/*.cpp" "${SOURCE}/platform/backends/*.h")
-set(allowed canvas.h frame.h placement.h window_icon.h timer.h)
 set(found "")
-foreach(file IN LISTS files)
-  file(STRINGS "${file}" includes REGEX "^#include \"library/")
-  foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^#include \"library/([^\"]+)\".*" "\\1" header "${line}")
-    if(NOT header IN_LIST allowed)
-      file(RELATIVE_PATH name "${SOURCE}" "${file}")
-      string(APPEND found "\n  ${name}: library/${header}")
-    endif()
+# layer(GLOB ALLOWED...): the files of GLOB may include of library/ only
+# the headers ALLOWED.
+function(layer glob)
+  file(GLOB_RECURSE files "${SOURCE}/${glob}.cpp" "${SOURCE}/${glob}.h")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" includes REGEX "^#include \"library/")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include \"library/([^\"]+)\".*" "\\1" header "${line}")
+      if(NOT header IN_LIST ARGN)
+        file(RELATIVE_PATH name "${SOURCE}" "${file}")
+        string(APPEND found "\n  ${name}: library/${header}")
+      endif()
+    endforeach()
   endforeach()
-endforeach()
+  set(found "${found}" PARENT_SCOPE)
+endfunction()
+layer("platform/contract/*")
+layer("platform/pixels/*")
+layer("platform/backends/*" timer.h)
 if(NOT found STREQUAL "")
-  message(FATAL_ERROR "backends include parts of the class library that they are not told of:${found}")
+  message(FATAL_ERROR "a layer includes parts of the class library that it is not told of:${found}")
 endif()

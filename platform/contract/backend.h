@@ -18,10 +18,10 @@
 // pixel_canvas.h.
 #pragma once
 
-#include "library/canvas.h"
-#include "library/frame.h"
-#include "library/placement.h"
-#include "library/window_icon.h"
+#include "contract/frame.h"
+#include "contract/pen.h"
+#include "contract/placement.h"
+#include "contract/window_icon.h"
 
 #include <stdexcept>
 #include <string>

@@ -2,8 +2,6 @@
 // (timer_queue.h).
 #include "contract/timer_queue.h"
 
-#include "library/timer.h"
-
 #include <algorithm>
 #include <climits>
 
@@ -12,7 +10,7 @@ namespace platform {
 void TimerQueue::Arm(TTimer& timer, Time now)
 {
     Disarm(timer);
-    armed_.push_back(Entry{&timer, now + static_cast<std::uint32_t>(timer.Interval)});
+    armed_.push_back(Entry{&timer, now + TimerInterval(timer)});
 }
 
 void TimerQueue::Disarm(TTimer& timer)
@@ -43,7 +41,7 @@ void TimerQueue::TickDue(Time now)
     taken_.clear();
     for (Entry& entry : armed_) {
         if (entry.due <= now) {
-            const Time interval = static_cast<std::uint32_t>(entry.timer->Interval);
+            const Time interval = TimerInterval(*entry.timer);
             entry.due = entry.due + interval > now ? entry.due + interval : now + interval;
             taken_.push_back(entry.timer);
         }
@@ -64,7 +62,7 @@ void TimerQueue::TickTaken()
 {
     for (TTimer* timer : taken_) {
         if (Armed(timer)) {
-            timer->Timer();
+            TickTimer(*timer);
         }
     }
 }

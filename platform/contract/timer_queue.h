@@ -15,6 +15,12 @@ class TTimer;
 
 namespace platform {
 
+// What the queue needs of a timer, defined by the class library, which
+// owns the timer (timer.cpp): its interval in milliseconds, and its tick,
+// which runs its OnTimer and shows what that throws. Neither fails.
+std::uint32_t TimerInterval(const TTimer& timer);
+void TickTimer(TTimer& timer);
+
 class TimerQueue {
 public:
     // Milliseconds on the backend's clock.

@@ -3,10 +3,10 @@
 // the user told of what the program leaves unhandled.
 #pragma once
 
+#include "contract/placement.h"
+#include "contract/window_icon.h"
 #include "library/component.h"
 #include "library/form.h"
-#include "library/placement.h"
-#include "library/window_icon.h"
 
 #include <exception>
 #include <string>

@@ -7,9 +7,9 @@
 // erased in Color and stays so until something draws there again.
 #pragma once
 
+#include "contract/frame.h"
 #include "library/canvas.h"
 #include "library/component.h"
-#include "library/frame.h"
 #include "library/property.h"
 
 #include <cstdint>

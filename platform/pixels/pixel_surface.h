@@ -9,7 +9,7 @@
 // last taken (changed_tiles.h).
 #pragma once
 
-#include "library/canvas.h"
+#include "contract/pen.h"
 #include "pixels/changed_tiles.h"
 
 #include <algorithm>

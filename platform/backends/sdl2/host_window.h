@@ -5,7 +5,7 @@
 // does not ask the X server for on a window it did not make.
 #pragma once
 
-#include "library/placement.h"
+#include "contract/placement.h"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 // instead of a program that runs unseen.
 #pragma once
 
-#include "library/placement.h"
+#include "contract/placement.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // SDL sets one size only: docks and task switchers pick the size they show.
 #pragma once
 
-#include "library/window_icon.h"
+#include "contract/window_icon.h"
 
 #include <SDL.h>
 
