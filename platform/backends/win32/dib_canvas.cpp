@@ -82,14 +82,10 @@ void DibCanvas::Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int
     }
 }
 
-void DibCanvas::Present(CanvasTarget& target, HWND window)
+void DibCanvas::Present(CanvasTarget& target, HDC dc)
 {
     PixelSurface& surface = target.surface;
-    if (memory_ == nullptr || !surface.Changed()) {
-        return;
-    }
-    HDC dc = GetDC(window);
-    if (dc == nullptr) {
+    if (memory_ == nullptr || dc == nullptr || !surface.Changed()) {
         return;
     }
     runs_.clear();
@@ -102,7 +98,6 @@ void DibCanvas::Present(CanvasTarget& target, HWND window)
     for (const PixelRect& r : runs_) {
         BitBlt(dc, r.x, r.y, r.w, r.h, memory_, r.x, r.y, SRCCOPY);
     }
-    ReleaseDC(window, dc);
     // The next tick writes into the section: GDI must be done reading it.
     GdiFlush();
 }

@@ -36,9 +36,10 @@ public:
     void Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int windowWidth, int windowHeight);
 
     // Copies the runs of the surface changed since the last call to the
-    // window's client area, one BitBlt a run. Never fails: without a
-    // device context the changes wait for the next call.
-    void Present(CanvasTarget& target, HWND window);
+    // window's client area through `dc`, the window's own device context,
+    // one BitBlt a run. Never fails: without a device context the changes
+    // wait for the next call.
+    void Present(CanvasTarget& target, HDC dc);
 
     // Copies `area` of the window's picture to `dc`, as WM_PAINT asks.
     // Never fails.

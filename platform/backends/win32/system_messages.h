@@ -17,9 +17,9 @@ std::string SystemMessage(std::uint32_t error);
 [[noreturn]] void FailWith(const char* what);
 
 // An error box titled `title` (null: the system's default). One at a
-// time: a box's own loop delivers WM_TIMER, and a tick that throws again
-// while one is up would stack box on box; what comes while it is up is
-// the same error, and the user is reading it. Never fails.
+// time: the clock goes on while a box is up, and a tick that throws again
+// would stack box on box; what comes while it is up is the same error,
+// and the user is reading it. Never fails.
 void ShowErrorBox(const char* title, const char* message);
 
 // An information box titled `title`, returning once it is closed. Never

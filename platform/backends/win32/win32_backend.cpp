@@ -2,9 +2,9 @@
 // frame, its exposure and its clock, and the canvas is the pixel surface
 // that the other pixel backends draw in, held in a DIB section and shown
 // after each tick where it changed (dib_canvas.h). This file holds the
-// contract, the window procedure and the timers; a preview's placement is
-// preview.h's, a saver's input rules saver_input.h's, and what is said to
-// the user system_messages.h's.
+// contract; the window class and its procedure are window_class.h's, the
+// clock clock.h's, a preview's placement preview.h's, a saver's input
+// rules saver_input.h's, and what is said to the user system_messages.h's.
 //
 // What it does:
 // - placements: the designed window, full screen and a preview in another window; declines the root
@@ -19,241 +19,26 @@
 // Width and Height are the outer window rectangle, kept from the window's
 // own messages so that reading them costs no system call. An exposure is
 // painted from the canvas, so the window always shows what it holds.
-// Timers are the thread's own (SetTimer), delivered as WM_TIMER, which the
-// system never piles up.
+// Timers are waitable timers that the message loop waits on (clock.h);
+// while the system runs a loop of its own (a window moved or sized, a
+// menu, an error box), a system timer ticks those that are due.
 
 #include "contract/backend.h"
-#include "library/timer.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
-// Last: they include windows_api.h, whose macros would
-// rename what the library's headers declare.
-#include "dib_canvas.h"
+// Last: they include windows_api.h, whose macros would rename what the
+// library's headers declare.
+#include "clock.h"
 #include "preview.h"
-#include "saver_input.h"
 #include "system_messages.h"
+#include "window_class.h"
 
 namespace platform {
 
 namespace {
-
-// Its frame is the outer rectangle as the system last reported it.
-struct Win32Window : Window {
-    HWND hwnd = nullptr;
-    CanvasTarget target;
-    DibCanvas canvas;
-    TPlacement::TKind placement = TPlacement::TKind::Designed;
-    // Inside: the host window, which the preview is kept over rather than
-    // in where overHost (preview.h). A preview shows the form at the
-    // screen's size, shrunk, as the saver would show it.
-    HWND host = nullptr;
-    bool overHost = false;
-    bool preview = false;
-    // A screen saver's full screen, which input ends.
-    bool endsOnInput = false;
-    SaverPointer pointer;
-    bool closed = false;
-};
-
-Win32Window& Of(Window* window)
-{
-    return *static_cast<Win32Window*>(window);
-}
-
-struct ArmedTimer {
-    UINT_PTR id;
-    TTimer* timer;
-};
-
-struct State {
-    bool initialized = false;
-    // What Open() was told.
-    Program program;
-    Win32Window* main = nullptr;
-    std::vector<Win32Window*> windows;
-    std::vector<ArmedTimer> timers;
-};
-
-// Never destroyed: forms and timers may be released by static destructors
-// after everything else has gone.
-State& TheState()
-{
-    static auto* const state = new State;
-    return *state;
-}
-
-void PresentAll()
-{
-    for (Win32Window* window : TheState().windows) {
-        window->canvas.Present(window->target, window->hwnd);
-    }
-}
-
-Win32Window* FindWindowOf(HWND hwnd)
-{
-    for (Win32Window* window : TheState().windows) {
-        if (window->hwnd == hwnd) {
-            return window;
-        }
-    }
-    return nullptr;
-}
-
-// Where the saver draws: every monitor.
-TFrame ScreenFrame()
-{
-    return TFrame{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
-}
-
-void ReadFrame(Win32Window& window)
-{
-    if (window.preview) {
-        window.frame = ScreenFrame();
-        return;
-    }
-    RECT rect{};
-    if (GetWindowRect(window.hwnd, &rect) != 0) {
-        window.frame = TFrame{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-    }
-}
-
-// A client area of a new size is a new black canvas; a preview's canvas
-// is the screen's size whatever its window's.
-void FitCanvas(Win32Window& window)
-{
-    RECT client{};
-    if (GetClientRect(window.hwnd, &client) == 0) {
-        return;
-    }
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
-    const TFrame screen = ScreenFrame();
-    window.canvas.Fit(window.target, window.preview ? screen.Width : width, window.preview ? screen.Height : height,
-                      width, height);
-}
-
-void EndWith(Win32Window& window)
-{
-    window.closed = true;
-    if (TheState().main == &window) {
-        PostQuitMessage(0);
-    }
-}
-
-LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    Win32Window* const window = FindWindowOf(hwnd);
-    if (window != nullptr && window->endsOnInput) {
-        if (message == WM_SETCURSOR) {
-            SetCursor(nullptr);
-            return TRUE;
-        }
-        if (EndsTheScreenSaver(window->pointer, message, lParam)) {
-            EndWith(*window);
-            return 0;
-        }
-    }
-    if (message == WM_DESTROY && window != nullptr && window->placement == TPlacement::TKind::Inside) {
-        // The host window went, and took its child with it.
-        EndWith(*window);
-        return 0;
-    }
-    if (message == WM_WINDOWPOSCHANGED) {
-        // Every move and resize, minimising and restoring included, ends
-        // here, before the WM_MOVE and WM_SIZE that follow it.
-        if (window != nullptr) {
-            ReadFrame(*window);
-            try {
-                FitCanvas(*window);
-            } catch (const EPlatformError& error) {
-                // No exception crosses the system's frames: the window
-                // ends, as one that cannot be drawn in.
-                ShowErrorBox(TheState().program.name.c_str(), error.what());
-                EndWith(*window);
-            }
-        }
-    }
-    if (message == WM_ERASEBKGND && window != nullptr) {
-        // The canvas paints every pixel, black included.
-        return 1;
-    }
-    if (message == WM_PAINT && window != nullptr) {
-        PAINTSTRUCT paint{};
-        if (HDC dc = BeginPaint(hwnd, &paint); dc != nullptr) {
-            window->canvas.Paint(dc, paint.rcPaint);
-            EndPaint(hwnd, &paint);
-        }
-        return 0;
-    }
-    if (message == WM_CLOSE && window != nullptr) {
-        EndWith(*window);
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-// A preview kept over its host follows the host's client area, and ends
-// when the host is gone.
-void FollowHosts()
-{
-    for (Win32Window* window : TheState().windows) {
-        if (!window->overHost) {
-            continue;
-        }
-        // Its own rectangle: a preview's frame is the screen's.
-        RECT now{};
-        GetWindowRect(window->hwnd, &now);
-        if (!FollowHost(window->hwnd, window->host, now)) {
-            EndWith(*window);
-        }
-    }
-}
-
-void CALLBACK TimerProcedure(HWND /*hwnd*/, UINT /*message*/, UINT_PTR id, DWORD /*time*/)
-{
-    FollowHosts();
-    for (const ArmedTimer& armed : TheState().timers) {
-        if (armed.id == id) {
-            armed.timer->Timer();
-            break;
-        }
-    }
-    PresentAll();
-}
-
-// The library's own class name where the program names none.
-const char* ClassName(const Program& program)
-{
-    return program.windowClass.empty() ? "TForm" : program.windowClass.c_str();
-}
-
-// Registers the forms' window class for `program`.
-void RegisterFor(const Program& program)
-{
-    State& state = TheState();
-    state.program = program;
-    WNDCLASSEXA windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = WindowProcedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.hIcon =
-        program.icon.Resource.empty() ? nullptr : LoadIconA(windowClass.hInstance, program.icon.Resource.c_str());
-    windowClass.hIconSm = windowClass.hIcon;
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = ClassName(state.program);
-    if (RegisterClassExA(&windowClass) == 0) {
-        FailWith("cannot register the window class");
-    }
-    state.initialized = true;
-}
 
 // ---- The contract ------------------------------------------------------
 
@@ -266,17 +51,13 @@ bool Open(const Program& program, std::string& declined)
         declined = "cannot open a window: no window here is the desktop's own";
         return false;
     }
-    RegisterFor(program);
+    RegisterFormClass(program);
     return true;
 }
 
 void Close()
 {
-    State& state = TheState();
-    if (state.initialized) {
-        UnregisterClassA(ClassName(state.program), GetModuleHandleA(nullptr));
-        state.initialized = false;
-    }
+    UnregisterFormClass();
 }
 
 void Run(Window* mainWindow)
@@ -285,10 +66,11 @@ void Run(Window* mainWindow)
     TheState().main = &main;
     ShowWindow(main.hwnd, SW_SHOWNORMAL);
     UpdateWindow(main.hwnd);
-    MSG message;
-    while (!main.closed && GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+    // Closing the main window and Terminate() both post WM_QUIT.
+    while (TTimer* due = NextTick()) {
+        if (!main.closed) {
+            Tick(*due);
+        }
     }
 }
 
@@ -299,7 +81,9 @@ void Terminate()
 
 void ShowError(const char* title, const char* message)
 {
+    TickInSystemLoop(true);
     ShowErrorBox(title, message);
+    TickInSystemLoop(false);
 }
 
 void ShowMessage(const char* title, const char* text)
@@ -317,9 +101,9 @@ void DestroyFormWindow(Window* handle);
 Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
 {
     // A program that never opened the session gets the library's defaults.
-    State& state = TheState();
+    Win32State& state = TheState();
     if (!state.initialized) {
-        RegisterFor(Program{});
+        RegisterFormClass(Program{});
     }
     auto* window = new Win32Window;
     const TPlacement& placement = state.program.placement;
@@ -363,7 +147,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
     case TPlacement::TKind::Root:
         break;
     }
-    window->hwnd = CreateWindowExA(extended, ClassName(state.program), caption.c_str(), style, place.left, place.top,
+    window->hwnd = CreateWindowExA(extended, FormClassName(), caption.c_str(), style, place.left, place.top,
                                    place.right - place.left, place.bottom - place.top, parent, nullptr,
                                    GetModuleHandleA(nullptr), nullptr);
     if (window->hwnd == nullptr) {
@@ -372,6 +156,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
         delete window;
         throw EPlatformError(std::string("cannot create the window: ") + SystemMessage(error));
     }
+    window->dc = GetDC(window->hwnd);
     window->target.surface.SetLayout(PixelLayout::Xrgb);
     state.windows.push_back(window);
     ReadFrame(*window);
@@ -420,25 +205,12 @@ CanvasTarget& GetCanvasTarget(Window* window)
 
 void ArmTimer(TTimer& timer)
 {
-    const UINT_PTR id =
-        SetTimer(nullptr, 0, static_cast<UINT>(static_cast<std::uint32_t>(timer.Interval)), TimerProcedure);
-    if (id == 0) {
-        FailWith("cannot start the timer");
-    }
-    TheState().timers.push_back(ArmedTimer{id, &timer});
+    ArmClock(timer);
 }
 
 void DisarmTimer(TTimer& timer)
 {
-    auto& timers = TheState().timers;
-    for (auto it = timers.begin(); it != timers.end();) {
-        if (it->timer == &timer) {
-            KillTimer(nullptr, it->id);
-            it = timers.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    DisarmClock(timer);
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// What the Win32 backend keeps of each form's window and of its session,
+// which the contract's functions (win32_backend.cpp) and the window
+// procedure (window_class.cpp) share.
+#pragma once
+
+#include "contract/backend.h"
+#include "contract/placement.h"
+#include "contract/saver_pointer.h"
+
+#include <vector>
+
+// Last: they include windows_api.h, whose macros would rename what the
+// library's headers declare.
+#include "dib_canvas.h"
+
+namespace platform {
+
+// Its frame is the outer rectangle as the system last reported it.
+struct Win32Window : Window {
+    HWND hwnd = nullptr;
+    // The window's own device context (CS_OWNDC), kept for its life.
+    HDC dc = nullptr;
+    CanvasTarget target;
+    DibCanvas canvas;
+    TPlacement::TKind placement = TPlacement::TKind::Designed;
+    // Inside: the host window, which the preview is kept over rather than
+    // in where overHost (preview.h). A preview shows the form at the
+    // screen's size, shrunk, as the saver would show it.
+    HWND host = nullptr;
+    bool overHost = false;
+    bool preview = false;
+    // A screen saver's full screen, which input ends.
+    bool endsOnInput = false;
+    SaverPointer pointer;
+    bool closed = false;
+};
+
+inline Win32Window& Of(Window* window)
+{
+    return *static_cast<Win32Window*>(window);
+}
+
+struct Win32State {
+    bool initialized = false;
+    // What Open() was told.
+    Program program;
+    Win32Window* main = nullptr;
+    std::vector<Win32Window*> windows;
+};
+
+// Never destroyed: forms and timers may be released by static destructors
+// after everything else has gone.
+Win32State& TheState();
+
+}  // namespace platform

@@ -1,0 +1,225 @@
+// The forms' window class and its window procedure (window_class.h).
+#include "window_class.h"
+
+#include "library/timer.h"
+
+#include <string>
+
+// Last: they include windows_api.h, whose macros would rename what the
+// library's headers declare.
+#include "clock.h"
+#include "preview.h"
+#include "saver_input.h"
+#include "system_messages.h"
+
+namespace platform {
+
+namespace {
+
+void PresentAll()
+{
+    for (Win32Window* window : TheState().windows) {
+        window->canvas.Present(window->target, window->dc);
+    }
+}
+
+Win32Window* FindWindowOf(HWND hwnd)
+{
+    for (Win32Window* window : TheState().windows) {
+        if (window->hwnd == hwnd) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// Where the saver draws: every monitor.
+TFrame ScreenFrame()
+{
+    return TFrame{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+// A preview kept over its host follows the host's client area, and ends
+// when the host is gone.
+void FollowHosts()
+{
+    for (Win32Window* window : TheState().windows) {
+        if (!window->overHost) {
+            continue;
+        }
+        // Its own rectangle: a preview's frame is the screen's.
+        RECT now{};
+        GetWindowRect(window->hwnd, &now);
+        if (!FollowHost(window->hwnd, window->host, now)) {
+            EndWith(*window);
+        }
+    }
+}
+
+// One due timer a call: a tick longer than its interval must not keep the
+// system's loop from its own messages.
+void CALLBACK TickWhatIsDue(HWND /*hwnd*/, UINT /*message*/, UINT_PTR /*id*/, DWORD /*time*/)
+{
+    if (TTimer* due = DueNow()) {
+        Tick(*due);
+    }
+}
+
+LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Win32Window* const window = FindWindowOf(hwnd);
+    if (window != nullptr && window->endsOnInput) {
+        if (message == WM_SETCURSOR) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        if (EndsTheScreenSaver(window->pointer, message, lParam)) {
+            EndWith(*window);
+            return 0;
+        }
+    }
+    if (message == WM_DESTROY && window != nullptr && window->placement == TPlacement::TKind::Inside) {
+        // The host window went, and took its child with it.
+        EndWith(*window);
+        return 0;
+    }
+    if (message == WM_WINDOWPOSCHANGED) {
+        // Every move and resize, minimising and restoring included, ends
+        // here, before the WM_MOVE and WM_SIZE that follow it.
+        if (window != nullptr) {
+            ReadFrame(*window);
+            try {
+                FitCanvas(*window);
+            } catch (const EPlatformError& error) {
+                // No exception crosses the system's frames: the window
+                // ends, as one that cannot be drawn in.
+                ShowErrorBox(TheState().program.name.c_str(), error.what());
+                EndWith(*window);
+            }
+        }
+    }
+    if (message == WM_ERASEBKGND && window != nullptr) {
+        // The canvas paints every pixel, black included.
+        return 1;
+    }
+    if (message == WM_PAINT && window != nullptr) {
+        PAINTSTRUCT paint{};
+        if (HDC dc = BeginPaint(hwnd, &paint); dc != nullptr) {
+            window->canvas.Paint(dc, paint.rcPaint);
+            EndPaint(hwnd, &paint);
+        }
+        return 0;
+    }
+    if (message == WM_CLOSE && window != nullptr) {
+        EndWith(*window);
+        return 0;
+    }
+    if (message == WM_ENTERSIZEMOVE || message == WM_ENTERMENULOOP) {
+        TickInSystemLoop(true);
+    } else if (message == WM_EXITSIZEMOVE || message == WM_EXITMENULOOP) {
+        TickInSystemLoop(false);
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+Win32State& TheState()
+{
+    static auto* const state = new Win32State;
+    return *state;
+}
+
+const char* FormClassName()
+{
+    const std::string& name = TheState().program.windowClass;
+    return name.empty() ? "TForm" : name.c_str();
+}
+
+void RegisterFormClass(const Program& program)
+{
+    Win32State& state = TheState();
+    state.program = program;
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    // Its own device context: each tick draws with it, and never asks the
+    // system for one.
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hIcon =
+        program.icon.Resource.empty() ? nullptr : LoadIconA(windowClass.hInstance, program.icon.Resource.c_str());
+    windowClass.hIconSm = windowClass.hIcon;
+    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = FormClassName();
+    if (RegisterClassExA(&windowClass) == 0) {
+        FailWith("cannot register the window class");
+    }
+    state.initialized = true;
+}
+
+void UnregisterFormClass()
+{
+    Win32State& state = TheState();
+    if (state.initialized) {
+        UnregisterClassA(FormClassName(), GetModuleHandleA(nullptr));
+        state.initialized = false;
+    }
+}
+
+void ReadFrame(Win32Window& window)
+{
+    if (window.preview) {
+        window.frame = ScreenFrame();
+        return;
+    }
+    RECT rect{};
+    if (GetWindowRect(window.hwnd, &rect) != 0) {
+        window.frame = TFrame{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    }
+}
+
+// A client area of a new size is a new black canvas.
+void FitCanvas(Win32Window& window)
+{
+    RECT client{};
+    if (GetClientRect(window.hwnd, &client) == 0) {
+        return;
+    }
+    const int width = client.right - client.left;
+    const int height = client.bottom - client.top;
+    const TFrame screen = ScreenFrame();
+    window.canvas.Fit(window.target, window.preview ? screen.Width : width, window.preview ? screen.Height : height,
+                      width, height);
+}
+
+void EndWith(Win32Window& window)
+{
+    window.closed = true;
+    if (TheState().main == &window) {
+        PostQuitMessage(0);
+    }
+}
+
+void Tick(TTimer& timer)
+{
+    FollowHosts();
+    timer.Timer();
+    PresentAll();
+}
+
+void TickInSystemLoop(bool starting)
+{
+    static int loops = 0;
+    static UINT_PTR timer = 0;
+    if (starting && loops++ == 0) {
+        timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, TickWhatIsDue);
+    } else if (!starting && loops > 0 && --loops == 0 && timer != 0) {
+        KillTimer(nullptr, timer);
+        timer = 0;
+    }
+}
+
+}  // namespace platform
