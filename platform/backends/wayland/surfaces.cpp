@@ -1,0 +1,288 @@
+// A form's window on Wayland, and its surfaces (surfaces.h).
+#include "surfaces.h"
+
+#include "connection.h"
+#include "saver.h"
+
+#include <libdecor.h>
+#include <wayland-client.h>
+#include <wlr-layer-shell-unstable-v1-client.h>
+#include <xdg-shell-client.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace platform::wayland {
+
+namespace {
+
+void UpdateFrame(WaylandWindow& window)
+{
+    const PixelSurface& surface = window.target.surface;
+    window.frame = TFrame{0, 0, surface.Width() + 2 * window.left, surface.Height() + window.top};
+}
+
+// The client area that makes the outer size asked for.
+std::int32_t WantedClientWidth(const WaylandWindow& window)
+{
+    return std::max(window.wantedWidth - 2 * window.left, 1);
+}
+std::int32_t WantedClientHeight(const WaylandWindow& window)
+{
+    return std::max(window.wantedHeight - window.top, 1);
+}
+
+// A configure's size, or the one we want where it leaves the choice to us,
+// becomes the client area: a new size is a new black canvas. A size that
+// no buffer can hold (a compositor's output scaled far down asks for tens
+// of thousands of pixels a side) is refused, before any memory is taken.
+void Configured(WaylandWindow& window)
+{
+    const std::int32_t width = window.pendingWidth > 0 ? window.pendingWidth : WantedClientWidth(window);
+    const std::int32_t height = window.pendingHeight > 0 ? window.pendingHeight : WantedClientHeight(window);
+    if (width > PixelSurface::kMostSide || height > PixelSurface::kMostSide || !ShmBuffers::Holds(width, height)) {
+        throw EPlatformError("the compositor asked for a window of " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels, more than one buffer holds (" +
+                             std::to_string(PixelSurface::kMostSide) + " a side, 2 GiB in all)");
+    }
+    PixelSurface& surface = window.target.surface;
+    if (!window.configured || width != surface.Width() || height != surface.Height()) {
+        surface.Resize(width, height);
+        window.buffers.Reset();
+    }
+    window.configured = true;
+    UpdateFrame(window);
+}
+
+void ToplevelConfigured(void* data, xdg_toplevel* /*toplevel*/, std::int32_t width, std::int32_t height,
+                        wl_array* /*states*/)
+{
+    auto& window = *static_cast<WaylandWindow*>(data);
+    window.pendingWidth = width;
+    window.pendingHeight = height;
+}
+
+void ToplevelClosed(void* data, xdg_toplevel* /*toplevel*/)
+{
+    static_cast<WaylandWindow*>(data)->closed = true;
+}
+
+// The later versions' events are left out: the toplevel is bound at
+// version 1, which has none of them.
+const xdg_toplevel_listener kToplevelListener = [] {
+    xdg_toplevel_listener listener{};
+    listener.configure = ToplevelConfigured;
+    listener.close = ToplevelClosed;
+    return listener;
+}();
+
+void SurfaceConfigured(void* data, xdg_surface* surface, std::uint32_t serial)
+{
+    xdg_surface_ack_configure(surface, serial);
+    Guarded([data] { Configured(*static_cast<WaylandWindow*>(data)); });
+}
+
+const xdg_surface_listener kSurfaceListener{.configure = SurfaceConfigured};
+
+void LayerConfigured(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width,
+                     std::uint32_t height)
+{
+    auto& window = *static_cast<WaylandWindow*>(data);
+    zwlr_layer_surface_v1_ack_configure(layer, serial);
+    window.pendingWidth = LayerSide(width);
+    window.pendingHeight = LayerSide(height);
+    Guarded([&window] { Configured(window); });
+}
+
+// The compositor took the surface away: its output went.
+void LayerClosed(void* data, zwlr_layer_surface_v1* /*layer*/)
+{
+    static_cast<WaylandWindow*>(data)->closed = true;
+}
+
+const zwlr_layer_surface_v1_listener kLayerListener{.configure = LayerConfigured, .closed = LayerClosed};
+
+void DecoratorFailed(libdecor* /*context*/, libdecor_error /*error*/, const char* message)
+{
+    Failed(std::string("the window's decorations failed: ") + message);
+}
+
+libdecor_interface kDecoratorInterface = [] {
+    libdecor_interface callbacks{};
+    callbacks.error = DecoratorFailed;
+    return callbacks;
+}();
+
+// Where the client area lies in the decorated window: the title bar's
+// height, and a border's width. True when that changed.
+bool MeasureDecorations(libdecor_frame* frame, WaylandWindow& window)
+{
+    int x = 0;
+    int y = 0;
+    libdecor_frame_translate_coordinate(frame, 0, 0, &x, &y);
+    const bool changed = x != window.left || y != window.top;
+    window.left = x;
+    window.top = y;
+    return changed;
+}
+
+void CommitFrame(libdecor_frame* frame, libdecor_configuration* configuration, const WaylandWindow& window)
+{
+    libdecor_state* state = libdecor_state_new(window.target.surface.Width(), window.target.surface.Height());
+    libdecor_frame_commit(frame, state, configuration);
+    libdecor_state_free(state);
+}
+
+void FrameConfigure(libdecor_frame* frame, libdecor_configuration* configuration, WaylandWindow& window)
+{
+    MeasureDecorations(frame, window);
+    // libdecor learns whether it draws the title bar (the compositor's
+    // answer) only in the first commit: until then the client area seemed
+    // to be the whole window. Once it knows, the client area is measured
+    // again, so that the title bar comes out of the size asked for.
+    libdecor_configuration* unanswered = configuration;
+    do {
+        int width = 0;
+        int height = 0;
+        if (!libdecor_configuration_get_content_size(configuration, frame, &width, &height)) {
+            width = 0;
+            height = 0;
+        }
+        window.pendingWidth = width;
+        window.pendingHeight = height;
+        Configured(window);
+        CommitFrame(frame, unanswered, window);
+        unanswered = nullptr;
+    } while (MeasureDecorations(frame, window));
+}
+
+void FrameConfigured(libdecor_frame* frame, libdecor_configuration* configuration, void* data)
+{
+    Guarded([&] { FrameConfigure(frame, configuration, *static_cast<WaylandWindow*>(data)); });
+}
+
+void FrameClosed(libdecor_frame* /*frame*/, void* data)
+{
+    static_cast<WaylandWindow*>(data)->closed = true;
+}
+
+void FrameCommitted(libdecor_frame* /*frame*/, void* data)
+{
+    wl_surface_commit(static_cast<WaylandWindow*>(data)->surface);
+}
+
+void PopupDismissed(libdecor_frame* /*frame*/, const char* /*seat*/, void* /*data*/) {}
+
+libdecor_frame_interface kFrameInterface = [] {
+    libdecor_frame_interface callbacks{};
+    callbacks.configure = FrameConfigured;
+    callbacks.close = FrameClosed;
+    callbacks.commit = FrameCommitted;
+    callbacks.dismiss_popup = PopupDismissed;
+    return callbacks;
+}();
+
+}  // namespace
+
+void MakeSurface(WaylandWindow& window, const TFrame& frame)
+{
+    window.target.surface.SetLayout(PixelLayout::Xrgb);
+    window.surface = wl_compositor_create_surface(TheConnection().compositor);
+    window.wantedWidth = frame.Width;
+    window.wantedHeight = frame.Height;
+    // Until the compositor says otherwise, the size asked for.
+    window.target.surface.Resize(WantedClientWidth(window), WantedClientHeight(window));
+    UpdateFrame(window);
+}
+
+void Decorate(WaylandWindow& window, const std::string& caption, const std::string& appId)
+{
+    Connection& connection = TheConnection();
+    if (connection.decorator == nullptr) {
+        connection.decorator = libdecor_new(connection.display, &kDecoratorInterface);
+        if (connection.decorator == nullptr) {
+            throw EPlatformError("cannot decorate a window on the Wayland compositor at " + connection.name);
+        }
+    }
+    window.decorated = libdecor_decorate(connection.decorator, window.surface, &kFrameInterface, &window);
+    if (window.decorated == nullptr) {
+        throw EPlatformError("cannot decorate a window on the Wayland compositor at " + connection.name);
+    }
+    libdecor_frame_set_title(window.decorated, caption.c_str());
+    if (!appId.empty()) {
+        libdecor_frame_set_app_id(window.decorated, appId.c_str());
+    }
+    MeasureDecorations(window.decorated, window);
+    // The client area that makes the outer size asked for, now that the
+    // decorations are known.
+    window.target.surface.Resize(WantedClientWidth(window), WantedClientHeight(window));
+    UpdateFrame(window);
+}
+
+void PutInOverlay(WaylandWindow& window, wl_output* output, const std::string& appId)
+{
+    window.layer = OverlaySurface(TheConnection().layers, window.surface, output, appId, true);
+    zwlr_layer_surface_v1_add_listener(window.layer, &kLayerListener, &window);
+}
+
+void MakeFullScreen(WaylandWindow& window, wl_output* output, const std::string& caption, const std::string& appId)
+{
+    window.xdgSurface = xdg_wm_base_get_xdg_surface(TheConnection().shell, window.surface);
+    xdg_surface_add_listener(window.xdgSurface, &kSurfaceListener, &window);
+    window.toplevel = xdg_surface_get_toplevel(window.xdgSurface);
+    xdg_toplevel_add_listener(window.toplevel, &kToplevelListener, &window);
+    xdg_toplevel_set_title(window.toplevel, caption.c_str());
+    if (!appId.empty()) {
+        xdg_toplevel_set_app_id(window.toplevel, appId.c_str());
+    }
+    xdg_toplevel_set_fullscreen(window.toplevel, output);
+}
+
+void Map(WaylandWindow& window)
+{
+    if (window.decorated != nullptr) {
+        libdecor_frame_map(window.decorated);
+    } else {
+        wl_surface_commit(window.surface);
+    }
+}
+
+void AskForSize(WaylandWindow& window, const TFrame& frame)
+{
+    window.wantedWidth = frame.Width;
+    window.wantedHeight = frame.Height;
+    if (!window.configured || window.pendingWidth > 0 || window.pendingHeight > 0) {
+        return;
+    }
+    // A floating window whose size is ours: it changes at once.
+    PixelSurface& surface = window.target.surface;
+    surface.Resize(WantedClientWidth(window), WantedClientHeight(window));
+    window.buffers.Reset();
+    UpdateFrame(window);
+    if (window.decorated != nullptr) {
+        CommitFrame(window.decorated, nullptr, window);
+    }
+}
+
+void DestroySurface(WaylandWindow& window)
+{
+    window.buffers.Reset();
+    if (window.decorated != nullptr) {
+        libdecor_frame_unref(window.decorated);
+    }
+    if (window.layer != nullptr) {
+        zwlr_layer_surface_v1_destroy(window.layer);
+    }
+    if (window.toplevel != nullptr) {
+        xdg_toplevel_destroy(window.toplevel);
+    }
+    if (window.xdgSurface != nullptr) {
+        xdg_surface_destroy(window.xdgSurface);
+    }
+    if (window.surface != nullptr) {
+        wl_surface_destroy(window.surface);
+    }
+}
+
+}  // namespace platform::wayland

@@ -1,0 +1,78 @@
+// A form's window on Wayland, and its surfaces: a wl_surface that is an
+// xdg toplevel (full screen), framed by libdecor (the designed window), or
+// a saver's surface of the overlay layer, each of whose configures ends in
+// one place, which sizes the canvas. Failures inside the listeners are the
+// connection's (Failed()), thrown from Run().
+#pragma once
+
+#include "contract/backend.h"
+#include "contract/placement.h"
+#include "pixels/pixel_canvas.h"
+#include "shm_buffers.h"
+
+#include <cstdint>
+#include <string>
+
+struct libdecor_frame;
+struct wl_output;
+struct wl_surface;
+struct xdg_surface;
+struct xdg_toplevel;
+struct zwlr_layer_surface_v1;
+
+namespace platform::wayland {
+
+struct WaylandWindow : Window {
+    wl_surface* surface = nullptr;
+    // Full screen, undecorated...
+    xdg_surface* xdgSurface = nullptr;
+    xdg_toplevel* toplevel = nullptr;
+    // ... or framed by libdecor, which asks the compositor to draw the
+    // title bar and draws it itself where the compositor will not...
+    libdecor_frame* decorated = nullptr;
+    // ... or, a saver's, a surface of the overlay layer.
+    zwlr_layer_surface_v1* layer = nullptr;
+    CanvasTarget target;
+    ShmBuffers buffers;
+    TPlacement::TKind placement = TPlacement::TKind::Designed;
+    // The outer size asked for, for when the compositor leaves it to us.
+    std::int32_t wantedWidth = 1;
+    std::int32_t wantedHeight = 1;
+    // What libdecor's title bar and borders add to the client area.
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    // The size of the last configure, applied at its end.
+    std::int32_t pendingWidth = 0;
+    std::int32_t pendingHeight = 0;
+    bool configured = false;
+    bool closed = false;
+};
+
+inline WaylandWindow& Of(Window* window)
+{
+    return *static_cast<WaylandWindow*>(window);
+}
+
+// Gives `window` a new wl_surface, not yet any role, wanting the outer
+// size of `frame` until the compositor says otherwise. Never fails.
+void MakeSurface(WaylandWindow& window, const TFrame& frame);
+// Frames the surface with libdecor (set up with the first such window),
+// titled `caption` and grouped by `appId`. Throws EPlatformError when
+// libdecor cannot.
+void Decorate(WaylandWindow& window, const std::string& caption, const std::string& appId);
+// Makes the surface one of the overlay layer on `output` (null: the
+// compositor's choice). Never fails.
+void PutInOverlay(WaylandWindow& window, wl_output* output, const std::string& appId);
+// Makes the surface a toplevel titled `caption` and grouped by `appId`,
+// full screen on `output` (null: the compositor's choice). Never fails.
+void MakeFullScreen(WaylandWindow& window, wl_output* output, const std::string& caption, const std::string& appId);
+// The first commit, with no buffer, which asks for the first configure.
+// Never fails.
+void Map(WaylandWindow& window);
+// Asks for the outer size of `frame`, which a designed window takes at
+// once where the compositor leaves its size to it. Never fails.
+void AskForSize(WaylandWindow& window, const TFrame& frame);
+// Destroys the surface and its role, and their buffers. Never fails.
+void DestroySurface(WaylandWindow& window);
+
+}  // namespace platform::wayland
