@@ -1,26 +1,29 @@
 // A plain Win32 program, the yardstick of bench/wine_side_by_side.sh: the
 // same animation stepped in memory (the headless backend) every 50 ms, and
 // the whole frame copied to a 696 x 480 window with one SetDIBitsToDevice
-// a tick, as the simplest program that shows it would.
+// a tick, as the simplest program that shows it would. Its parts, for the
+// floor of what showing the animation costs: `plain_win32 step` steps the
+// animation and shows nothing, `plain_win32 clock` only keeps the 20 Hz
+// clock and its message loop.
 #include "animation_run.h"
 #include "backends/headless/headless.h"
 #include "main.h"
 
 #include <cstdint>
+#include <cstring>
 
-// Last: its macros would rename what the headers above declare.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
+// Last, built without the min and max macros and the rarely used parts:
+// its macros would rename what the headers above declare.
 #include <windows.h>
 
 namespace {
 
 constexpr int kWidth = 696;
 constexpr int kHeight = 480;
+
+// What a tick does: step the animation, show its frame.
+bool stepping = true;
+bool showing = true;
 
 void Show(HWND window)
 {
@@ -43,8 +46,12 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 {
     switch (message) {
     case WM_TIMER:
-        animation::Step();
-        Show(window);
+        if (stepping) {
+            animation::Step();
+        }
+        if (showing) {
+            Show(window);
+        }
         return 0;
     case WM_DESTROY:
         PostQuitMessage(0);
@@ -56,8 +63,14 @@ LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const char* mode = argc > 1 ? argv[1] : "whole";
+    if (std::strcmp(mode, "whole") != 0 && std::strcmp(mode, "step") != 0 && std::strcmp(mode, "clock") != 0) {
+        return 2;
+    }
+    stepping = std::strcmp(mode, "clock") != 0;
+    showing = std::strcmp(mode, "whole") == 0;
     animation::Start();
     platform::headless::Resize(Form1->WindowHandle(), kWidth, kHeight);
     WNDCLASSA windowClass{};
