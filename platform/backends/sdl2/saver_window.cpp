@@ -2,6 +2,8 @@
 // its grab of the input (saver_window.h).
 #include "saver_window.h"
 
+#include "sdl_window.h"
+
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
@@ -106,6 +108,26 @@ bool LostTheKeyboard(const SDL_Event& event, SDL_Window* window, bool& held)
         return false;
     }
     return held;
+}
+
+bool EndsOnInput(const SDL_Event& event, SdlWindow& window)
+{
+    const bool fullScreen = window.placement == TPlacement::TKind::FullScreen;
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        return window.endsOnInput ||
+               (fullScreen && (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_q));
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_FINGERDOWN:
+        return window.endsOnInput || fullScreen;
+    case SDL_MOUSEWHEEL:
+        return window.endsOnInput;
+    case SDL_MOUSEMOTION:
+        return window.endsOnInput && event.motion.windowID == SDL_GetWindowID(window.sdl) &&
+               window.pointer.MovedTo(event.motion.x, event.motion.y);
+    default:
+        return false;
+    }
 }
 
 }  // namespace platform

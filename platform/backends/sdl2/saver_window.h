@@ -1,11 +1,22 @@
 // A screen saver's window under X11: one window over every monitor, which
 // no window manager frames or stacks (override-redirect), so that no panel
-// or bar shows through it, with the keyboard and the pointer its own.
+// or bar shows through it, with the keyboard and the pointer its own; and
+// the input that ends it, or a full screen of the window's own.
 #pragma once
 
 #include <SDL.h>
 
 namespace platform {
+
+struct SdlWindow;
+
+// Whether input `event` ends `window`. A saver's (endsOnInput) ends at a
+// key, a mouse button, a touch, the wheel (X11's buttons 4 to 7), or a
+// move of the pointer in its window past the jitter (saver_pointer.h); a
+// full screen of the window's own at Escape or q, as the layout places
+// them, or at a click or a touch, for a window manager that keeps the
+// keyboard from a new window (mutter may). Any other event ends nothing.
+bool EndsOnInput(const SDL_Event& event, SdlWindow& window);
 
 // The part of the screen that every monitor together covers.
 SDL_Rect EveryMonitor();

@@ -121,35 +121,10 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
-// A screen saver ends at a key, a click, or a move (saver_pointer.h); a
-// full screen of the window's own, at Escape or q, as the layout places
-// them, or at a click, for a window manager that keeps the keyboard from
-// a new window (mutter may).
-bool EndsOnInput(const SDL_Event& event)
+bool AWindowEndsOn(const SDL_Event& event)
 {
     const auto& windows = TheState().windows;
-    switch (event.type) {
-    case SDL_KEYDOWN:
-        return std::any_of(windows.begin(), windows.end(), [&](const SdlWindow* w) {
-            return w->endsOnInput || (w->placement == TPlacement::TKind::FullScreen &&
-                                      (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_q));
-        });
-    // A touch ends a saver, or a full screen, as a click does; the wheel
-    // (X11's buttons 4 to 7), a saver only.
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_FINGERDOWN:
-        return std::any_of(windows.begin(), windows.end(), [](const SdlWindow* w) {
-            return w->endsOnInput || w->placement == TPlacement::TKind::FullScreen;
-        });
-    case SDL_MOUSEWHEEL:
-        return std::any_of(windows.begin(), windows.end(), [](const SdlWindow* w) { return w->endsOnInput; });
-    case SDL_MOUSEMOTION: {
-        SdlWindow* window = FindWindow(event.motion.windowID);
-        return window != nullptr && window->endsOnInput && window->pointer.MovedTo(event.motion.x, event.motion.y);
-    }
-    default:
-        return false;
-    }
+    return std::any_of(windows.begin(), windows.end(), [&](SdlWindow* w) { return EndsOnInput(event, *w); });
 }
 
 // A saver makes way for a screen locker, which takes the keyboard.
@@ -164,7 +139,7 @@ void HandleEvent(const SDL_Event& event)
 {
     if (event.type == SDL_WINDOWEVENT) {
         HandleWindowEvent(event.window);
-    } else if (event.type == SDL_QUIT || HostWindowGone(event) || EndsOnInput(event) || LostToALock(event)) {
+    } else if (event.type == SDL_QUIT || HostWindowGone(event) || AWindowEndsOn(event) || LostToALock(event)) {
         TheState().terminated = true;
     }
 }
