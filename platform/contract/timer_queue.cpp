@@ -3,9 +3,17 @@
 #include "contract/timer_queue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 namespace platform {
+
+TimerQueue::Time TimerQueue::Now()
+{
+    return static_cast<Time>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
 
 void TimerQueue::Arm(TTimer& timer, Time now)
 {

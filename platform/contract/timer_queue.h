@@ -26,6 +26,10 @@ public:
     // Milliseconds on the backend's clock.
     using Time = std::uint64_t;
 
+    // The steady clock that a backend which drives its own clock keeps its
+    // timers on, in milliseconds since some moment before the first call.
+    static Time Now();
+
     // Due an interval after `now`. A timer armed again starts afresh.
     void Arm(TTimer& timer, Time now);
     void Disarm(TTimer& timer);

@@ -26,7 +26,6 @@
 
 #include <pthread.h>
 
-#include <chrono>
 #include <csignal>
 #include <ctime>
 #endif
@@ -67,13 +66,6 @@ void Close() {}
 
 #if defined(__unix__) && !defined(__wasi__)
 
-TimerQueue::Time Now()
-{
-    return static_cast<TimerQueue::Time>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
-}
-
 // A program on this backend ticks as the others do, on the clock, until a
 // handler closes the main form or terminates the application, or SIGINT
 // (unless the caller left it ignored) or SIGTERM comes. The tools and
@@ -87,12 +79,12 @@ void Run(Window* main)
     const sigset_t quitting = QuitSignals();
     pthread_sigmask(SIG_BLOCK, &quitting, nullptr);
     while (!state.terminated && !Of(main).closed && !state.timers.Empty()) {
-        const int timeout = state.timers.Timeout(Now());
+        const int timeout = state.timers.Timeout(TimerQueue::Now());
         const timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
         if (sigtimedwait(&quitting, nullptr, &limit) > 0) {
             break;
         }
-        state.timers.TickDue(Now());
+        state.timers.TickDue(TimerQueue::Now());
     }
 }
 

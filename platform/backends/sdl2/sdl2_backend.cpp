@@ -50,11 +50,6 @@ SdlWindow& Of(Window* window)
     return *static_cast<SdlWindow*>(window);
 }
 
-Uint64 Now()
-{
-    return SDL_GetTicks64();
-}
-
 struct State {
     bool initialized = false;
     bool terminated = false;
@@ -228,8 +223,8 @@ void Run(Window* mainWindow)
 
     EventWait events(main.sdl, HandleEvent);
     while (!state.terminated && !main.closed && !HostWindowGone()) {
-        events.Wait(state.timers.Timeout(Now()));
-        state.timers.TickDue(Now());
+        events.Wait(state.timers.Timeout(TimerQueue::Now()));
+        state.timers.TickDue(TimerQueue::Now());
         for (SdlWindow* window : state.windows) {
             Present(*window);
         }
@@ -373,7 +368,7 @@ CanvasTarget& GetCanvasTarget(Window* window)
 
 void ArmTimer(TTimer& timer)
 {
-    TheState().timers.Arm(timer, Now());
+    TheState().timers.Arm(timer, TimerQueue::Now());
 }
 
 void DisarmTimer(TTimer& timer)

@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 namespace platform::wayland {
 
@@ -122,13 +121,6 @@ Connection& TheConnection()
 {
     static auto* const connection = new Connection;
     return *connection;
-}
-
-TimerQueue::Time Now()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<TimerQueue::Time>(now.tv_sec) * 1000 + static_cast<TimerQueue::Time>(now.tv_nsec / 1000000);
 }
 
 // Why the connection is gone, in one line.

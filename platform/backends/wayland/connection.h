@@ -6,7 +6,6 @@
 #pragma once
 
 #include "contract/backend.h"
-#include "contract/timer_queue.h"
 
 #include <csignal>
 #include <string>
@@ -62,9 +61,6 @@ struct Connection {
 // Never destroyed: forms and timers may be released by static destructors
 // after everything else has gone.
 Connection& TheConnection();
-
-// The clock that the timers are on, in milliseconds.
-TimerQueue::Time Now();
 
 // Connects to the compositor that WAYLAND_DISPLAY (or WAYLAND_SOCKET, or
 // wayland-0) names, binds its globals for `placement` (a saver's layer

@@ -169,11 +169,11 @@ void Run(Window* mainWindow)
     }
     wayland::Present(main, connection.shm, state.rects);
     while (!connection.terminated && !main.closed) {
-        wayland::Wait(state.timers.Timeout(wayland::Now()));
+        wayland::Wait(state.timers.Timeout(TimerQueue::Now()));
         if (state.covers != nullptr && state.covers->LostTheKeyboard()) {
             break;
         }
-        const TimerQueue::Time now = wayland::Now();
+        const TimerQueue::Time now = TimerQueue::Now();
         if (state.timers.Timeout(now) == 0) {
             // A tick draws: no canvas may stay in a buffer the compositor
             // holds.
@@ -313,7 +313,7 @@ CanvasTarget& GetCanvasTarget(Window* window)
 
 void ArmTimer(TTimer& timer)
 {
-    TheState().timers.Arm(timer, wayland::Now());
+    TheState().timers.Arm(timer, TimerQueue::Now());
 }
 
 void DisarmTimer(TTimer& timer)
