@@ -8,7 +8,7 @@ client area.
     desktop_shell.py gnome|kwin window FILE
         prints the focused window's outer size ("WIDTH HEIGHT") and writes
         its client area to FILE as a PNG; status 1 if there is no such window
-    desktop_shell.py gnome key|click|wheel|move
+    desktop_shell.py gnome key|escape|q|click|wheel|move
         gives that input through GNOME's remote desktop (a move: past a
         saver's jitter)
     desktop_shell.py gnome keyboard
@@ -135,9 +135,10 @@ def gnome_input(bus, what):
         call(bus, desktop, session, desktop + '.Session', method, GLib.Variant(signature, values))
 
     call(bus, desktop, session, desktop + '.Session', 'Start')
-    if what == 'key':
-        for key in (42, 30):  # evdev's left Shift, then A
-            time.sleep(1 if key == 30 else 0)
+    keys = {'key': 30, 'escape': 1, 'q': 16}  # evdev's A, Esc and Q
+    if what in keys:
+        for key in (42, keys[what]):  # evdev's left Shift first
+            time.sleep(1 if key != 42 else 0)
             notify('NotifyKeyboardKeycode', '(ub)', (key, True))
             notify('NotifyKeyboardKeycode', '(ub)', (key, False))
     else:
@@ -178,10 +179,10 @@ def kwin_lock(bus):
 
 
 def main():
-    inputs = ('key', 'click', 'wheel', 'move')
+    inputs = ('key', 'escape', 'q', 'click', 'wheel', 'move')
     if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window', 'keyboard',
                                                                                         'lock') + inputs:
-        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | gnome key|click|wheel|move|keyboard '
+        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | gnome key|escape|q|click|wheel|move|keyboard '
                  '| kwin lock')
     desktop = sys.argv[1]
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)

@@ -1,14 +1,11 @@
-// particules --saver --idle SECONDS, the saver that stays: on sway (KDE's
-// idle protocol), GNOME Shell (its IdleMonitor on the session bus), KWin
-// (ext-idle-notify-v1) and X11 (MIT-SCREEN-SAVER) the covers come once the
-// seat has been idle that long, input ends them (on GNOME and KWin a key,
-// a click, the wheel and a move, and on KWin a touch), they come back only
-// after the next idle time, and SIGTERM ends it all with status 0; a video
-// player keeps them away (an idle inhibitor on sway and KWin, GNOME's
-// session inhibitor, X11's timer reset); KDE's lock screen, an X11 locker
-// and a GNOME Shell dialog that takes the keyboard end them, and they stay
-// away while the session is locked; a compositor that cannot tell is one
-// line.
+// particules --saver --idle SECONDS, the saver that stays, where each
+// desktop differs (every_desktop_test.cpp has the steps that all take): a
+// video player keeps the covers away (an idle inhibitor on sway and KWin,
+// GNOME's session inhibitor, X11's timer reset); KDE's lock screen, an X11
+// locker and a GNOME Shell dialog that takes the keyboard end them, and
+// they stay away while the session is locked; a launcher's ignored SIGCHLD
+// changes nothing; a compositor that cannot tell is one line.
+#include "desktop_session.h"
 #include "process.h"
 #include "scratch.h"
 #include "wayland_session.h"
@@ -24,6 +21,8 @@
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using desktoptest::SaverShows;
+using desktoptest::Until;
 using waylandtest::Compositor;
 
 namespace {
@@ -32,20 +31,6 @@ std::string ErrorsFile()
 {
     static int runs = 0;
     return scratch::File("idle-saver-" + std::to_string(++runs) + ".err");
-}
-
-// Waits up to `limit` for `shown` to say `wanted`; whether it did.
-template <class Shown>
-bool Until(Shown shown, bool wanted, std::chrono::milliseconds limit)
-{
-    const auto deadline = Clock::now() + limit;
-    while (shown() != wanted) {
-        if (Clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
 }
 
 // A background colour that the animation never draws.
@@ -68,30 +53,6 @@ bool Covered(const Compositor& sway)
 
 }  // namespace
 
-TEST(IdleSaver, OnSwayComesAfterEachIdleTimeAndAKeyEndsIt)
-{
-    Compositor sway(Compositor::Kind::Sway, kDesktop);
-    const std::string errors = ErrorsFile();
-    const auto started = Clock::now();
-    const std::unique_ptr<testprocess::Process> program =
-        sway.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
-    ASSERT_TRUE(Until([&] { return Covered(sway); }, true, 20s)) << scratch::Read(errors);
-    EXPECT_GE(Clock::now() - started, 1900ms) << "covered before the idle time";
-
-    const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "-s", "1000", "a"}, ErrorsFile());
-    EXPECT_EQ(key->Wait(20s), std::optional<int>(0));
-    ASSERT_TRUE(Until([&] { return Covered(sway); }, false, 10s)) << "a key ends the covers";
-    const auto ended = Clock::now();
-    EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
-
-    ASSERT_TRUE(Until([&] { return Covered(sway); }, true, 20s)) << "the next idle time brings them back";
-    EXPECT_GE(Clock::now() - ended, 1500ms) << "not again at once";
-    program->Signal(SIGTERM);
-    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
-    EXPECT_TRUE(Until([&] { return Covered(sway); }, false, 10s)) << "the covers go with it";
-    EXPECT_EQ(scratch::Read(errors), "");
-}
-
 // A window that inhibits idleness while it is shown (as a video player
 // does) keeps the covers away; once it stops, they come.
 TEST(IdleSaver, OnSwayAnIdleInhibitorKeepsItAway)
@@ -111,13 +72,6 @@ TEST(IdleSaver, OnSwayAnIdleInhibitorKeepsItAway)
     ASSERT_TRUE(sway.Command(which + "inhibit_idle none"));
     EXPECT_TRUE(Until([&] { return Covered(sway); }, true, 20s)) << scratch::Read(errors);
     EndsQuietlyOnSigterm(*program, errors);
-}
-
-// The saver's own process, while one shows: the waiting program's child.
-bool SaverShows(const testprocess::Process& program)
-{
-    const std::string pid = std::to_string(program.Pid());
-    return !scratch::Read("/proc/" + pid + "/task/" + pid + "/children").empty();
 }
 
 // GNOME Shell and KWin: the focused window is the saver's, over the whole
@@ -140,39 +94,6 @@ void PrintTo(Compositor::Kind kind, std::ostream* out)
 // GNOME Shell and KWin, each through its own input path (GNOME's remote
 // desktop, KWin's fake input).
 class IdleSaverOnADesktop : public testing::TestWithParam<Compositor::Kind> {};
-
-// Each kind of input ends the covers, and only the next idle time brings
-// them back. (GNOME's remote desktop has no touch without a screen cast.)
-TEST_P(IdleSaverOnADesktop, ComesAfterEachIdleTimeAndAnyInputEndsIt)
-{
-    Compositor desktop(GetParam());
-    const std::vector<std::string> inputs = GetParam() == Compositor::Kind::Kwin
-                                                ? std::vector<std::string>{"key", "click", "wheel", "touch", "move"}
-                                                : std::vector<std::string>{"key", "click", "wheel", "move"};
-    const std::string errors = ErrorsFile();
-    const std::unique_ptr<testprocess::Process> program =
-        desktop.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
-    for (const std::string& input : inputs) {
-        SCOPED_TRACE(input);
-        ASSERT_TRUE(Until([&] { return CoversTheOutput(desktop); }, true, 20s))
-            << "the focused window is "
-            << (desktop.FocusedWindow() ? std::to_string(desktop.FocusedWindow()->outerWidth) + " x " +
-                                              std::to_string(desktop.FocusedWindow()->outerHeight)
-                                        : "none")
-            << "; the program said: " << scratch::Read(errors);
-        ASSERT_TRUE(desktop.SendInput(input));
-        // The saver's process tells its end and the next one's start at
-        // once, where the screen would be read too slowly to see the gap:
-        // some two seconds, less the saver's own end, which the load may
-        // draw out; a stale idle signal made it 0.1 s.
-        ASSERT_TRUE(Until([&] { return SaverShows(*program); }, false, 10s)) << "the input ends the covers";
-        const auto ended = Clock::now();
-        ASSERT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << "the next idle time brings them back";
-        EXPECT_GE(Clock::now() - ended, 500ms) << "not again at once";
-        EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
-    }
-    EndsQuietlyOnSigterm(*program, errors);
-}
 
 // KDE's lock screen ends the saver, and the saver stays away while the
 // session is locked: the user has not come back. (A jitter under the
@@ -256,33 +177,6 @@ TEST(IdleSaver, ACompositorThatCannotTellIsOneLineAndStatusOne)
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
 }
 
-TEST(IdleSaver, OnX11ComesAfterEachIdleTimeAndAKeyEndsIt)
-{
-    x11test::Session session;
-    const auto covered = [&] { return session.FindWindow("Form1", 0ms).has_value(); };
-    const std::string errors = ErrorsFile();
-    // The idle time counts from the last input: some, for the test's start.
-    testprocess::Process({"xdotool", "mousemove", "5", "5"}, session.Name(), ErrorsFile()).Wait(20s);
-    const auto started = Clock::now();
-    testprocess::Process program({PARTICULES_EXE, "--saver", "--idle", "2"}, session.Name(), errors);
-    ASSERT_TRUE(Until(covered, true, 20s)) << scratch::Read(errors);
-    EXPECT_GE(Clock::now() - started, 1500ms) << "covered before the idle time";
-
-    testprocess::Process({"xdotool", "key", "a"}, session.Name(), ErrorsFile()).Wait(20s);
-    ASSERT_TRUE(Until(covered, false, 10s)) << "a key ends the covers";
-    const auto ended = Clock::now();
-    EXPECT_EQ(program.Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
-
-    ASSERT_TRUE(Until(covered, true, 20s)) << "the next idle time brings them back";
-    EXPECT_GE(Clock::now() - ended, 1500ms) << "not again at once";
-    program.Signal(SIGTERM);
-    EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
-    EXPECT_TRUE(Until(covered, false, 10s)) << "the covers go with it";
-    EXPECT_EQ(scratch::Read(errors), "");
-}
-
-// A screen locker's grab of the keyboard ends the saver, and the saver
-// stays away while the screen is locked: the user has not come back.
 // A launcher that leaves SIGCHLD ignored changes nothing: the saver still
 // comes after each idle time, and SIGTERM still ends it all.
 TEST(IdleSaver, OnX11ComesBackWhenStartedWithSigchldIgnored)
@@ -301,6 +195,8 @@ TEST(IdleSaver, OnX11ComesBackWhenStartedWithSigchldIgnored)
     EndsQuietlyOnSigterm(program, errors);
 }
 
+// A screen locker's grab of the keyboard ends the saver, and the saver
+// stays away while the screen is locked: the user has not come back.
 TEST(IdleSaver, OnX11AScreenLockerEndsIt)
 {
     x11test::Session session;

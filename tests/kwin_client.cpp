@@ -3,7 +3,7 @@
 // counts against idleness as a device's would), and a window that
 // inhibits idleness while it is shown.
 //
-//     kwin_client key|click|wheel|touch|move|jitter
+//     kwin_client key|escape|q|click|wheel|touch|move|jitter
 //         sends that input (a jitter: a move too small to end a saver) and
 //         ends; status 1 if the compositor refuses it
 //     kwin_client inhibit
@@ -95,9 +95,10 @@ int SendInput(wl_display* display, org_kde_kwin_fake_input* input, const std::st
         org_kde_kwin_fake_input_pointer_motion(input, wl_fixed_from_int(1), 0);
         flush();
     }
-    if (what == "key") {
-        org_kde_kwin_fake_input_keyboard_key(input, KEY_A, 1);
-        org_kde_kwin_fake_input_keyboard_key(input, KEY_A, 0);
+    if (what == "key" || what == "escape" || what == "q") {
+        const std::uint32_t key = what == "key" ? KEY_A : what == "escape" ? KEY_ESC : KEY_Q;
+        org_kde_kwin_fake_input_keyboard_key(input, key, 1);
+        org_kde_kwin_fake_input_keyboard_key(input, key, 0);
     } else if (what == "click") {
         org_kde_kwin_fake_input_button(input, BTN_LEFT, 1);
         org_kde_kwin_fake_input_button(input, BTN_LEFT, 0);
@@ -174,7 +175,7 @@ int Inhibit(wl_display* display, const Globals& globals)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fputs("usage: kwin_client key|click|wheel|touch|move|jitter|inhibit\n", stderr);
+        std::fputs("usage: kwin_client key|escape|q|click|wheel|touch|move|jitter|inhibit\n", stderr);
         return 2;
     }
     wl_display* display = wl_display_connect(nullptr);

@@ -191,40 +191,6 @@ TEST(ScreenSaver, XScreenSaverRunsItInItsWindowAndEndsIt)
     command({"xscreensaver-command", "-exit"});
 }
 
-// Launched from a menu with no terminal, a full screen must be left by a
-// key: Escape, or q; or, where the window manager holds the keyboard back
-// from it, by a click. Other keys are the animation's to ignore.
-class LeavingFullScreen : public ::testing::TestWithParam<std::vector<std::string>> {};
-
-TEST_P(LeavingFullScreen, UnderX11EndsWithZero)
-{
-    x11test::Session session;
-    const std::string errors = ErrorsFile();
-    testprocess::Process program({PARTICULES_EXE, "--fullscreen"}, session.Name(), errors);
-    ASSERT_TRUE(session.FindWindow("Form1", 60s)) << scratch::Read(errors);
-    const auto xdotool = [&](std::vector<std::string> words) {
-        words.insert(words.begin(), "xdotool");
-        testprocess::Process tool(words, session.Name(), ErrorsFile());
-        return tool.Wait(20s);
-    };
-    // Until the window has the focus, keys go to the root.
-    std::this_thread::sleep_for(1s);
-    ASSERT_EQ(xdotool({"key", "a"}), std::optional<int>(0));
-    ASSERT_EQ(xdotool({"mousemove", "600", "400"}), std::optional<int>(0));
-    EXPECT_EQ(program.Wait(1s), std::nullopt) << "another key, or a move, leaves it running";
-    ASSERT_EQ(xdotool(GetParam()), std::optional<int>(0));
-    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(errors), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Inputs, LeavingFullScreen,
-                         ::testing::Values(std::vector<std::string>{"key", "Escape"},
-                                           std::vector<std::string>{"key", "q"},
-                                           std::vector<std::string>{"click", "1"}),
-                         [](const ::testing::TestParamInfo<std::vector<std::string>>& row) {
-                             return row.param[0] == "click" ? std::string("AClick") : row.param[1];
-                         });
-
 // particules --saver under X11, as an idle daemon (xss-lock, xautolock)
 // runs it: one window over the whole screen, over a window that stands for
 // a panel, which a jitter of the mouse leaves and an input ends.

@@ -101,9 +101,9 @@ public:
     };
     std::optional<Focused> FocusedWindow() const;
     // GNOME Shell, KWin: input as a person gives it, through GNOME's remote
-    // desktop or KWin's fake input: "key", "click", "wheel" or "move" (past
-    // a saver's jitter), and on KWin "touch" or "jitter" (a move too small
-    // to end a saver); true when it was given.
+    // desktop or KWin's fake input: "key" (an a), "escape", "q", "click",
+    // "wheel" or "move" (past a saver's jitter), and on KWin "touch" or
+    // "jitter" (a move too small to end a saver); true when it was given.
     bool SendInput(const std::string& what) const;
     // GNOME Shell, KWin: a video player that inhibits idleness until the
     // handle goes (GNOME: through its session manager; KWin: a window with

@@ -178,29 +178,6 @@ INSTANTIATE_TEST_SUITE_P(Sway, WaylandPlacement,
                              return std::string(row.param.name);
                          });
 
-// Launched from a menu with no terminal, a full screen must be left by a
-// key: Escape, or q. Other keys are the animation's to ignore.
-class LeavingFullScreenOnWayland : public ::testing::TestWithParam<const char*> {};
-
-TEST_P(LeavingFullScreenOnWayland, EndsWithZero)
-{
-    Compositor sway(Compositor::Kind::Sway, kDesktop);
-    Program program(sway, {"--fullscreen"});
-    ASSERT_TRUE(sway.FindView(PARTICULES_APP_ID, 30s)) << scratch::Read(program.errors);
-    // The virtual keyboard must exist before its keys are sent.
-    const auto type = [&](const std::string& key) {
-        const std::unique_ptr<testprocess::Process> tool = sway.Start({"wtype", "-s", "1000", "-k", key}, ErrorsFile());
-        return tool->Wait(20s);
-    };
-    ASSERT_EQ(type("a"), std::optional<int>(0));
-    EXPECT_EQ(program.process->Wait(1s), std::nullopt) << "another key leaves it running";
-    ASSERT_EQ(type(GetParam()), std::optional<int>(0));
-    EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(program.errors), "");
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, LeavingFullScreenOnWayland, ::testing::Values("Escape", "q"));
-
 // particules --saver as swayidle runs it, on two outputs: the animation on
 // the first, black on the second, and a key ends it.
 TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
