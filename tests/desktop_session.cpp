@@ -18,12 +18,6 @@ namespace {
 constexpr char kSwayDesktop[] = "output * bg #336699 solid_color\n";
 constexpr std::uint32_t kSwayDesktopColour = 0x336699;
 
-std::string InputErrors()
-{
-    static int inputs = 0;
-    return scratch::File("desktop-input-" + std::to_string(++inputs) + ".err");
-}
-
 waylandtest::Compositor::Kind CompositorKind(Kind kind)
 {
     switch (kind) {
@@ -89,7 +83,8 @@ bool Desktop::Send(const std::string& input) const
         } else {
             return false;
         }
-        return testprocess::Process(argv, x11_->Name(), InputErrors()).Wait(20s) == std::optional<int>(0);
+        return testprocess::Process(argv, x11_->Name(), scratch::NewFile("desktop-input-errors")).Wait(20s) ==
+               std::optional<int>(0);
     }
     if (kind_ == Kind::Sway) {
         if (input != "key" && input != "escape" && input != "q") {
@@ -98,7 +93,8 @@ bool Desktop::Send(const std::string& input) const
         // The virtual keyboard must exist before its keys are sent: a
         // second's pause first.
         const std::string key = input == "key" ? "a" : input == "escape" ? "Escape" : "q";
-        return wayland_->Start({"wtype", "-s", "1000", "-k", key}, InputErrors())->Wait(20s) == std::optional<int>(0);
+        return wayland_->Start({"wtype", "-s", "1000", "-k", key}, scratch::NewFile("desktop-input-errors"))
+                   ->Wait(20s) == std::optional<int>(0);
     }
     return wayland_->SendInput(input);
 }

@@ -23,12 +23,6 @@ using desktoptest::Until;
 
 namespace {
 
-std::string ErrorsFile()
-{
-    static int runs = 0;
-    return scratch::File("every-desktop-" + std::to_string(++runs) + ".err");
-}
-
 // SIGTERM ends the program, and whatever it shows, with status 0 and
 // nothing said.
 void EndsQuietlyOnSigterm(testprocess::Process& program, const std::string& errors)
@@ -73,7 +67,7 @@ TEST_P(SaverOnEveryDesktop, CoversTheScreenUntilAnInputEndsIt)
     const Desktop desktop(GetParam().kind);
     for (const std::string& input : GetParam().ending) {
         SCOPED_TRACE(input);
-        const std::string errors = ErrorsFile();
+        const std::string errors = scratch::NewFile("every-desktop-errors");
         const std::unique_ptr<testprocess::Process> program = desktop.Start({"--saver"}, errors);
         ASSERT_TRUE(Until([&] { return desktop.Covered(); }, true, 30s)) << scratch::Read(errors);
         EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays until an input: " << scratch::Read(errors);
@@ -92,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, SaverOnEveryDesktop, kSaverRows, RowName);
 TEST_P(IdleSaverOnEveryDesktop, ComesAfterEachIdleTimeAndAnyInputEndsIt)
 {
     const Desktop desktop(GetParam().kind);
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("every-desktop-errors");
     // The idle time counts from the last input: one, for the test's start.
     ASSERT_TRUE(desktop.Send("key"));
     const auto reset = Clock::now();
@@ -146,7 +140,7 @@ class LeavingFullScreen : public ::testing::TestWithParam<FullScreenRow> {};
 TEST_P(LeavingFullScreen, EndsWithZero)
 {
     const Desktop desktop(GetParam().kind);
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("every-desktop-errors");
     const std::unique_ptr<testprocess::Process> program = desktop.Start({"--fullscreen"}, errors);
     ASSERT_TRUE(Until([&] { return desktop.Covered(); }, true, 60s)) << scratch::Read(errors);
     // Until the window has the focus, keys go elsewhere.

@@ -27,12 +27,6 @@ using waylandtest::Compositor;
 
 namespace {
 
-std::string ErrorsFile()
-{
-    static int runs = 0;
-    return scratch::File("idle-saver-" + std::to_string(++runs) + ".err");
-}
-
 // A background colour that the animation never draws.
 constexpr char kDesktop[] = "output * bg #336699 solid_color\n";
 constexpr std::uint32_t kDesktopColour = 0x336699;
@@ -60,12 +54,13 @@ TEST(IdleSaver, OnSwayAnIdleInhibitorKeepsItAway)
     // The player floats, so that the desktop shows beside it.
     Compositor sway(Compositor::Kind::Sway,
                     std::string(kDesktop) + "for_window [app_id=\"" + PARTICULES_APP_ID + "\"] floating enable\n");
-    const std::unique_ptr<testprocess::Process> player = sway.Start({Compositor::Program()}, ErrorsFile());
+    const std::unique_ptr<testprocess::Process> player =
+        sway.Start({Compositor::Program()}, scratch::NewFile("idle-saver-errors"));
     const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 30s);
     ASSERT_TRUE(view);
     const std::string which = "[pid=" + std::to_string(view->pid) + "] ";
     ASSERT_TRUE(sway.Command(which + "inhibit_idle open"));
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =
         sway.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
     EXPECT_TRUE(Until([&] { return Covered(sway); }, true, 4s) == false) << "covered while inhibited";
@@ -102,7 +97,7 @@ class IdleSaverOnADesktop : public testing::TestWithParam<Compositor::Kind> {};
 TEST(IdleSaver, OnKwinTheLockScreenEndsIt)
 {
     Compositor kwin(Compositor::Kind::Kwin);
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =
         kwin.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
     ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, true, 20s)) << scratch::Read(errors);
@@ -125,11 +120,11 @@ TEST(IdleSaver, OnGnomeAShellDialogThatTakesTheKeyboardEndsIt)
     Compositor gnome(Compositor::Kind::Gnome);
     const std::unique_ptr<testprocess::Process> keyboard = gnome.StartKeyboard();
     std::this_thread::sleep_for(2s);
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =
         gnome.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
     ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, true, 20s)) << scratch::Read(errors);
-    const std::string asked = ErrorsFile();
+    const std::string asked = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> quit = gnome.Start({"gnome-session-quit", "--logout"}, asked);
     EXPECT_TRUE(Until([&] { return SaverShows(*program); }, false, 10s))
         << "the saver stays over the dialog; gnome-session-quit said " << scratch::Read(asked);
@@ -146,7 +141,7 @@ TEST_P(IdleSaverOnADesktop, AVideoPlayerKeepsItAway)
     std::unique_ptr<testprocess::Process> player = desktop.StartPlayer();
     // Until the player is up: a window in focus, or an inhibitor listed.
     std::this_thread::sleep_for(2s);
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =
         desktop.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
     EXPECT_TRUE(Until([&] { return CoversTheOutput(desktop); }, true, 5s) == false) << "covered while inhibited";
@@ -165,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverOnADesktop,
 TEST(IdleSaver, ACompositorThatCannotTellIsOneLineAndStatusOne)
 {
     Compositor weston(Compositor::Kind::Weston);
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =
         weston.Start({Compositor::Program(), "--saver", "--idle", "5"}, errors);
     EXPECT_EQ(program->Wait(20s), std::optional<int>(1));
@@ -183,13 +178,13 @@ TEST(IdleSaver, OnX11ComesBackWhenStartedWithSigchldIgnored)
 {
     x11test::Session session;
     const auto covered = [&] { return session.FindWindow("Form1", 0ms).has_value(); };
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("idle-saver-errors");
     // Perl, as dash keeps no ignored SIGCHLD across exec.
     testprocess::Process program(
         {"perl", "-e", "$SIG{CHLD} = 'IGNORE'; exec @ARGV", PARTICULES_EXE, "--saver", "--idle", "1"}, session.Name(),
         errors);
     ASSERT_TRUE(Until(covered, true, 20s)) << scratch::Read(errors);
-    testprocess::Process({"xdotool", "key", "a"}, session.Name(), ErrorsFile()).Wait(20s);
+    testprocess::Process({"xdotool", "key", "a"}, session.Name(), scratch::NewFile("idle-saver-errors")).Wait(20s);
     ASSERT_TRUE(Until(covered, false, 10s)) << "a key ends the covers";
     EXPECT_TRUE(Until(covered, true, 20s)) << "the next idle time brings them back";
     EndsQuietlyOnSigterm(program, errors);
@@ -200,12 +195,12 @@ TEST(IdleSaver, OnX11ComesBackWhenStartedWithSigchldIgnored)
 TEST(IdleSaver, OnX11AScreenLockerEndsIt)
 {
     x11test::Session session;
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("idle-saver-errors");
     testprocess::Process program({PARTICULES_EXE, "--saver", "--idle", "1"}, session.Name(), errors);
     ASSERT_TRUE(Until([&] { return session.FindWindow("Form1", 0ms).has_value(); }, true, 20s))
         << scratch::Read(errors);
     // A lock screen of plain green, a colour that the animation never draws.
-    const std::string locker = ErrorsFile();
+    const std::string locker = scratch::NewFile("idle-saver-errors");
     testprocess::Process lock({"i3lock", "--nofork", "--no-unlock-indicator", "--color", "00ff00"}, session.Name(),
                               locker);
     const auto locked = [&] {
@@ -221,7 +216,7 @@ TEST(IdleSaver, OnX11AScreenLockerEndsIt)
     EXPECT_TRUE(locked()) << "the lock screen is not all in sight";
     // A key at the lock screen, then the idle time again: the saver that
     // this brings sees the locker's grab, and ends without showing.
-    testprocess::Process({"xdotool", "key", "a"}, session.Name(), ErrorsFile()).Wait(20s);
+    testprocess::Process({"xdotool", "key", "a"}, session.Name(), scratch::NewFile("idle-saver-errors")).Wait(20s);
     for (const auto until = Clock::now() + 4s; Clock::now() < until;) {
         ASSERT_TRUE(locked()) << "the saver shows over the lock screen";
         std::this_thread::sleep_for(100ms);
@@ -237,11 +232,11 @@ TEST(IdleSaver, OnX11AResetScreenSaverKeepsItAway)
 {
     x11test::Session session;
     const auto covered = [&] { return session.FindWindow("Form1", 0ms).has_value(); };
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("idle-saver-errors");
     testprocess::Process program({PARTICULES_EXE, "--saver", "--idle", "2"}, session.Name(), errors);
     const auto until = Clock::now() + 5s;
     while (Clock::now() < until) {
-        testprocess::Process({"xset", "s", "reset"}, session.Name(), ErrorsFile()).Wait(20s);
+        testprocess::Process({"xset", "s", "reset"}, session.Name(), scratch::NewFile("idle-saver-errors")).Wait(20s);
         EXPECT_FALSE(covered()) << "covered while the player resets the timer";
         std::this_thread::sleep_for(500ms);
     }

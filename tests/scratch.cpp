@@ -55,6 +55,12 @@ std::string File(const std::string& name)
     return (Folder() / name).string();
 }
 
+std::string NewFile(const std::string& stem)
+{
+    static int files = 0;
+    return File(stem + "-" + std::to_string(++files));
+}
+
 std::string Read(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);

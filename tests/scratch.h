@@ -12,6 +12,9 @@ namespace scratch {
 std::filesystem::path Folder();
 // `name` in that folder.
 std::string File(const std::string& name);
+// A name in that folder that no other call gives: `stem`, a dash and a
+// number.
+std::string NewFile(const std::string& stem);
 
 // All that the file at `path` holds, byte for byte; empty when it cannot
 // be read.

@@ -20,19 +20,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string ErrorsFile()
-{
-    static int runs = 0;
-    return scratch::File("screen-saver-" + std::to_string(++runs) + ".err");
-}
-
 }  // namespace
 
 TEST(ScreenSaver, InAnotherProgramsWindowFollowsItsSizeAndEndsWhenItGoes)
 {
     x11test::Session session;
     const x11test::XWindow host = session.Cover(100, 50, 600, 400);
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("screen-saver-errors");
     // As xscreensaver's settings run a saver for their preview: the window
     // named wins over the root.
     testprocess::Process program({PARTICULES_EXE, "-root", "-window-id", std::to_string(host)}, session.Name(), errors);
@@ -58,7 +52,7 @@ TEST(ScreenSaver, InAnotherProgramsWindowFollowsItsSizeAndEndsWhenItGoes)
 TEST(ScreenSaver, AWindowThatDoesNotExistIsNamedInOneLine)
 {
     x11test::Session bare(false);
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("screen-saver-errors");
     testprocess::Process program({PARTICULES_EXE, "--window-id", "0x7fffff0"}, bare.Name(), errors);
     EXPECT_EQ(program.Wait(20s), std::optional<int>(1));
     EXPECT_EQ(scratch::Read(errors),
@@ -69,7 +63,7 @@ TEST(ScreenSaver, AWindowThatDoesNotExistIsNamedInOneLine)
 
 TEST(ScreenSaver, BadInputIsStatusTwoWithOneLineThatNamesItAndPointsToTheHelp)
 {
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("screen-saver-errors");
     struct Case {
         std::vector<std::string> arguments;
         const char* line;
@@ -157,7 +151,7 @@ TEST(ScreenSaver, XScreenSaverRunsItInItsWindowAndEndsIt)
     const std::vector<std::pair<std::string, std::string>> environment{{"HOME", home.string()}};
     const auto command = [&](std::vector<std::string> words) {
         words.insert(words.begin(), asUser.begin(), asUser.end());
-        testprocess::Process tool(words, session.Name(), ErrorsFile(), {}, environment);
+        testprocess::Process tool(words, session.Name(), scratch::NewFile("screen-saver-errors"), {}, environment);
         return tool.Wait(20s);
     };
     testprocess::Process daemon(
@@ -166,7 +160,7 @@ TEST(ScreenSaver, XScreenSaverRunsItInItsWindowAndEndsIt)
             words.insert(words.end(), {"xscreensaver", "-no-splash"});
             return words;
         }(),
-        session.Name(), ErrorsFile(), {}, environment);
+        session.Name(), scratch::NewFile("screen-saver-errors"), {}, environment);
     bool ready = false;
     for (int attempt = 0; attempt < 100 && !ready; ++attempt) {
         ready = command({"xscreensaver-command", "-time"}) == std::optional<int>(0);
@@ -210,7 +204,7 @@ TEST_P(SaverUnderX11, CoversTheScreenAndEndsAtInput)
 {
     x11test::Session session;
     const x11test::XWindow panel = session.Cover(0, 0, 1280, 30);
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("screen-saver-errors");
     testprocess::Process program({PARTICULES_EXE, "--saver"}, session.Name(), errors);
     int width = 0;
     int height = 0;
@@ -227,7 +221,7 @@ TEST_P(SaverUnderX11, CoversTheScreenAndEndsAtInput)
     EXPECT_EQ(std::count(screen.begin(), screen.end(), 0xFFFFFFu), 0) << "the panel does not show through";
     const auto xdotool = [&](std::vector<std::string> words) {
         words.insert(words.begin(), "xdotool");
-        testprocess::Process tool(words, session.Name(), ErrorsFile());
+        testprocess::Process tool(words, session.Name(), scratch::NewFile("screen-saver-errors"));
         return tool.Wait(20s);
     };
     ASSERT_EQ(xdotool({"mousemove_relative", "1", "1"}), std::optional<int>(0));
@@ -278,7 +272,7 @@ WinePrefix* WindowsScreenSaver::wine_ = nullptr;
 
 TEST_F(WindowsScreenSaver, FullScreenCoversTheScreenDrawsAndAMouseMoveEndsIt)
 {
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("screen-saver-errors");
     session_->MovePointer(600, 500);
     testprocess::Process saver = Start({PARTICULES_WIN32_SCR, "/s"}, errors);
     const auto window = session_->FindWindow("Form1", 180s);
@@ -300,7 +294,8 @@ TEST_F(WindowsScreenSaver, FullScreenCoversTheScreenDrawsAndAMouseMoveEndsIt)
 TEST_F(WindowsScreenSaver, APreviewDrawsInItsHostAndEndsWhenTheHostGoes)
 {
     const std::string handleFile = scratch::File("preview-host.hwnd");
-    testprocess::Process host = Start({PARTICULES_WIN32_PREVIEW_HOST, handleFile}, ErrorsFile());
+    testprocess::Process host =
+        Start({PARTICULES_WIN32_PREVIEW_HOST, handleFile}, scratch::NewFile("screen-saver-errors"));
     const auto hostWindow = session_->FindWindow("PreviewHost", 180s);
     ASSERT_TRUE(hostWindow);
     std::string handle;
@@ -311,7 +306,7 @@ TEST_F(WindowsScreenSaver, APreviewDrawsInItsHostAndEndsWhenTheHostGoes)
     ASSERT_FALSE(handle.empty());
     handle.resize(handle.find_first_of("\r\n"));
 
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("screen-saver-errors");
     testprocess::Process preview = Start({PARTICULES_WIN32_SCR, "/p", handle}, errors);
     // Wine shows no window of one process inside another's: there the
     // preview is a window of its own over the host's client area (on
@@ -365,7 +360,7 @@ TEST_F(WindowsScreenSaver, CommandLinesAreAnsweredInAMessageBox)
         {{PARTICULES_WIN32_EXE, "--bogus"}, 2},
     };
     for (const Case& c : cases) {
-        const std::string errors = ErrorsFile();
+        const std::string errors = scratch::NewFile("screen-saver-errors");
         testprocess::Process program = Start(c.command, errors);
         const auto box = session_->FindWindow("particules", 180s);
         ASSERT_TRUE(box) << c.command[1] << ": " << scratch::Read(errors);
@@ -378,7 +373,7 @@ TEST_F(WindowsScreenSaver, CommandLinesAreAnsweredInAMessageBox)
 TEST_F(WindowsScreenSaver, TheSettingsBoxSaysThereAreNoneAndClosingItEndsWithZero)
 {
     for (const char* argument : {"/c", ""}) {
-        const std::string errors = ErrorsFile();
+        const std::string errors = scratch::NewFile("screen-saver-errors");
         std::vector<std::string> arguments{PARTICULES_WIN32_SCR};
         if (*argument != '\0') {
             arguments.emplace_back(argument);

@@ -29,12 +29,6 @@ constexpr uid_t kUser = 65534;
     throw std::runtime_error(what);
 }
 
-std::string NewFile(const std::string& stem)
-{
-    static int files = 0;
-    return scratch::File(stem + "-" + std::to_string(++files));
-}
-
 void CollectViews(const nlohmann::json& node, std::vector<View>& views)
 {
     if (node.contains("app_id") && node["app_id"].is_string()) {
@@ -149,13 +143,13 @@ Image Image::Part(int x, int y, int partWidth, int partHeight) const
 
 Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs) : kind_(kind)
 {
-    runtime_ = NewFile("wayland-runtime");
+    runtime_ = scratch::NewFile("wayland-runtime");
     std::filesystem::create_directory(runtime_);
     std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
     if (geteuid() == 0 && chown(runtime_.c_str(), kUser, kUser) != 0) {
         Fail("cannot give the runtime folder to nobody");
     }
-    errors_ = NewFile("compositor") + ".err";
+    errors_ = scratch::NewFile("compositor") + ".err";
     Environment environment{{"XDG_RUNTIME_DIR", runtime_.string()}, {"HOME", runtime_.string()}};
     const Environment wlroots{{"WLR_BACKENDS", "headless"},
                               {"WLR_RENDERER", "pixman"},
@@ -165,7 +159,7 @@ Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs) : 
     std::string socket;
     switch (kind) {
     case Kind::Sway: {
-        const std::string config = NewFile("sway") + ".conf";
+        const std::string config = scratch::NewFile("sway") + ".conf";
         std::ofstream(config) << swayConfig;
         std::filesystem::permissions(config, std::filesystem::perms::owner_all | std::filesystem::perms::others_read);
         environment.insert(environment.end(), wlroots.begin(), wlroots.end());
@@ -215,7 +209,7 @@ Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs) : 
         std::this_thread::sleep_for(50ms);
     }
     if (kind == Kind::Gnome || kind == Kind::Kwin) {
-        const std::string said = NewFile("desktop-shell") + ".err";
+        const std::string said = scratch::NewFile("desktop-shell") + ".err";
         if (Start({"/usr/bin/python3", Shell(), DesktopName(kind), "ready"}, said)->Wait(90s) !=
             std::optional<int>(0)) {
             Fail("the desktop did not start: " + scratch::Read(said) + scratch::Read(errors_));
@@ -230,7 +224,7 @@ void Compositor::StartBus()
     const std::filesystem::path socket = runtime_ / "bus";
     bus_ = "unix:path=" + socket.string();
     busDaemon_ = Start({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--address=" + bus_},
-                       NewFile("dbus") + ".err", {}, {{"XDG_RUNTIME_DIR", runtime_.string()}});
+                       scratch::NewFile("dbus") + ".err", {}, {{"XDG_RUNTIME_DIR", runtime_.string()}});
     const auto deadline = Clock::now() + 20s;
     while (!std::filesystem::exists(socket)) {
         if (busDaemon_->Wait(0ms) || Clock::now() > deadline) {
@@ -252,7 +246,7 @@ void Compositor::StartSessionManager(const Environment& environment)
     Environment own = environment;
     own.emplace_back("XDG_CONFIG_DIRS", (runtime_ / "autostart-none").string());
     sessionManager_ = Start({"/usr/libexec/gnome-session-binary", "--builtin", "--session=tests"},
-                            NewFile("gnome-session") + ".err", {}, own);
+                            scratch::NewFile("gnome-session") + ".err", {}, own);
 }
 
 // GNOME Shell's or KWin's command line, and what it needs in its
@@ -355,7 +349,7 @@ const std::string& Compositor::Program()
 
 nlohmann::json Compositor::Ask(const std::vector<std::string>& arguments) const
 {
-    const std::string out = NewFile("swaymsg") + ".json";
+    const std::string out = scratch::NewFile("swaymsg") + ".json";
     std::vector<std::string> argv{"swaymsg", "--raw"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const std::unique_ptr<Process> tool = Start(argv, "", {}, {}, out);
@@ -411,7 +405,7 @@ std::vector<std::string> Compositor::Outputs() const
 
 Image Compositor::Capture(const std::string& output) const
 {
-    const std::string file = NewFile("grim") + ".png";
+    const std::string file = scratch::NewFile("grim") + ".png";
     std::vector<std::string> argv{"grim"};
     if (!output.empty()) {
         argv.insert(argv.end(), {"-o", output});
@@ -434,7 +428,7 @@ bool Compositor::SendInput(const std::string& what) const
     const std::vector<std::string> argv =
         kind_ == Kind::Kwin ? std::vector<std::string>{KwinClient(), what}
                             : std::vector<std::string>{"/usr/bin/python3", Shell(), DesktopName(kind_), what};
-    const std::string said = NewFile("input") + ".err";
+    const std::string said = scratch::NewFile("input") + ".err";
     const bool given = Start(argv, said)->Wait(30s) == std::optional<int>(0);
     if (!given) {
         std::fprintf(stderr, "no %s: %s", what.c_str(), scratch::Read(said).c_str());
@@ -444,12 +438,12 @@ bool Compositor::SendInput(const std::string& what) const
 
 std::unique_ptr<Process> Compositor::StartKeyboard() const
 {
-    return Start({"/usr/bin/python3", Shell(), DesktopName(kind_), "keyboard"}, NewFile("keyboard") + ".err");
+    return Start({"/usr/bin/python3", Shell(), DesktopName(kind_), "keyboard"}, scratch::NewFile("keyboard") + ".err");
 }
 
 bool Compositor::Lock() const
 {
-    const std::string said = NewFile("lock") + ".err";
+    const std::string said = scratch::NewFile("lock") + ".err";
     const bool locked =
         Start({"/usr/bin/python3", Shell(), DesktopName(kind_), "lock"}, said)->Wait(30s) == std::optional<int>(0);
     if (!locked) {
@@ -461,10 +455,10 @@ bool Compositor::Lock() const
 std::unique_ptr<Process> Compositor::StartPlayer() const
 {
     if (kind_ == Kind::Kwin) {
-        return Start({KwinClient(), "inhibit"}, NewFile("player") + ".err");
+        return Start({KwinClient(), "inhibit"}, scratch::NewFile("player") + ".err");
     }
     return Start({"gnome-session-inhibit", "--inhibit", "idle", "--app-id", "player", "--inhibit-only"},
-                 NewFile("player") + ".err");
+                 scratch::NewFile("player") + ".err");
 }
 
 std::optional<Compositor::Focused> Compositor::FocusedWindow() const
@@ -472,7 +466,7 @@ std::optional<Compositor::Focused> Compositor::FocusedWindow() const
     static int captures = 0;
     // Where the compositor, which writes it, may write.
     const std::filesystem::path file = runtime_ / ("window-" + std::to_string(++captures) + ".png");
-    const std::string said = NewFile("desktop-shell") + ".txt";
+    const std::string said = scratch::NewFile("desktop-shell") + ".txt";
     if (Start({"/usr/bin/python3", Shell(), DesktopName(kind_), "window", file.string()}, "", {}, {}, said)
             ->Wait(30s) != std::optional<int>(0)) {
         return std::nullopt;

@@ -26,12 +26,6 @@ constexpr char kDesktop[] = "output * bg #336699 solid_color\n";
 constexpr std::uint32_t kDesktopColour = 0x336699;
 const std::string kFloating = std::string("for_window [app_id=\"") + PARTICULES_APP_ID + "\"] floating enable\n";
 
-std::string ErrorsFile()
-{
-    static int runs = 0;
-    return scratch::File("wayland-" + std::to_string(++runs) + ".err");
-}
-
 // The program's view as it is now: sway may move it between two looks.
 Census CountView(const Compositor& sway)
 {
@@ -53,7 +47,7 @@ struct Program {
         process = sway.Start(argv, errors, {}, extra);
     }
 
-    std::string errors = ErrorsFile();
+    std::string errors = scratch::NewFile("wayland-errors");
     std::unique_ptr<testprocess::Process> process;
 };
 
@@ -209,7 +203,8 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
     // them, and no window loses its full screen to them.
     EXPECT_TRUE(sway.Views().empty());
     // The virtual keyboard must exist before its key is sent.
-    const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "-s", "1500", "a"}, ErrorsFile());
+    const std::unique_ptr<testprocess::Process> key =
+        sway.Start({"wtype", "-s", "1500", "a"}, scratch::NewFile("wayland-errors"));
     EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0)) << "a key ends it";
     EXPECT_EQ(key->Wait(20s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(program.errors), "");
@@ -250,7 +245,8 @@ TEST(Wayland, TheSaverMakesWayForALockScreen)
     Compositor sway(Compositor::Kind::Sway, kDesktop);
     // A keyboard on the seat, as every session has (wtype's, which types
     // nothing for two minutes).
-    const std::unique_ptr<testprocess::Process> keyboard = sway.Start({"wtype", "-s", "120000", "a"}, ErrorsFile());
+    const std::unique_ptr<testprocess::Process> keyboard =
+        sway.Start({"wtype", "-s", "120000", "a"}, scratch::NewFile("wayland-errors"));
     Program saver(sway, {"--saver"});
     bool covered = false;
     for (int i = 0; i < 200 && !covered; ++i) {
@@ -259,7 +255,7 @@ TEST(Wayland, TheSaverMakesWayForALockScreen)
     }
     ASSERT_TRUE(covered) << scratch::Read(saver.errors);
     // A lock screen of plain green, a colour that the animation never draws.
-    const std::string locker = ErrorsFile();
+    const std::string locker = scratch::NewFile("wayland-errors");
     const std::unique_ptr<testprocess::Process> lock = sway.Start({"swaylock", "-c", "00ff00"}, locker);
     EXPECT_EQ(saver.process->Wait(40s), std::optional<int>(0))
         << "the saver stays over the lock; swaylock " << (lock->Wait(0ms) ? "ended" : "runs") << " and said "
@@ -334,7 +330,7 @@ TEST(Wayland, SwayidleStartsTheSaverAndStillRunsTheLockAfterIt)
     const std::unique_ptr<testprocess::Process> idle =
         sway.Start({"swayidle", "timeout", "2", "'" + Compositor::Program() + "' --saver", "timeout", "5",
                     "touch '" + locked + "'"},
-                   ErrorsFile());
+                   scratch::NewFile("wayland-errors"));
     bool covered = false;
     for (int i = 0; i < 200 && !covered; ++i) {
         std::this_thread::sleep_for(100ms);
@@ -348,7 +344,8 @@ TEST(Wayland, SwayidleStartsTheSaverAndStillRunsTheLockAfterIt)
     ASSERT_TRUE(sway.Covered(kDesktopColour)) << "the saver is still up when the lock comes";
 
     // The virtual keyboard must exist before its key is sent.
-    const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "-s", "1500", "a"}, ErrorsFile());
+    const std::unique_ptr<testprocess::Process> key =
+        sway.Start({"wtype", "-s", "1500", "a"}, scratch::NewFile("wayland-errors"));
     EXPECT_EQ(key->Wait(20s), std::optional<int>(0));
     for (int i = 0; i < 100 && covered; ++i) {
         covered = sway.Covered(kDesktopColour);
@@ -402,14 +399,14 @@ TEST(Wayland, ACompositorThatGoesWhileTheWindowStartsIsOneLineAndStatusOne)
 {
     const std::string socket = scratch::File("hanging-up-compositor");
     const std::string ready = scratch::File("hanging-up-compositor.out");
-    testprocess::Process compositor({"/usr/bin/python3", PARTICULES_HANGING_UP_COMPOSITOR, socket}, "", ErrorsFile(),
-                                    ready);
+    testprocess::Process compositor({"/usr/bin/python3", PARTICULES_HANGING_UP_COMPOSITOR, socket}, "",
+                                    scratch::NewFile("wayland-errors"), ready);
     for (const auto until = std::chrono::steady_clock::now() + 20s;
          scratch::Read(ready) != "ready\n" && std::chrono::steady_clock::now() < until;) {
         std::this_thread::sleep_for(20ms);
     }
     ASSERT_EQ(scratch::Read(ready), "ready\n");
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("wayland-errors");
     testprocess::Process program({PARTICULES_EXE}, "", errors, {},
                                  {{"WAYLAND_DISPLAY", socket},
                                   {"XDG_RUNTIME_DIR", scratch::Folder().string()},
@@ -431,7 +428,7 @@ TEST(Wayland, IsCleanUnderMemcheck)
     std::filesystem::copy_file(PARTICULES_MEMCHECK_SUPPRESSIONS, suppressions,
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::permissions(suppressions, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("wayland-errors");
     const std::unique_ptr<testprocess::Process> program =
         sway.Start({"valgrind", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=definite,indirect",
                     "--suppressions=" + suppressions, Compositor::Program()},
@@ -455,7 +452,7 @@ TEST(Wayland, IsCleanUnderMemcheck)
 TEST(Wayland, AWestonWithNoInputDevicesShowsTheWindow)
 {
     Compositor weston(Compositor::Kind::Weston);
-    const std::string log = ErrorsFile();
+    const std::string log = scratch::NewFile("wayland-errors");
     const std::unique_ptr<testprocess::Process> program =
         weston.Start({Compositor::Program()}, log, {}, {{"WAYLAND_DEBUG", "client"}});
     std::string sent;
@@ -503,7 +500,7 @@ TEST_P(WindowSystemChoice, GoesWhereTheRulesSay)
     const Choice& choice = GetParam();
     x11test::Session x11;
     Compositor sway(Compositor::Kind::Sway, kDesktop);
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("wayland-errors");
     std::vector<std::string> argv{Compositor::Program()};
     argv.insert(argv.end(), choice.arguments.begin(), choice.arguments.end());
     const std::unique_ptr<testprocess::Process> program = sway.Start(argv, errors, x11.Name(), choice.environment);
@@ -550,7 +547,7 @@ class NoWindowSystem : public ::testing::TestWithParam<Refusal> {};
 TEST_P(NoWindowSystem, SaysWhyInOneLine)
 {
     const Refusal& refusal = GetParam();
-    const std::string errors = ErrorsFile();
+    const std::string errors = scratch::NewFile("wayland-errors");
     waylandtest::Environment environment{{"XDG_RUNTIME_DIR", scratch::Folder().string()}};
     environment.insert(environment.end(), refusal.environment.begin(), refusal.environment.end());
     testprocess::Process program({PARTICULES_EXE}, refusal.display, errors, {}, environment);

@@ -39,7 +39,7 @@ struct HeadlessWindow : MemoryWindow {
     bool closed = false;
 };
 
-HeadlessWindow& Of(Window* window)
+HeadlessWindow& HeadlessWindowOf(Window* window)
 {
     return *static_cast<HeadlessWindow*>(window);
 }
@@ -78,7 +78,7 @@ void Run(Window* main)
     State& state = TheState();
     const sigset_t quitting = QuitSignals();
     pthread_sigmask(SIG_BLOCK, &quitting, nullptr);
-    while (!state.terminated && !Of(main).closed && !state.timers.Empty()) {
+    while (!state.terminated && !HeadlessWindowOf(main).closed && !state.timers.Empty()) {
         const int timeout = state.timers.Timeout(TimerQueue::Now());
         const timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
         if (sigtimedwait(&quitting, nullptr, &limit) > 0) {
@@ -95,7 +95,7 @@ void Run(Window* main)
 void Run(Window* main)
 {
     State& state = TheState();
-    while (!state.terminated && !Of(main).closed && !state.timers.Empty()) {
+    while (!state.terminated && !HeadlessWindowOf(main).closed && !state.timers.Empty()) {
         state.timers.TickAll();
     }
 }
@@ -138,22 +138,22 @@ Window* CreateFormWindow(const std::string& /*caption*/, const TFrame& frame)
 
 void DestroyFormWindow(Window* window)
 {
-    delete &Of(window);
+    delete &HeadlessWindowOf(window);
 }
 
 void SetFrame(Window* window, const TFrame& frame)
 {
-    Of(window).Place(frame);
+    HeadlessWindowOf(window).Place(frame);
 }
 
 void CloseFormWindow(Window* window)
 {
-    Of(window).closed = true;
+    HeadlessWindowOf(window).closed = true;
 }
 
 CanvasTarget& GetCanvasTarget(Window* window)
 {
-    return Of(window).target;
+    return HeadlessWindowOf(window).target;
 }
 
 void ArmTimer(TTimer& timer)
@@ -180,7 +180,7 @@ void Tick()
 
 void Resize(Window* form, std::int32_t width, std::int32_t height)
 {
-    HeadlessWindow& window = Of(form);
+    HeadlessWindow& window = HeadlessWindowOf(form);
     TFrame frame = window.frame;
     frame.Width = width;
     frame.Height = height;
@@ -190,7 +190,7 @@ void Resize(Window* form, std::int32_t width, std::int32_t height)
 
 PixelSurface& Surface(Window* form)
 {
-    return Of(form).target.surface;
+    return HeadlessWindowOf(form).target.surface;
 }
 
 }  // namespace headless

@@ -45,7 +45,7 @@ namespace platform {
 
 namespace {
 
-SdlWindow& Of(Window* window)
+SdlWindow& SdlWindowOf(Window* window)
 {
     return *static_cast<SdlWindow*>(window);
 }
@@ -194,7 +194,7 @@ void Close()
 void Run(Window* mainWindow)
 {
     State& state = TheState();
-    SdlWindow& main = Of(mainWindow);
+    SdlWindow& main = SdlWindowOf(mainWindow);
     // A saver does not start while the screen is locked: X11 has no other
     // sign of a lock than the locker's grab of the keyboard.
     if (main.endsOnInput && KeyboardHeldElsewhere(main.sdl)) {
@@ -330,7 +330,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
 
 void DestroyFormWindow(Window* handle)
 {
-    SdlWindow* window = &Of(handle);
+    SdlWindow* window = &SdlWindowOf(handle);
     auto& windows = TheState().windows;
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     FreeCanvas(*window);
@@ -343,7 +343,7 @@ void DestroyFormWindow(Window* handle)
 
 void SetFrame(Window* handle, const TFrame& frame)
 {
-    SdlWindow* window = &Of(handle);
+    SdlWindow* window = &SdlWindowOf(handle);
     // Only a window framed as designed is the form's to move and size.
     if (window->placement != TPlacement::TKind::Designed) {
         ReadGeometry(*window);
@@ -358,12 +358,12 @@ void SetFrame(Window* handle, const TFrame& frame)
 
 void CloseFormWindow(Window* window)
 {
-    Of(window).closed = true;
+    SdlWindowOf(window).closed = true;
 }
 
 CanvasTarget& GetCanvasTarget(Window* window)
 {
-    return Of(window).target;
+    return SdlWindowOf(window).target;
 }
 
 void ArmTimer(TTimer& timer)

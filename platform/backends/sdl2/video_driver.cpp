@@ -2,6 +2,7 @@
 #include "video_driver.h"
 
 #include "contract/backend.h"
+#include "contract/environment.h"
 #include "event_wait.h"
 
 #include <SDL.h>
@@ -19,22 +20,17 @@ namespace platform {
 
 namespace {
 
-bool Set(const char* value)
-{
-    return value != nullptr && *value != '\0';
-}
-
 // Why there is no X display to open, when DISPLAY is not set.
 std::string NoDisplay(const TPlacement& placement)
 {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!Set(wayland)) {
+    if (!IsGiven(wayland)) {
         return "cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     }
     if (placement.InAnotherWindow()) {
         return "cannot open a window: another program's window is an X11 window, and DISPLAY is not set";
     }
-    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); Set(driver) && std::strcmp(driver, "x11") == 0) {
+    if (const char* driver = std::getenv("SDL_VIDEODRIVER"); IsGiven(driver) && std::strcmp(driver, "x11") == 0) {
         return "cannot open a window: SDL_VIDEODRIVER asks for X11, and DISPLAY is not set";
     }
     return std::string("cannot open a window: no Wayland compositor answers at WAYLAND_DISPLAY '") + wayland +
@@ -91,14 +87,14 @@ bool StartVideo(const TPlacement& placement, std::string& declined)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Another program's window is an X11 window whatever the user's choice.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    const bool x11Only = !Set(chosen) || std::strcmp(chosen, "x11") == 0 || std::strcmp(chosen, "wayland") == 0 ||
+    const bool x11Only = !IsGiven(chosen) || std::strcmp(chosen, "x11") == 0 || std::strcmp(chosen, "wayland") == 0 ||
                          placement.InAnotherWindow();
     const char* display = std::getenv("DISPLAY");
     if (x11Only) {
         // Without a display named there is none to find, and SDL's probes
         // would only add their own complaints to the one line that says so.
-        if (!Set(display)) {
-            if (Set(chosen) && std::strcmp(chosen, "x11") == 0) {
+        if (!IsGiven(display)) {
+            if (IsGiven(chosen) && std::strcmp(chosen, "x11") == 0) {
                 throw EPlatformError(NoDisplay(placement));
             }
             declined = NoDisplay(placement);

@@ -1,6 +1,7 @@
 // The Wayland backend's connection to its compositor (connection.h).
 #include "connection.h"
 
+#include "contract/environment.h"
 #include "contract/quit_signals.h"
 
 #include <ext-idle-notify-v1-client.h>
@@ -42,7 +43,7 @@ Wanted& TheWanted()
 // libwayland's own complaints (XDG_RUNTIME_DIR not set, say) would be
 // lines of their own beside the one that says what failed: the last is
 // kept, as the reason, and nothing is printed.
-std::string& Logged()
+std::string& LastLogLine()
 {
     static auto* const logged = new std::string;
     return *logged;
@@ -52,7 +53,7 @@ void Log(const char* format, va_list arguments)
 {
     std::array<char, 512> line{};
     std::vsnprintf(line.data(), line.size(), format, arguments);
-    std::string& logged = Logged();
+    std::string& logged = LastLogLine();
     logged = line.data();
     if (logged.rfind("error: ", 0) == 0) {
         logged.erase(0, 7);
@@ -124,7 +125,7 @@ Connection& TheConnection()
 }
 
 // Why the connection is gone, in one line.
-std::string Lost()
+std::string WhyLost()
 {
     Connection& state = TheConnection();
     const int error = wl_display_get_error(state.display);
@@ -139,7 +140,7 @@ std::string Lost()
     return why + (error != 0 ? std::string(": ") + std::strerror(error) : std::string());
 }
 
-void Failed(const std::string& why)
+void FailInListener(const std::string& why)
 {
     Connection& state = TheConnection();
     if (state.failure.empty()) {
@@ -152,22 +153,22 @@ bool Connect(const TPlacement& placement, bool named)
 {
     Connection& state = TheConnection();
     const char* display = std::getenv("WAYLAND_DISPLAY");
-    state.name = display != nullptr && *display != '\0' ? display : "wayland-0";
+    state.name = IsGiven(display) ? display : "wayland-0";
     wl_log_set_handler_client(Log);
-    Logged().clear();
+    LastLogLine().clear();
     state.display = wl_display_connect(nullptr);
     if (state.display == nullptr) {
         if (!named) {
             return false;
         }
-        const std::string reason = Logged().empty() ? std::strerror(errno) : Logged();
+        const std::string reason = LastLogLine().empty() ? std::strerror(errno) : LastLogLine();
         throw EPlatformError("cannot connect to the Wayland compositor at " + state.name + ": " + reason);
     }
     TheWanted() = Wanted{.saver = placement.ScreenSaver, .fullScreen = placement.Kind == TPlacement::TKind::FullScreen};
     state.registry = wl_display_get_registry(state.display);
     wl_registry_add_listener(state.registry, &kRegistryListener, nullptr);
     if (wl_display_roundtrip(state.display) < 0) {
-        const std::string why = Lost();
+        const std::string why = WhyLost();
         Disconnect();
         throw EPlatformError(why);
     }
@@ -253,7 +254,7 @@ void Dispatch()
 {
     Connection& state = TheConnection();
     if (wl_display_dispatch_pending(state.display) < 0) {
-        throw EPlatformError(Lost());
+        throw EPlatformError(WhyLost());
     }
 }
 
@@ -267,7 +268,7 @@ void Wait(int timeout)
     }
     if (wl_display_flush(state.display) < 0 && errno != EAGAIN) {
         wl_display_cancel_read(state.display);
-        throw EPlatformError(Lost());
+        throw EPlatformError(WhyLost());
     }
     pollfd fds[2] = {{wl_display_get_fd(state.display), POLLIN, 0}, {state.signals, POLLIN, 0}};
     if (poll(fds, 2, timeout) <= 0) {
@@ -276,12 +277,12 @@ void Wait(int timeout)
     }
     if ((fds[0].revents & POLLIN) != 0) {
         if (wl_display_read_events(state.display) < 0) {
-            throw EPlatformError(Lost());
+            throw EPlatformError(WhyLost());
         }
     } else {
         wl_display_cancel_read(state.display);
         if ((fds[0].revents & (POLLHUP | POLLERR)) != 0) {
-            throw EPlatformError(Lost());
+            throw EPlatformError(WhyLost());
         }
     }
     if ((fds[1].revents & POLLIN) != 0) {

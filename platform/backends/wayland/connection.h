@@ -77,7 +77,7 @@ bool Connect(const TPlacement& placement, bool named);
 void Disconnect();
 
 // Why the connection is gone, in one line.
-std::string Lost();
+std::string WhyLost();
 
 // Blocks until the compositor or a signal says something or `timeout` ms
 // have passed (-1: until one does), then handles every event there is.
@@ -90,7 +90,7 @@ void Dispatch();
 // Keeps `why` as the failure that Run() throws, unless one is kept
 // already, and ends the loop: for listeners, which run inside libwayland's
 // and libdecor's C frames, where no exception may cross.
-void Failed(const std::string& why);
+void FailInListener(const std::string& why);
 
 template <typename Step>
 void Guarded(Step&& step) noexcept
@@ -98,7 +98,7 @@ void Guarded(Step&& step) noexcept
     try {
         step();
     } catch (const std::exception& error) {
-        Failed(error.what());
+        FailInListener(error.what());
     }
 }
 

@@ -1,6 +1,7 @@
 // Whether the seat is idle, as the compositor tells it: through
 // ext-idle-notify-v1 where it offers that, else through KDE's
-// org_kde_kwin_idle (KWin, and sway 1.7, which has only this one).
+// org_kde_kwin_idle (KWin's, and the only one that older wlroots
+// compositors offer).
 // Compositors apply idle inhibitors (a video player's) to both, so an
 // inhibited seat is never idle here.
 #pragma once

@@ -12,11 +12,11 @@
 namespace platform {
 
 struct LeavingKeyEvents {
-    static LeavingKeys& Of(void* data) { return *static_cast<LeavingKeys*>(data); }
+    static LeavingKeys& KeysOf(void* data) { return *static_cast<LeavingKeys*>(data); }
 
     static void Seat(void* data, wl_seat* seat, std::uint32_t capabilities)
     {
-        LeavingKeys& keys = Of(data);
+        LeavingKeys& keys = KeysOf(data);
         const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
         // A keyboard that goes (its last device unplugged) leaves its object
         // inert: the next one is asked for anew.
@@ -32,7 +32,7 @@ struct LeavingKeyEvents {
 
     static void Keymap(void* data, wl_keyboard* /*keyboard*/, std::uint32_t format, int fd, std::uint32_t size)
     {
-        LeavingKeys& keys = Of(data);
+        LeavingKeys& keys = KeysOf(data);
         if (format == WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1 && keys.context_ != nullptr) {
             void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
             if (text != MAP_FAILED) {
@@ -53,7 +53,7 @@ struct LeavingKeyEvents {
     static void Key(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
                     std::uint32_t key, std::uint32_t state)
     {
-        LeavingKeys& keys = Of(data);
+        LeavingKeys& keys = KeysOf(data);
         if (state != WL_KEYBOARD_KEY_STATE_PRESSED || keys.state_ == nullptr) {
             return;
         }
@@ -67,7 +67,7 @@ struct LeavingKeyEvents {
     static void Modifiers(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t depressed,
                           std::uint32_t latched, std::uint32_t locked, std::uint32_t group)
     {
-        LeavingKeys& keys = Of(data);
+        LeavingKeys& keys = KeysOf(data);
         if (keys.state_ != nullptr) {
             xkb_state_update_mask(keys.state_, depressed, latched, locked, 0, 0, group);
         }

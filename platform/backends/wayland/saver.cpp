@@ -202,9 +202,9 @@ zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* s
 struct SaverEvents {
     // Only the animation's surface takes the keyboard, so that it leaves
     // for another program's: a lock screen's, or a window that the
-    // compositor puts above the saver. The compositor may give it back at
-    // once (sway 1.7 does, to the older overlay surface, while the lock's
-    // comes up), so the first leave counts.
+    // compositor puts above the saver. A compositor may give it back at
+    // once, to an older overlay surface, while the lock's comes up, so the
+    // first leave counts.
     static void KeyboardEntered(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
                                 wl_surface* /*surface*/, wl_array* /*keys*/)
     {

@@ -105,7 +105,7 @@ const zwlr_layer_surface_v1_listener kLayerListener{.configure = LayerConfigured
 
 void DecoratorFailed(libdecor* /*context*/, libdecor_error /*error*/, const char* message)
 {
-    Failed(std::string("the window's decorations failed: ") + message);
+    FailInListener(std::string("the window's decorations failed: ") + message);
 }
 
 libdecor_interface kDecoratorInterface = [] {

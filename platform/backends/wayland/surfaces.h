@@ -2,7 +2,7 @@
 // xdg toplevel (full screen), framed by libdecor (the designed window), or
 // a saver's surface of the overlay layer, each of whose configures ends in
 // one place, which sizes the canvas. Failures inside the listeners are the
-// connection's (Failed()), thrown from Run().
+// connection's (FailInListener()), thrown from Run().
 #pragma once
 
 #include "contract/backend.h"
@@ -48,7 +48,7 @@ struct WaylandWindow : Window {
     bool closed = false;
 };
 
-inline WaylandWindow& Of(Window* window)
+inline WaylandWindow& WaylandWindowOf(Window* window)
 {
     return *static_cast<WaylandWindow*>(window);
 }

@@ -36,6 +36,7 @@
 
 #include "connection.h"
 #include "contract/backend.h"
+#include "contract/environment.h"
 #include "contract/timer_queue.h"
 #include "gnome_idle.h"
 #include "idle_watch.h"
@@ -58,9 +59,9 @@ namespace platform {
 namespace {
 
 using wayland::Connection;
-using wayland::Of;
 using wayland::TheConnection;
 using wayland::WaylandWindow;
+using wayland::WaylandWindowOf;
 
 struct State {
     // Where the windows go, and the name they are grouped by.
@@ -86,11 +87,6 @@ State& TheState()
 {
     static auto* const state = new State;
     return *state;
-}
-
-bool Set(const char* value)
-{
-    return value != nullptr && *value != '\0';
 }
 
 void PresentAll()
@@ -125,11 +121,11 @@ bool Open(const Program& program, std::string& /*declined*/)
         return true;
     }
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
-    const bool named = Set(chosen) && std::strcmp(chosen, "wayland") == 0;
-    if ((Set(chosen) && !named) || program.placement.InAnotherWindow()) {
+    const bool named = IsGiven(chosen) && std::strcmp(chosen, "wayland") == 0;
+    if ((IsGiven(chosen) && !named) || program.placement.InAnotherWindow()) {
         return false;
     }
-    if (!named && !Set(std::getenv("WAYLAND_DISPLAY")) && !Set(std::getenv("WAYLAND_SOCKET"))) {
+    if (!named && !IsGiven(std::getenv("WAYLAND_DISPLAY")) && !IsGiven(std::getenv("WAYLAND_SOCKET"))) {
         return false;
     }
     if (!wayland::Connect(program.placement, named)) {
@@ -159,7 +155,7 @@ void Run(Window* mainWindow)
 {
     State& state = TheState();
     Connection& connection = TheConnection();
-    WaylandWindow& main = Of(mainWindow);
+    WaylandWindow& main = WaylandWindowOf(mainWindow);
     wayland::Map(main);
     while (!main.configured && !connection.terminated && !main.closed) {
         wayland::Wait(-1);
@@ -283,7 +279,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
 
 void DestroyFormWindow(Window* handle)
 {
-    WaylandWindow* window = &Of(handle);
+    WaylandWindow* window = &WaylandWindowOf(handle);
     auto& windows = TheState().windows;
     windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     wayland::DestroySurface(*window);
@@ -292,7 +288,7 @@ void DestroyFormWindow(Window* handle)
 
 void SetFrame(Window* handle, const TFrame& frame)
 {
-    WaylandWindow& window = Of(handle);
+    WaylandWindow& window = WaylandWindowOf(handle);
     // Only a window framed as designed is the form's to size; where it is
     // placed is the compositor's alone.
     if (window.placement != TPlacement::TKind::Designed) {
@@ -303,12 +299,12 @@ void SetFrame(Window* handle, const TFrame& frame)
 
 void CloseFormWindow(Window* window)
 {
-    Of(window).closed = true;
+    WaylandWindowOf(window).closed = true;
 }
 
 CanvasTarget& GetCanvasTarget(Window* window)
 {
-    return Of(window).target;
+    return WaylandWindowOf(window).target;
 }
 
 void ArmTimer(TTimer& timer)

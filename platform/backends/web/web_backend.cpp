@@ -55,7 +55,7 @@ struct PageWindow : MemoryWindow {
 
 namespace {
 
-PageWindow& Of(Window* window)
+PageWindow& PageWindowOf(Window* window)
 {
     return *static_cast<PageWindow*>(window);
 }
@@ -125,7 +125,7 @@ void Close() {}
 void Run(Window* main)
 {
     State& state = TheState();
-    state.canvas = &Of(main);
+    state.canvas = &PageWindowOf(main);
     state.running = true;
     Present();
     page_run();
@@ -169,7 +169,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
 
 void DestroyFormWindow(Window* handle)
 {
-    PageWindow* window = &Of(handle);
+    PageWindow* window = &PageWindowOf(handle);
     State& state = TheState();
     if (state.canvas == window) {
         state.canvas = nullptr;
@@ -180,7 +180,7 @@ void DestroyFormWindow(Window* handle)
 
 void SetFrame(Window* handle, const TFrame& frame)
 {
-    PageWindow* window = &Of(handle);
+    PageWindow* window = &PageWindowOf(handle);
     if (window->Place(frame)) {
         if (window == TheState().canvas) {
             page_set_size(window->frame.Width, window->frame.Height);
@@ -190,14 +190,14 @@ void SetFrame(Window* handle, const TFrame& frame)
 
 void CloseFormWindow(Window* window)
 {
-    if (&Of(window) == TheState().canvas) {
+    if (&PageWindowOf(window) == TheState().canvas) {
         Terminate();
     }
 }
 
 CanvasTarget& GetCanvasTarget(Window* window)
 {
-    return Of(window).target;
+    return PageWindowOf(window).target;
 }
 
 void ArmTimer(TTimer& timer)

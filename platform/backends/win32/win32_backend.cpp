@@ -62,7 +62,7 @@ void Close()
 
 void Run(Window* mainWindow)
 {
-    Win32Window& main = Of(mainWindow);
+    Win32Window& main = Win32WindowOf(mainWindow);
     TheState().main = &main;
     ShowWindow(main.hwnd, SW_SHOWNORMAL);
     UpdateWindow(main.hwnd);
@@ -171,7 +171,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
 
 void DestroyFormWindow(Window* handle)
 {
-    Win32Window* window = &Of(handle);
+    Win32Window* window = &Win32WindowOf(handle);
     if (TheState().main == window) {
         TheState().main = nullptr;
     }
@@ -183,7 +183,7 @@ void DestroyFormWindow(Window* handle)
 
 void SetFrame(Window* handle, const TFrame& frame)
 {
-    Win32Window* window = &Of(handle);
+    Win32Window* window = &Win32WindowOf(handle);
     // Only a window framed as designed is the form's to move and size.
     if (window->placement != TPlacement::TKind::Designed) {
         return;
@@ -195,12 +195,12 @@ void SetFrame(Window* handle, const TFrame& frame)
 
 void CloseFormWindow(Window* window)
 {
-    PostMessageA(Of(window).hwnd, WM_CLOSE, 0, 0);
+    PostMessageA(Win32WindowOf(window).hwnd, WM_CLOSE, 0, 0);
 }
 
 CanvasTarget& GetCanvasTarget(Window* window)
 {
-    return Of(window).target;
+    return Win32WindowOf(window).target;
 }
 
 void ArmTimer(TTimer& timer)

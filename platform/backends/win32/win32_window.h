@@ -35,7 +35,7 @@ struct Win32Window : Window {
     bool closed = false;
 };
 
-inline Win32Window& Of(Window* window)
+inline Win32Window& Win32WindowOf(Window* window)
 {
     return *static_cast<Win32Window*>(window);
 }
