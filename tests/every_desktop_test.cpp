@@ -118,9 +118,10 @@ namespace {
 
 // A desktop, the input that leaves a full screen of the window's own, and
 // the inputs that must leave it running first. Launched from a menu with
-// no terminal, a full screen is left by Escape or q; other keys are the
-// animation's to ignore, and so is a move. X11 ends it at a click too, for
-// a window manager that keeps the keyboard from a new window.
+// no terminal, a full screen is left by Escape or q, or by a click (a
+// touch), which still works where a window manager keeps the keyboard
+// from a new window; other keys are the animation's to ignore, and so is
+// a move. (sway's input tool types keys only.)
 struct FullScreenRow {
     const char* name;
     Kind kind;
@@ -162,8 +163,11 @@ INSTANTIATE_TEST_SUITE_P(Desktops, LeavingFullScreen,
                                            FullScreenRow{"SwayQ", Kind::Sway, "q", {"key"}},
                                            FullScreenRow{"GnomeEscape", Kind::Gnome, "escape", {"key", "move"}},
                                            FullScreenRow{"GnomeQ", Kind::Gnome, "q", {"key", "move"}},
+                                           FullScreenRow{"GnomeAClick", Kind::Gnome, "click", {"key", "move"}},
                                            FullScreenRow{"KwinEscape", Kind::Kwin, "escape", {"key", "move"}},
-                                           FullScreenRow{"KwinQ", Kind::Kwin, "q", {"key", "move"}}),
+                                           FullScreenRow{"KwinQ", Kind::Kwin, "q", {"key", "move"}},
+                                           FullScreenRow{"KwinAClick", Kind::Kwin, "click", {"key", "move"}},
+                                           FullScreenRow{"KwinATouch", Kind::Kwin, "touch", {"key", "move"}}),
                          [](const ::testing::TestParamInfo<FullScreenRow>& row) {
                              return std::string(row.param.name);
                          });

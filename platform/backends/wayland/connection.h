@@ -39,7 +39,7 @@ struct Connection {
     zwlr_layer_shell_v1* layers = nullptr;
     // Every output, in the order the compositor announced them; the seat,
     // bound for full screen only: a screen saver's input ends it, and
-    // Escape or q leave a full screen of the window's own.
+    // Escape, q, a click or a touch leave a full screen of the window's own.
     std::vector<wl_output*> outputs;
     wl_seat* seat = nullptr;
     // What tells a saver that the seat is idle, where the compositor has

@@ -4,16 +4,16 @@
 // shared memory (shm_buffers.h) with only the changed tiles as damage. No
 // OpenGL is loaded, and the designed window asks for no input device, so a
 // compositor with no seat shows it all the same; full screen listens to
-// the seat's keyboard where there is one (saver.h, leaving_keys.h).
+// the seat's keyboard where there is one (saver.h, leaving_input.h).
 //
 // What it does:
 // - placements: the designed window and full screen; declines the root and another program's window
-// - full screen: an xdg_toplevel set full screen; Escape or q end it
+// - full screen: an xdg_toplevel set full screen; Escape, q, a click or a touch end it
 // - saver: overlay-layer surfaces (wlroots' layer shell), else full-screen toplevels; input or a lock ends it
 // - idle: ext-idle-notify-v1, else KDE's org_kde_kwin_idle, else GNOME's IdleMonitor (D-Bus)
 // - icon: the desktop entry's, which the app_id names
 // - decorations: libdecor's frame, which is the compositor's own where it offers them (xdg-decoration)
-// - input: the seat's keyboard and pointer, for full screen and the saver only
+// - input: the seat's keyboard, pointer and touch, for full screen and the saver only
 // - presents: shared-memory buffers, the changed tiles as damage
 //
 // Wayland tells a client neither where its window is nor how wide the
@@ -40,7 +40,7 @@
 #include "contract/timer_queue.h"
 #include "gnome_idle.h"
 #include "idle_watch.h"
-#include "leaving_keys.h"
+#include "leaving_input.h"
 #include "library/timer.h"
 #include "present.h"
 #include "saver.h"
@@ -74,7 +74,7 @@ struct State {
     std::unique_ptr<GnomeIdle> gnomeIdle;
     unsigned idleSeconds = 0;
     std::unique_ptr<WaylandSaver> covers;
-    std::unique_ptr<LeavingKeys> leaving;
+    std::unique_ptr<LeavingInput> leaving;
     std::vector<WaylandWindow*> windows;
     TimerQueue timers;
     // Scratch space kept between ticks, so that a tick allocates nothing.
@@ -267,7 +267,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
         } else {
             wayland::MakeFullScreen(window, nullptr, caption, state.appId);
             if (connection.seat != nullptr && state.leaving == nullptr) {
-                state.leaving = std::make_unique<LeavingKeys>(connection.seat, connection.terminated);
+                state.leaving = std::make_unique<LeavingInput>(connection.seat, connection.terminated);
             }
         }
     } catch (...) {
