@@ -327,6 +327,26 @@ TEST(WindowProgram, ATerminationAtAnyMomentOfStartUpEndsWithStatusZero)
     std::filesystem::remove(errors);
 }
 
+// i3 as its users have it, with its config's header line and no bar: the
+// one window's tile is the whole screen less i3's title bar (an old
+// config's error bar and i3bar above and below it took 76 pixels).
+TEST(WindowUnderI3, IsTiledOverTheScreenLessTheTitleBar)
+{
+    x11test::Session session(x11test::Session::Manager::I3);
+    const std::string errors = scratch::NewFile("i3-window-errors");
+    testprocess::Process program({PARTICULES_EXE}, session.Name(), errors);
+    const std::optional<x11test::XWindow> window = session.FindWindow("Form1", 60s);
+    ASSERT_TRUE(window) << scratch::Read(errors);
+    x11test::Geometry geometry;
+    for (const auto until = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < until && geometry.height < 990; std::this_thread::sleep_for(100ms)) {
+        geometry = session.GetGeometry(*window);
+    }
+    EXPECT_LE(geometry.y, 30) << "a bar above the tile";
+    EXPECT_GE(geometry.y + geometry.height, 1020) << "a bar below the tile";
+    EXPECT_GE(geometry.width, 1270);
+}
+
 #ifdef PARTICULES_MEMCHECK_SUPPRESSIONS
 
 // A short run of the real program under valgrind's memcheck, closed by the

@@ -93,10 +93,11 @@ Session::Session(Manager manager, int depth)
     if (manager != Manager::Bare) {
         std::vector<std::string> command{"openbox", "--sm-disable"};
         if (manager == Manager::I3) {
-            // No bar, and no config file of the user's.
-            static int configs = 0;
-            const std::string config = scratch::File("i3-" + std::to_string(++configs) + ".conf");
-            std::ofstream(config) << "font pango:monospace 8\nbar {\n    mode invisible\n}\n";
+            // A config as i3's own starts, but with no bar: its header
+            // line, without which i3 reads an old config and shows its
+            // error bar above the tiles.
+            const std::string config = scratch::NewFile("i3-config");
+            std::ofstream(config) << "# i3 config file (v4)\nfont pango:monospace 8\n";
             command = {"i3", "-c", config};
         }
         manager_.emplace(command, name_, "/dev/null");
