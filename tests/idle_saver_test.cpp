@@ -112,6 +112,23 @@ TEST(IdleSaver, OnKwinTheLockScreenEndsIt)
     EndsQuietlyOnSigterm(*program, errors);
 }
 
+// A lock screen that is up before the idle time passes: no saver starts
+// under it, however long the seat stays idle.
+TEST(IdleSaver, OnKwinALockThatIsUpAlreadyKeepsItAway)
+{
+    Compositor kwin(Compositor::Kind::Kwin);
+    const std::string errors = scratch::NewFile("idle-saver-errors");
+    const std::unique_ptr<testprocess::Process> program =
+        kwin.Start({Compositor::Program(), "--saver", "--idle", "3"}, errors);
+    ASSERT_TRUE(kwin.Lock());
+    for (const auto until = Clock::now() + 8s; Clock::now() < until;) {
+        ASSERT_FALSE(SaverShows(*program)) << "a saver started under the lock";
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_EQ(program->Wait(0ms), std::nullopt) << "it stays: " << scratch::Read(errors);
+    EndsQuietlyOnSigterm(*program, errors);
+}
+
 // GNOME Shell shows its lock screen only with GDM; its other modal
 // dialogs take the keyboard as the lock screen does, and end the saver:
 // the log-out dialog here.

@@ -112,7 +112,10 @@ struct Backend {
     // true; false as soon as SIGINT or SIGTERM comes instead. Each call but
     // the first waits for an idle time that reaches `seconds` after it is
     // made: one that had reached it already goes on with nobody back (a
-    // lock screen ended the saver, say), and never counts. Called after
+    // lock screen ended the saver, say), and never counts; nor does one
+    // that passes while the screen is locked, where the window system can
+    // tell that it is (X11: a locker holds the keyboard; KDE: its
+    // screen-saver service says so). Called after
     // Open(). Throws EPlatformError when the window system cannot tell when
     // the seat is idle, or goes away meanwhile.
     bool (*WaitForIdle)(unsigned seconds);

@@ -44,6 +44,7 @@
 #include "library/timer.h"
 #include "present.h"
 #include "saver.h"
+#include "session_lock.h"
 #include "surfaces.h"
 
 #include <algorithm>
@@ -73,6 +74,7 @@ struct State {
     // the session bus.
     std::unique_ptr<GnomeIdle> gnomeIdle;
     unsigned idleSeconds = 0;
+    SessionLock lock;
     std::unique_ptr<WaylandSaver> covers;
     std::unique_ptr<LeavingInput> leaving;
     std::vector<WaylandWindow*> windows;
@@ -200,7 +202,9 @@ void ShowMessage(const char* /*title*/, const char* text)
     std::puts(text);
 }
 
-bool WaitForIdle(unsigned seconds)
+// The next idle time of `seconds`, as WaitForIdle() waits for it, lock or
+// no lock.
+bool WaitForAnIdleTime(unsigned seconds)
 {
     State& state = TheState();
     Connection& connection = TheConnection();
@@ -240,6 +244,18 @@ bool WaitForIdle(unsigned seconds)
         throw EPlatformError(connection.failure);
     }
     return state.idle->Idle() && !connection.terminated;
+}
+
+bool WaitForIdle(unsigned seconds)
+{
+    // An idle time under a lock screen is not the user's: the saver waits
+    // for the next one, which comes only after input.
+    while (WaitForAnIdleTime(seconds)) {
+        if (!TheState().lock.Locked()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void DestroyFormWindow(Window* handle);
