@@ -168,6 +168,32 @@ TEST_P(IdleSaverOnADesktop, AVideoPlayerKeepsItAway)
     EndsQuietlyOnSigterm(*program, errors);
 }
 
+// Two monitors and a keyboard on the seat, as a laptop with a second
+// screen has: the saver covers both and lasts until input. (mutter gives
+// the keyboard to the second monitor's cover first, then to the
+// animation's; that first leave is no lock screen's.)
+TEST_P(IdleSaverOnADesktop, WithTwoMonitorsLastsUntilInput)
+{
+    Compositor desktop(GetParam(), "", 2);
+    // KWin's seat has a keyboard of its own; GNOME's gets the remote
+    // desktop's.
+    const std::unique_ptr<testprocess::Process> keyboard =
+        GetParam() == Compositor::Kind::Gnome ? desktop.StartKeyboard() : nullptr;
+    std::this_thread::sleep_for(2s);
+    const std::string errors = scratch::NewFile("idle-saver-errors");
+    const std::unique_ptr<testprocess::Process> program =
+        desktop.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
+    ASSERT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << scratch::Read(errors);
+    for (const auto until = Clock::now() + 4s; Clock::now() < until;) {
+        ASSERT_TRUE(SaverShows(*program)) << "the saver ended by itself";
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(desktop.SendInput("key"));
+    EXPECT_TRUE(Until([&] { return SaverShows(*program); }, false, 10s)) << "a key ends it";
+    EXPECT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << "the next idle time brings it back";
+    EndsQuietlyOnSigterm(*program, errors);
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverOnADesktop,
                          testing::Values(Compositor::Kind::Gnome, Compositor::Kind::Kwin),
                          [](const testing::TestParamInfo<Compositor::Kind>& row) {

@@ -182,6 +182,14 @@ Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs) : 
         StartBus();
         socket = kind == Kind::Gnome ? "wayland-gnome" : "wayland-kwin";
         argv = Desktop(environment);
+        for (int more = 1; more < outputs; ++more) {
+            if (kind == Kind::Gnome) {
+                argv.insert(argv.end(), {"--virtual-monitor", "1280x720"});
+            } else {
+                argv.insert(argv.end(), {"--output-count", std::to_string(outputs)});
+                break;
+            }
+        }
         if (kind == Kind::Gnome) {
             StartSessionManager(environment);
         }

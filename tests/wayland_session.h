@@ -53,8 +53,9 @@ class Compositor {
 public:
     enum class Kind : std::uint8_t { Sway, Weston, Cage, Gnome, Kwin };
 
-    // Starts the compositor, with one 1280 x 720 output; sway with
-    // `swayConfig` as its whole configuration and `outputs` outputs.
+    // Starts the compositor with `outputs` outputs of 1280 x 720 each
+    // (weston and cage: one); sway with `swayConfig` as its whole
+    // configuration.
     // GNOME Shell and KWin are ready once their services are. Throws when
     // it does not start.
     explicit Compositor(Kind kind, const std::string& swayConfig = "", int outputs = 1);

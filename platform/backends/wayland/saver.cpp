@@ -10,6 +10,7 @@
 #include <wlr-layer-shell-unstable-v1-client.h>
 #include <xdg-shell-client.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -200,18 +201,24 @@ zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* s
 // The listeners' events that end the saver reach its state, so they are
 // the class's own.
 struct SaverEvents {
-    // Only the animation's surface takes the keyboard, so that it leaves
-    // for another program's: a lock screen's, or a window that the
-    // compositor puts above the saver. A compositor may give it back at
-    // once, to an older overlay surface, while the lock's comes up, so the
-    // first leave counts.
+    // The animation's surface losing the keyboard means that another
+    // program's took it: a lock screen's, or a window that the compositor
+    // puts above the saver. A compositor may give it back at once, to an
+    // older overlay surface, while the lock's comes up, so the first such
+    // leave counts. A cover's leave does not: a compositor that stacks the
+    // covers as toplevels may give the keyboard to one first, then to the
+    // animation.
     static void KeyboardEntered(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
                                 wl_surface* /*surface*/, wl_array* /*keys*/)
     {
     }
-    static void KeyboardLeft(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/)
+    static void KeyboardLeft(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface)
     {
-        SaverOf(data).keyboardAway_ = true;
+        WaylandSaver& saver = SaverOf(data);
+        const auto& covers = saver.covers_;
+        if (std::none_of(covers.begin(), covers.end(), [surface](const auto& c) { return c->surface == surface; })) {
+            saver.keyboardAway_ = true;
+        }
     }
     static void Key(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
                     std::uint32_t /*key*/, std::uint32_t state)
