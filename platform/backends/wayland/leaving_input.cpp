@@ -14,40 +14,6 @@ namespace platform {
 struct LeavingInputEvents {
     static LeavingInput& InputOf(void* data) { return *static_cast<LeavingInput*>(data); }
 
-    static void Seat(void* data, wl_seat* seat, std::uint32_t capabilities)
-    {
-        LeavingInput& input = InputOf(data);
-        // A device that goes (its last one unplugged) leaves its object
-        // inert: the next one is asked for anew.
-        const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
-        if (!keyboard && input.keyboard_ != nullptr) {
-            wl_keyboard_destroy(input.keyboard_);
-            input.keyboard_ = nullptr;
-        }
-        if (keyboard && input.keyboard_ == nullptr) {
-            input.keyboard_ = wl_seat_get_keyboard(seat);
-            wl_keyboard_add_listener(input.keyboard_, &kKeyboard, &input);
-        }
-        const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
-        if (!pointer && input.pointer_ != nullptr) {
-            wl_pointer_destroy(input.pointer_);
-            input.pointer_ = nullptr;
-        }
-        if (pointer && input.pointer_ == nullptr) {
-            input.pointer_ = wl_seat_get_pointer(seat);
-            wl_pointer_add_listener(input.pointer_, &kPointer, &input);
-        }
-        const bool touch = (capabilities & WL_SEAT_CAPABILITY_TOUCH) != 0;
-        if (!touch && input.touch_ != nullptr) {
-            wl_touch_destroy(input.touch_);
-            input.touch_ = nullptr;
-        }
-        if (touch && input.touch_ == nullptr) {
-            input.touch_ = wl_seat_get_touch(seat);
-            wl_touch_add_listener(input.touch_, &kTouch, &input);
-        }
-    }
-
     static void Button(void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
                        std::uint32_t /*button*/, std::uint32_t state)
     {
@@ -61,32 +27,6 @@ struct LeavingInputEvents {
     {
         InputOf(data).left_ = true;
     }
-
-    static void PointerEntered(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,
-                               wl_surface* /*surface*/, wl_fixed_t /*x*/, wl_fixed_t /*y*/)
-    {
-    }
-    static void PointerLeft(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/)
-    {
-    }
-    static void Moved(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t /*x*/,
-                      wl_fixed_t /*y*/)
-    {
-    }
-    static void Wheel(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/,
-                      wl_fixed_t /*value*/)
-    {
-    }
-    static void Lifted(void* /*data*/, wl_touch* /*touch*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
-                       std::int32_t /*id*/)
-    {
-    }
-    static void TouchMoved(void* /*data*/, wl_touch* /*touch*/, std::uint32_t /*time*/, std::int32_t /*id*/,
-                           wl_fixed_t /*x*/, wl_fixed_t /*y*/)
-    {
-    }
-    static void TouchFrame(void* /*data*/, wl_touch* /*touch*/) {}
-    static void TouchCancelled(void* /*data*/, wl_touch* /*touch*/) {}
 
     static void Keymap(void* data, wl_keyboard* /*keyboard*/, std::uint32_t format, int fd, std::uint32_t size)
     {
@@ -131,64 +71,48 @@ struct LeavingInputEvents {
         }
     }
 
-    static void Entered(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/,
-                        wl_array* /*keys*/)
-    {
-    }
-
-    static void Left(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {}
-
     // Bound at version 1: the later versions' events never come.
     static inline const wl_keyboard_listener kKeyboard = [] {
         wl_keyboard_listener listener{};
         listener.keymap = Keymap;
-        listener.enter = Entered;
-        listener.leave = Left;
+        listener.enter = ignored::KeyboardEntered;
+        listener.leave = ignored::KeyboardLeft;
         listener.key = Key;
         listener.modifiers = Modifiers;
         return listener;
     }();
     static inline const wl_pointer_listener kPointer = [] {
         wl_pointer_listener listener{};
-        listener.enter = PointerEntered;
-        listener.leave = PointerLeft;
-        listener.motion = Moved;
+        listener.enter = ignored::PointerEntered;
+        listener.leave = ignored::PointerLeft;
+        listener.motion = ignored::PointerMoved;
         listener.button = Button;
-        listener.axis = Wheel;
+        listener.axis = ignored::Wheel;
         return listener;
     }();
     static inline const wl_touch_listener kTouch = [] {
         wl_touch_listener listener{};
         listener.down = Touched;
-        listener.up = Lifted;
-        listener.motion = TouchMoved;
-        listener.frame = TouchFrame;
-        listener.cancel = TouchCancelled;
-        return listener;
-    }();
-    static inline const wl_seat_listener kSeat = [] {
-        wl_seat_listener listener{};
-        listener.capabilities = Seat;
+        listener.up = ignored::TouchUp;
+        listener.motion = ignored::TouchMoved;
+        listener.frame = ignored::TouchFrame;
+        listener.cancel = ignored::TouchCancelled;
         return listener;
     }();
 };
 
-LeavingInput::LeavingInput(wl_seat* seat, bool& left) : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)), left_(left)
+LeavingInput::LeavingInput(wl_seat* seat, bool& left)
+    : context_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)), left_(left),
+      devices_(seat,
+               SeatDevices::Listeners{.keyboard = &LeavingInputEvents::kKeyboard,
+                                      .pointer = &LeavingInputEvents::kPointer,
+                                      .touch = &LeavingInputEvents::kTouch},
+               this)
 {
-    wl_seat_add_listener(seat, &LeavingInputEvents::kSeat, this);
 }
 
 LeavingInput::~LeavingInput()
 {
-    if (keyboard_ != nullptr) {
-        wl_keyboard_destroy(keyboard_);
-    }
-    if (pointer_ != nullptr) {
-        wl_pointer_destroy(pointer_);
-    }
-    if (touch_ != nullptr) {
-        wl_touch_destroy(touch_);
-    }
     xkb_state_unref(state_);
     xkb_keymap_unref(keymap_);
     xkb_context_unref(context_);

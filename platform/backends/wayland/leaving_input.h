@@ -3,10 +3,8 @@
 // it), a click and a touch end the program as its close button would.
 #pragma once
 
-struct wl_keyboard;
-struct wl_pointer;
-struct wl_seat;
-struct wl_touch;
+#include "seat_devices.h"
+
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
@@ -26,13 +24,12 @@ public:
 private:
     friend struct LeavingInputEvents;
 
-    wl_keyboard* keyboard_ = nullptr;
-    wl_pointer* pointer_ = nullptr;
-    wl_touch* touch_ = nullptr;
     xkb_context* context_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
     bool& left_;
+    // The devices' listeners are given this object.
+    SeatDevices devices_;
 };
 
 }  // namespace platform

@@ -158,31 +158,6 @@ WaylandSaver& SaverOf(void* data)
     return *static_cast<WaylandSaver*>(data);
 }
 
-void Keymap(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*format*/, int fd, std::uint32_t /*size*/)
-{
-    close(fd);
-}
-
-void Modifiers(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*depressed*/,
-               std::uint32_t /*latched*/, std::uint32_t /*locked*/, std::uint32_t /*group*/)
-{
-}
-
-void PointerLeft(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {}
-
-void TouchUp(void* /*data*/, wl_touch* /*touch*/, std::uint32_t /*serial*/, std::uint32_t /*time*/, std::int32_t /*id*/)
-{
-}
-
-void TouchMoved(void* /*data*/, wl_touch* /*touch*/, std::uint32_t /*time*/, std::int32_t /*id*/, wl_fixed_t /*x*/,
-                wl_fixed_t /*y*/)
-{
-}
-
-void TouchFrame(void* /*data*/, wl_touch* /*touch*/) {}
-
-void TouchCancelled(void* /*data*/, wl_touch* /*touch*/) {}
-
 }  // namespace
 
 zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* surface, wl_output* output,
@@ -260,67 +235,38 @@ struct SaverEvents {
     }
 };
 
-void WaylandSaver::SeatChanged(void* data, wl_seat* seat, std::uint32_t capabilities)
-{
-    // Bound at version 1: the later versions' events never come.
-    static const wl_keyboard_listener keyboardListener = [] {
-        wl_keyboard_listener listener{};
-        listener.keymap = Keymap;
-        listener.enter = SaverEvents::KeyboardEntered;
-        listener.leave = SaverEvents::KeyboardLeft;
-        listener.key = SaverEvents::Key;
-        listener.modifiers = Modifiers;
-        return listener;
-    }();
-    static const wl_pointer_listener pointerListener = [] {
-        wl_pointer_listener listener{};
-        listener.enter = SaverEvents::Entered;
-        listener.leave = PointerLeft;
-        listener.motion = SaverEvents::Moved;
-        listener.button = SaverEvents::Button;
-        listener.axis = SaverEvents::Scrolled;
-        return listener;
-    }();
-    static const wl_touch_listener touchListener = [] {
-        wl_touch_listener listener{};
-        listener.down = SaverEvents::Touched;
-        listener.up = TouchUp;
-        listener.motion = TouchMoved;
-        listener.frame = TouchFrame;
-        listener.cancel = TouchCancelled;
-        return listener;
-    }();
-    WaylandSaver& saver = SaverOf(data);
-    const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
-    const bool pointer = (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0;
-    const bool touch = (capabilities & WL_SEAT_CAPABILITY_TOUCH) != 0;
-    // A device that goes (its last one unplugged) leaves its object inert:
-    // the next one is asked for anew.
-    if (!keyboard && saver.keyboard_ != nullptr) {
-        wl_keyboard_destroy(saver.keyboard_);
-        saver.keyboard_ = nullptr;
-    }
-    if (!pointer && saver.pointer_ != nullptr) {
-        wl_pointer_destroy(saver.pointer_);
-        saver.pointer_ = nullptr;
-    }
-    if (!touch && saver.touch_ != nullptr) {
-        wl_touch_destroy(saver.touch_);
-        saver.touch_ = nullptr;
-    }
-    if (keyboard && saver.keyboard_ == nullptr) {
-        saver.keyboard_ = wl_seat_get_keyboard(seat);
-        wl_keyboard_add_listener(saver.keyboard_, &keyboardListener, &saver);
-    }
-    if (pointer && saver.pointer_ == nullptr) {
-        saver.pointer_ = wl_seat_get_pointer(seat);
-        wl_pointer_add_listener(saver.pointer_, &pointerListener, &saver);
-    }
-    if (touch && saver.touch_ == nullptr) {
-        saver.touch_ = wl_seat_get_touch(seat);
-        wl_touch_add_listener(saver.touch_, &touchListener, &saver);
-    }
-}
+namespace {
+
+// Bound at version 1: the later versions' events never come.
+const wl_keyboard_listener kKeyboardListener = [] {
+    wl_keyboard_listener listener{};
+    listener.keymap = ignored::Keymap;
+    listener.enter = SaverEvents::KeyboardEntered;
+    listener.leave = SaverEvents::KeyboardLeft;
+    listener.key = SaverEvents::Key;
+    listener.modifiers = ignored::Modifiers;
+    return listener;
+}();
+const wl_pointer_listener kPointerListener = [] {
+    wl_pointer_listener listener{};
+    listener.enter = SaverEvents::Entered;
+    listener.leave = ignored::PointerLeft;
+    listener.motion = SaverEvents::Moved;
+    listener.button = SaverEvents::Button;
+    listener.axis = SaverEvents::Scrolled;
+    return listener;
+}();
+const wl_touch_listener kTouchListener = [] {
+    wl_touch_listener listener{};
+    listener.down = SaverEvents::Touched;
+    listener.up = ignored::TouchUp;
+    listener.motion = ignored::TouchMoved;
+    listener.frame = ignored::TouchFrame;
+    listener.cancel = ignored::TouchCancelled;
+    return listener;
+}();
+
+}  // namespace
 
 WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell, zwlr_layer_shell_v1* layers,
                            const std::vector<wl_output*>& outputs, wl_seat* seat, const std::string& title,
@@ -353,26 +299,17 @@ WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* 
         covers_.push_back(std::move(cover));
     }
     if (seat != nullptr) {
-        static const wl_seat_listener seatListener = [] {
-            wl_seat_listener listener{};
-            listener.capabilities = SeatChanged;
-            return listener;
-        }();
-        wl_seat_add_listener(seat, &seatListener, this);
+        devices_ = std::make_unique<SeatDevices>(seat,
+                                                 SeatDevices::Listeners{.keyboard = &kKeyboardListener,
+                                                                        .pointer = &kPointerListener,
+                                                                        .touch = &kTouchListener},
+                                                 this);
     }
 }
 
 WaylandSaver::~WaylandSaver()
 {
-    if (keyboard_ != nullptr) {
-        wl_keyboard_destroy(keyboard_);
-    }
-    if (pointer_ != nullptr) {
-        wl_pointer_destroy(pointer_);
-    }
-    if (touch_ != nullptr) {
-        wl_touch_destroy(touch_);
-    }
+    devices_.reset();
     covers_.clear();
 }
 

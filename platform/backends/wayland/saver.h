@@ -7,6 +7,7 @@
 #pragma once
 
 #include "contract/saver_pointer.h"
+#include "seat_devices.h"
 
 #include <cstdint>
 #include <memory>
@@ -70,12 +71,9 @@ public:
 private:
     friend struct SaverEvents;
 
-    static void SeatChanged(void* data, wl_seat* seat, std::uint32_t capabilities);
-
     std::vector<std::unique_ptr<Cover>> covers_;
-    wl_keyboard* keyboard_ = nullptr;
-    wl_pointer* pointer_ = nullptr;
-    wl_touch* touch_ = nullptr;
+    // Null without a seat.
+    std::unique_ptr<SeatDevices> devices_;
     SaverPointer moves_;
     bool keyboardAway_ = false;
     bool& ended_;
