@@ -50,11 +50,7 @@ const auto kSaverRows =
                       SaverRow{Kind::Gnome, {"key", "click", "wheel", "move"}},
                       SaverRow{Kind::Kwin, {"key", "click", "wheel", "touch", "move"}});
 
-// The idle saver's X11 row ends with a key only: under a full machine its
-// click round once went unanswered (docs/reliability.md).
-const auto kIdleSaverRows = ::testing::Values(SaverRow{Kind::X11, {"key"}}, SaverRow{Kind::Sway, {"key"}},
-                                              SaverRow{Kind::Gnome, {"key", "click", "wheel", "move"}},
-                                              SaverRow{Kind::Kwin, {"key", "click", "wheel", "touch", "move"}});
+const auto kIdleSaverRows = kSaverRows;
 
 std::string RowName(const ::testing::TestParamInfo<SaverRow>& row)
 {

@@ -238,6 +238,27 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SaverUnderX11,
                                            SaverEnd{"AWheelTurn", {"click", "4"}}),
                          [](const ::testing::TestParamInfo<SaverEnd>& row) { return std::string(row.param.name); });
 
+// A click ends the saver, even one that a busy machine hands over with a
+// change of focus in the same batch of events: the saver stopped while the
+// focus goes away and back and the click comes.
+TEST(ScreenSaver, AClickThatComesWithAFocusChangeStillEndsIt)
+{
+    x11test::Session session;
+    const std::string errors = scratch::NewFile("screen-saver-errors");
+    testprocess::Process program({PARTICULES_EXE, "--saver"}, session.Name(), errors);
+    const std::optional<x11test::XWindow> saver = session.FindWindow("Form1", 20s);
+    ASSERT_TRUE(saver.has_value()) << scratch::Read(errors);
+    std::this_thread::sleep_for(500ms);
+    program.Signal(SIGSTOP);
+    session.Focus(session.Root());
+    session.Focus(*saver);
+    testprocess::Process click({"xdotool", "click", "1"}, session.Name(), scratch::NewFile("screen-saver-errors"));
+    EXPECT_EQ(click.Wait(20s), std::optional<int>(0));
+    program.Signal(SIGCONT);
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0)) << "the click ends it";
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
 #ifdef PARTICULES_WIN32_SCR
 
 // particules.scr under Wine, as Windows runs a screen saver: full screen,

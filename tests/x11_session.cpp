@@ -300,6 +300,12 @@ void Session::MovePointer(int x, int y)
     XFlush(display_);
 }
 
+void Session::Focus(XWindow window)
+{
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
+}
+
 XWindow Session::Root() const
 {
     return DefaultRootWindow(display_);

@@ -77,6 +77,9 @@ public:
 
     // Moves the pointer to (x, y) on the screen, as a mouse does.
     void MovePointer(int x, int y);
+    // Gives `window` the input focus, as a window manager or a launcher
+    // does; the root's window is none's.
+    void Focus(XWindow window);
 
     // The screen's root window.
     XWindow Root() const;

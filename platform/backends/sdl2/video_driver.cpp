@@ -85,6 +85,10 @@ bool StartVideo(const TPlacement& placement, std::string& declined)
     // would cost a software rasteriser's time and memory for a copy.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // SDL drops a click read within 10 ms of a focus change, which a busy
+    // machine hands over in one batch: a click must end a saver or a full
+    // screen whenever it comes.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Another program's window is an X11 window whatever the user's choice.
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     const bool x11Only = !IsGiven(chosen) || std::strcmp(chosen, "x11") == 0 || std::strcmp(chosen, "wayland") == 0 ||
