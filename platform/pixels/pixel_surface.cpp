@@ -43,6 +43,15 @@ void PixelSurface::Relocate(std::uint32_t* memory)
     std::vector<std::uint32_t>().swap(own_);
 }
 
+void PixelSurface::Own()
+{
+    if (pixels_ == own_.data()) {
+        return;
+    }
+    own_.assign(pixels_, pixels_ + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+    pixels_ = own_.data();
+}
+
 void PixelSurface::Clear()
 {
     std::fill_n(pixels_, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Stored(clBlack));

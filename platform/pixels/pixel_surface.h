@@ -63,12 +63,19 @@ public:
     // image and which the caller keeps as Attach's; what changed since it
     // was last taken stays changed. Memory of the surface's own is freed.
     void Relocate(std::uint32_t* memory);
+    // The pixels move into memory of the surface's own, unchanged, if they
+    // are in another's: the caller may then free that. What changed since
+    // it was last taken stays changed.
+    void Own();
     // Every pixel black, the whole surface changed.
     void Clear();
 
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }
     const std::uint32_t* Pixels() const { return pixels_; }
+    // The pixels, for a backend that writes them itself: it marks what it
+    // writes in Changes().
+    std::uint32_t* Memory() { return pixels_; }
     std::uint32_t Pixel(std::int32_t x, std::int32_t y) const { return *At(x, y); }
 
     // The dot of a pen `penWidth` wide at (px, py): the square of pixels
