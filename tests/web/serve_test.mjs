@@ -1,12 +1,13 @@
 // The page's static server on files that it cannot serve: one that cannot
 // be read, and one that is no plain file. Each is that
 // request's error, and the server keeps serving. As root (who reads any
-// file) the server runs as nobody.
+// file) the server runs as nobody, from a copy in a folder that nobody may
+// read: the checkout may lie in one that only root can.
 //
 // node serve_test.mjs SERVE_MJS
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { chmodSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -14,6 +15,7 @@ import { after, before, test } from 'node:test';
 const [serve] = process.argv.slice(2);
 
 let folder;
+let programs;
 let server;
 let address;
 
@@ -25,10 +27,18 @@ before(async () => {
     chmodSync(join(folder, 'locked.html'), 0o000);
     execFileSync('mkfifo', [join(folder, 'pipe.html')]);
     const asRoot = process.getuid() === 0;
+    let program = serve;
+    if (asRoot) {
+        programs = mkdtempSync(join(tmpdir(), 'serve-test-program-'));
+        chmodSync(programs, 0o755);
+        program = join(programs, 'serve.mjs');
+        copyFileSync(serve, program);
+        chmodSync(program, 0o644);
+    }
     const command = asRoot ? 'setpriv' : process.execPath;
     const options = asRoot
-        ? ['--reuid=nobody', '--regid=nogroup', '--clear-groups', process.execPath, serve, folder, '0']
-        : [serve, folder, '0'];
+        ? ['--reuid=nobody', '--regid=nogroup', '--clear-groups', process.execPath, program, folder, '0']
+        : [program, folder, '0'];
     server = spawn(command, options, { stdio: ['ignore', 'pipe', 'inherit'] });
     address = await new Promise((resolve, reject) => {
         server.stdout.once('data', (line) => resolve(line.toString().trim()));
@@ -39,6 +49,9 @@ before(async () => {
 after(() => {
     server?.kill();
     rmSync(folder, { recursive: true, force: true });
+    if (programs) {
+        rmSync(programs, { recursive: true, force: true });
+    }
 });
 
 async function get(name) {
