@@ -77,7 +77,7 @@ def gnome_window(bus, path):
     return (focused[0]['width'], focused[0]['height']) if done else None
 
 
-def kwin_window(bus, path):
+def kwin_window(bus, path, native=False):
     # The image comes through a pipe, written while the call is answered:
     # it is read meanwhile, or a large one would fill the pipe for ever.
     reading, writing = os.pipe()
@@ -97,7 +97,8 @@ def kwin_window(bus, path):
     # waited for then.
     reader = threading.Thread(target=read, daemon=True)
     reader.start()
-    options = {'include-decoration': GLib.Variant('b', False), 'include-cursor': GLib.Variant('b', False)}
+    options = {'include-decoration': GLib.Variant('b', False), 'include-cursor': GLib.Variant('b', False),
+               'native-resolution': GLib.Variant('b', native)}
     # With no window to capture, KWin answers only once there is one: the
     # caller asks again instead.
     found = call(bus, 'org.kde.KWin', '/org/kde/KWin/ScreenShot2', 'org.kde.KWin.ScreenShot2', 'CaptureActiveWindow',
@@ -182,8 +183,8 @@ def main():
     inputs = ('key', 'escape', 'q', 'click', 'wheel', 'move')
     if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window', 'keyboard',
                                                                                         'lock') + inputs:
-        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | gnome key|escape|q|click|wheel|move|keyboard '
-                 '| kwin lock')
+        sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | kwin window FILE native '
+                 '| gnome key|escape|q|click|wheel|move|keyboard | kwin lock')
     desktop = sys.argv[1]
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     if sys.argv[2] in inputs:
@@ -208,10 +209,11 @@ def main():
                 sys.exit(desktop + ': its services never came up')
             time.sleep(0.1)
         return
-    if len(sys.argv) != 4:
-        sys.exit('usage: desktop_shell.py gnome|kwin window FILE')
+    native = len(sys.argv) == 5 and sys.argv[4] == 'native' and desktop == 'kwin'
+    if len(sys.argv) != 4 and not native:
+        sys.exit('usage: desktop_shell.py gnome|kwin window FILE | kwin window FILE native')
     try:
-        size = (gnome_window if desktop == 'gnome' else kwin_window)(bus, sys.argv[3])
+        size = gnome_window(bus, sys.argv[3]) if desktop == 'gnome' else kwin_window(bus, sys.argv[3], native)
     except GLib.Error as error:
         sys.exit(desktop + ': ' + error.message)
     if size is None:

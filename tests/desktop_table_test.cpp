@@ -102,3 +102,77 @@ INSTANTIATE_TEST_SUITE_P(Wayland, DesktopWindow,
                                            Desktop{"Kwin", Compositor::Kind::Kwin, false},
                                            Desktop{"Sway", Compositor::Kind::Sway, false}),
                          [](const ::testing::TestParamInfo<Desktop>& row) { return std::string(row.param.name); });
+
+namespace {
+
+// KWin at a HiDPI scale, in 120ths: its outputs' --scale, which it tells
+// clients as a fractional scale. (sway 1.7 tells none, and its software
+// renderer stretches a buffer of the desktop's pixels by nearest neighbour
+// at a whole scale, so that its screen would look the same either way.)
+struct ScaledDesktop {
+    const char* name;
+    int scale;
+    const char* given;
+};
+
+void PrintTo(const ScaledDesktop& desktop, std::ostream* out)
+{
+    *out << desktop.name;
+}
+
+// The screen's own pixels of the program's window, as KWin captures it at
+// the output's resolution; nullopt while there is none.
+std::optional<waylandtest::Image> ShownNatively(const Compositor& compositor)
+{
+    const std::optional<Compositor::Focused> focused = compositor.FocusedWindow(true);
+    return focused ? std::optional(focused->client) : std::nullopt;
+}
+
+class ScaledDesktopWindow : public ::testing::TestWithParam<ScaledDesktop> {};
+
+}  // namespace
+
+// On a HiDPI output the window keeps the form's size in the desktop's
+// pixels, and shows each form pixel as a block of the screen's own: the
+// screen's pixels of the client area are the form's frame scaled by
+// nearest neighbour, with no blended edge. (A buffer of the desktop's
+// pixels, stretched by the compositor, blurs every dot.)
+TEST_P(ScaledDesktopWindow, ShowsEachFormPixelAsABlockOfScreenPixels)
+{
+    const ScaledDesktop& desktop = GetParam();
+    const int scale = desktop.scale;
+    Compositor compositor(Compositor::Kind::Kwin, "", 1, desktop.given);
+    const std::string errors = scratch::File(std::string("scaled-desktop-") + desktop.name + ".err");
+    const std::unique_ptr<testprocess::Process> program = compositor.Start({Compositor::Program()}, errors);
+
+    std::optional<waylandtest::Image> shown;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+        std::this_thread::sleep_for(200ms);
+        shown = ShownNatively(compositor);
+    }
+    ASSERT_TRUE(shown) << "no window; the program said: " << scratch::Read(errors);
+    EXPECT_EQ(shown->width, (kFormWidth * scale + 60) / 120) << "the form's width in the desktop's pixels";
+    EXPECT_EQ(shown->height, (kFormHeight * scale + 60) / 120);
+
+    std::this_thread::sleep_for(3s);
+    long closest = 0;
+    const std::optional<int> tick = framematch::CaptureUntilMatched(
+        [&] {
+            const std::optional<waylandtest::Image> now = ShownNatively(compositor);
+            return now ? framematch::Capture{now->width, now->height, now->pixels} : framematch::Capture{};
+        },
+        kFormWidth, kFormHeight, 2400, 10, &closest, framematch::Shown::TopLeft, scale);
+    ASSERT_TRUE(tick) << "no tick's frame, scaled, is what the screen shows; the closest differed in " << closest
+                      << " pixels";
+
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, ScaledDesktopWindow,
+                         ::testing::Values(ScaledDesktop{"KwinAt200", 240, "2"}, ScaledDesktop{"KwinAt150", 180, "1.5"},
+                                           ScaledDesktop{"KwinAt125", 150, "1.25"}),
+                         [](const ::testing::TestParamInfo<ScaledDesktop>& row) {
+                             return std::string(row.param.name);
+                         });

@@ -16,15 +16,17 @@ namespace framematch {
 namespace {
 
 // Pixels of `capture` that differ from `drawn`, a picture `stride` pixels
-// wide in TColor's layout (red lowest), as the headless surface keeps it.
-long Differences(const Capture& capture, const std::uint32_t* drawn, std::size_t stride)
+// wide in TColor's layout (red lowest), as the headless surface keeps it,
+// shown at `scale` 120ths.
+long Differences(const Capture& capture, const std::uint32_t* drawn, std::size_t stride, int scale = 120)
 {
     long differ = 0;
     for (int y = 0; y < capture.height; ++y) {
+        const auto row = static_cast<std::size_t>(y * 120 / scale);
         for (int x = 0; x < capture.width; ++x) {
             const std::size_t at =
                 static_cast<std::size_t>(y) * static_cast<std::size_t>(capture.width) + static_cast<std::size_t>(x);
-            const std::uint32_t pixel = drawn[static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x)];
+            const std::uint32_t pixel = drawn[row * stride + static_cast<std::size_t>(x * 120 / scale)];
             differ += (platform::SwapRedAndBlue(pixel) & 0xFFFFFFu) != capture.pixels[at];
         }
     }
@@ -34,14 +36,15 @@ long Differences(const Capture& capture, const std::uint32_t* drawn, std::size_t
 }  // namespace
 
 std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int outerHeight, int most, long* closest,
-                                Shown shown)
+                                Shown shown, int scale)
 {
     long fewest = std::numeric_limits<long>::max();
     std::optional<int> found;
     animation::Start();
     platform::headless::Resize(Form1->WindowHandle(), outerWidth, outerHeight);
     platform::PixelSurface& surface = platform::headless::Surface(Form1->WindowHandle());
-    const bool fits = capture.width <= surface.Width() && capture.height <= surface.Height();
+    const bool fits = capture.width > 0 && capture.height > 0 && (capture.width - 1) * 120 / scale < surface.Width() &&
+                      (capture.height - 1) * 120 / scale < surface.Height();
     // The preview's picture, shrunk again from what each tick changed.
     platform::ShrunkView view;
     view.Resize(surface.Width(), surface.Height(), capture.width, capture.height);
@@ -56,7 +59,7 @@ std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int oute
             written.clear();
             differ = Differences(capture, shrunk.data(), static_cast<std::size_t>(capture.width));
         } else if (fits) {
-            differ = Differences(capture, surface.Pixels(), static_cast<std::size_t>(surface.Width()));
+            differ = Differences(capture, surface.Pixels(), static_cast<std::size_t>(surface.Width()), scale);
         }
         fewest = std::min(fewest, differ);
         if (differ == 0) {
@@ -71,12 +74,13 @@ std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int oute
 }
 
 std::optional<int> CaptureUntilMatched(const std::function<Capture()>& take, int outerWidth, int outerHeight, int most,
-                                       int tries, long* closest, Shown shown)
+                                       int tries, long* closest, Shown shown, int scale)
 {
     long fewest = std::numeric_limits<long>::max();
     for (int attempt = 0; attempt < tries; ++attempt) {
         long differ = 0;
-        if (const std::optional<int> tick = MatchingTick(take(), outerWidth, outerHeight, most, &differ, shown)) {
+        if (const std::optional<int> tick =
+                MatchingTick(take(), outerWidth, outerHeight, most, &differ, shown, scale)) {
             return tick;
         }
         fewest = std::min(fewest, differ);

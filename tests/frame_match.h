@@ -27,14 +27,18 @@ struct Capture {
 // The first tick, from 1 to `most`, after which the form of outer size
 // outerWidth x outerHeight (from its creation, never resized) has drawn
 // exactly `capture`; nullopt when none has. `closest`, where given, is set
-// to the fewest pixels that differed at any tick.
+// to the fewest pixels that differed at any tick. At a `scale` (in 120ths)
+// above 1, the capture is of a HiDPI screen, and each of its pixels must
+// show the form's pixel under it scaled back: the form's pixels as blocks,
+// scaled by nearest neighbour.
 std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int outerHeight, int most,
-                                long* closest = nullptr, Shown shown = Shown::TopLeft);
+                                long* closest = nullptr, Shown shown = Shown::TopLeft, int scale = 120);
 
 // Takes captures with `take` until one matches a tick (a capture that
 // falls while the window is being shown is half of one tick and half of
 // the next), for up to `tries` captures; the tick, or nullopt.
 std::optional<int> CaptureUntilMatched(const std::function<Capture()>& take, int outerWidth, int outerHeight, int most,
-                                       int tries, long* closest = nullptr, Shown shown = Shown::TopLeft);
+                                       int tries, long* closest = nullptr, Shown shown = Shown::TopLeft,
+                                       int scale = 120);
 
 }  // namespace framematch

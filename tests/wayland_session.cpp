@@ -141,7 +141,8 @@ Image Image::Part(int x, int y, int partWidth, int partHeight) const
     return part;
 }
 
-Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs) : kind_(kind)
+Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs, const std::string& kwinScale)
+    : kind_(kind)
 {
     runtime_ = scratch::NewFile("wayland-runtime");
     std::filesystem::create_directory(runtime_);
@@ -182,6 +183,9 @@ Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs) : 
         StartBus();
         socket = kind == Kind::Gnome ? "wayland-gnome" : "wayland-kwin";
         argv = Desktop(environment);
+        if (kind == Kind::Kwin && kwinScale != "1") {
+            argv.insert(argv.end(), {"--scale", kwinScale});
+        }
         for (int more = 1; more < outputs; ++more) {
             if (kind == Kind::Gnome) {
                 argv.insert(argv.end(), {"--virtual-monitor", "1280x720"});
@@ -469,14 +473,17 @@ std::unique_ptr<Process> Compositor::StartPlayer() const
                  scratch::NewFile("player") + ".err");
 }
 
-std::optional<Compositor::Focused> Compositor::FocusedWindow() const
+std::optional<Compositor::Focused> Compositor::FocusedWindow(bool native) const
 {
     static int captures = 0;
     // Where the compositor, which writes it, may write.
     const std::filesystem::path file = runtime_ / ("window-" + std::to_string(++captures) + ".png");
     const std::string said = scratch::NewFile("desktop-shell") + ".txt";
-    if (Start({"/usr/bin/python3", Shell(), DesktopName(kind_), "window", file.string()}, "", {}, {}, said)
-            ->Wait(30s) != std::optional<int>(0)) {
+    std::vector<std::string> argv{"/usr/bin/python3", Shell(), DesktopName(kind_), "window", file.string()};
+    if (native) {
+        argv.emplace_back("native");
+    }
+    if (Start(argv, "", {}, {}, said)->Wait(30s) != std::optional<int>(0)) {
         return std::nullopt;
     }
     Focused focused;

@@ -55,10 +55,12 @@ public:
 
     // Starts the compositor with `outputs` outputs of 1280 x 720 each
     // (weston and cage: one); sway with `swayConfig` as its whole
-    // configuration.
+    // configuration; KWin's outputs at `kwinScale` (1280 x 720 of the
+    // desktop's pixels still, "1.5" making each 1920 x 1080 of its own).
     // GNOME Shell and KWin are ready once their services are. Throws when
     // it does not start.
-    explicit Compositor(Kind kind, const std::string& swayConfig = "", int outputs = 1);
+    explicit Compositor(Kind kind, const std::string& swayConfig = "", int outputs = 1,
+                        const std::string& kwinScale = "1");
     ~Compositor();
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
@@ -94,13 +96,14 @@ public:
     // GNOME Shell, KWin: the focused window's outer size as the compositor
     // has it (with a title bar that the client draws, without one that the
     // compositor draws) and its client area's pixels; nullopt when there
-    // is no focused window.
+    // is no focused window. `native`: KWin's capture at the output's own
+    // pixels, its sizes theirs, not the desktop's.
     struct Focused {
         int outerWidth = 0;
         int outerHeight = 0;
         Image client;
     };
-    std::optional<Focused> FocusedWindow() const;
+    std::optional<Focused> FocusedWindow(bool native = false) const;
     // GNOME Shell, KWin: input as a person gives it, through GNOME's remote
     // desktop or KWin's fake input: "key" (an a), "escape", "q", "click",
     // "wheel" or "move" (past a saver's jitter), and on KWin "touch" or

@@ -54,10 +54,12 @@ void ScaledView::Enlarge(PixelSurface& from, PixelSurface& into)
 
 void ScaledView::EnlargeRect(const PixelSurface& from, const PixelRect& rect, PixelSurface& into) const
 {
+    const std::int32_t rectRight = rect.x + rect.w;
+    const std::int32_t rectBottom = rect.y + rect.h;
     const std::int32_t left = columns_[static_cast<std::size_t>(rect.x)];
-    const std::int32_t right = columns_[static_cast<std::size_t>(rect.x + rect.w)];
+    const std::int32_t right = columns_[static_cast<std::size_t>(rectRight)];
     const std::int32_t top = rows_[static_cast<std::size_t>(rect.y)];
-    const std::int32_t bottom = rows_[static_cast<std::size_t>(rect.y + rect.h)];
+    const std::int32_t bottom = rows_[static_cast<std::size_t>(rectBottom)];
     if (left >= right || top >= bottom) {
         return;
     }
@@ -65,7 +67,7 @@ void ScaledView::EnlargeRect(const PixelSurface& from, const PixelRect& rect, Pi
     const auto fromStride = static_cast<std::size_t>(fromWidth_);
     const std::size_t bytes = static_cast<std::size_t>(right - left) * sizeof(std::uint32_t);
     std::uint32_t* const pixels = into.Memory();
-    for (std::int32_t y = rect.y; y < rect.y + rect.h; ++y) {
+    for (std::int32_t y = rect.y; y < rectBottom; ++y) {
         const std::int32_t first = rows_[static_cast<std::size_t>(y)];
         const std::int32_t last = rows_[static_cast<std::size_t>(y) + 1];
         if (first >= last) {

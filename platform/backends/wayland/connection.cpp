@@ -5,12 +5,14 @@
 #include "contract/quit_signals.h"
 
 #include <ext-idle-notify-v1-client.h>
+#include <fractional-scale-v1-client.h>
 #include <kde-idle-client.h>
 #include <libdecor.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
+#include <viewporter-client.h>
 #include <wayland-client.h>
 #include <wlr-layer-shell-unstable-v1-client.h>
 #include <xdg-shell-client.h>
@@ -70,6 +72,21 @@ void Pinged(void* /*data*/, xdg_wm_base* shell, std::uint32_t serial)
 
 const xdg_wm_base_listener kShellListener{.ping = Pinged};
 
+void OutputScaled(void* /*data*/, wl_output* output, std::int32_t factor)
+{
+    TheConnection().scales[output] = std::max(factor, 1);
+}
+
+const wl_output_listener kOutputListener = [] {
+    wl_output_listener listener{};
+    listener.geometry = [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                           const char*, const char*, std::int32_t) {};
+    listener.mode = [](void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {};
+    listener.done = [](void*, wl_output*) {};
+    listener.scale = OutputScaled;
+    return listener;
+}();
+
 void Announced(void* /*data*/, wl_registry* registry, std::uint32_t id, const char* interface, std::uint32_t version)
 {
     Connection& state = TheConnection();
@@ -86,7 +103,16 @@ void Announced(void* /*data*/, wl_registry* registry, std::uint32_t id, const ch
         state.shell = static_cast<xdg_wm_base*>(bind(xdg_wm_base_interface, 1));
         xdg_wm_base_add_listener(state.shell, &kShellListener, nullptr);
     } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
-        state.outputs.push_back(static_cast<wl_output*>(bind(wl_output_interface, 1)));
+        // Version 2: its scale.
+        auto* output = static_cast<wl_output*>(bind(wl_output_interface, 2));
+        wl_output_add_listener(output, &kOutputListener, nullptr);
+        state.outputs.push_back(output);
+        state.scales[output] = 1;
+    } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
+        state.fractionalScales =
+            static_cast<wp_fractional_scale_manager_v1*>(bind(wp_fractional_scale_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
+        state.viewporter = static_cast<wp_viewporter*>(bind(wp_viewporter_interface, 1));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && wanted.fullScreen && state.seat == nullptr) {
         state.seat = static_cast<wl_seat*>(bind(wl_seat_interface, 1));
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0 && wanted.saver) {
@@ -209,6 +235,15 @@ void Disconnect()
         wl_output_destroy(output);
     }
     state.outputs.clear();
+    state.scales.clear();
+    if (state.fractionalScales != nullptr) {
+        wp_fractional_scale_manager_v1_destroy(state.fractionalScales);
+        state.fractionalScales = nullptr;
+    }
+    if (state.viewporter != nullptr) {
+        wp_viewporter_destroy(state.viewporter);
+        state.viewporter = nullptr;
+    }
     // Once the connection is lost, libdecor's cairo plugin may not have
     // had the globals that it destroys (a compositor that went while it
     // started), and it would destroy a null proxy: it is left as it is,

@@ -8,6 +8,8 @@
 #include "contract/backend.h"
 
 #include <csignal>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ struct wl_output;
 struct wl_registry;
 struct wl_seat;
 struct wl_shm;
+struct wp_fractional_scale_manager_v1;
+struct wp_viewporter;
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 
@@ -41,6 +45,15 @@ struct Connection {
     // bound for full screen only: a screen saver's input ends it, and
     // Escape, q, a click or a touch leave a full screen of the window's own.
     std::vector<wl_output*> outputs;
+    // Each output's whole scale, as it says it (1 until it does): a
+    // surface's buffer takes the largest of its outputs' where the
+    // compositor tells no fractional scale.
+    std::map<wl_output*, std::int32_t> scales;
+    // Where the compositor has both, it tells each surface the fractional
+    // scale to draw at, and a buffer of the output's pixels is shown at
+    // the surface's size in the desktop's.
+    wp_fractional_scale_manager_v1* fractionalScales = nullptr;
+    wp_viewporter* viewporter = nullptr;
     wl_seat* seat = nullptr;
     // What tells a saver that the seat is idle, where the compositor has
     // either.

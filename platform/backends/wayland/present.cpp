@@ -2,6 +2,7 @@
 #include "present.h"
 
 #include "pixels/changed_tiles.h"
+#include "scale.h"
 
 #include <wayland-client.h>
 
@@ -9,15 +10,18 @@ namespace platform::wayland {
 
 void Present(WaylandWindow& window, wl_shm* shm, std::vector<PixelRect>& rects)
 {
+    if (!window.configured) {
+        return;
+    }
     // Until a buffer comes back from the compositor, the changes wait.
-    wl_buffer* buffer = window.configured ? window.buffers.Commit(shm, window.target.surface, rects) : nullptr;
+    wl_buffer* buffer = window.buffers.Commit(shm, Picture(window, shm), rects);
     if (buffer == nullptr) {
         return;
     }
     JoinRuns(rects);
     wl_surface_attach(window.surface, buffer, 0, 0);
     for (const PixelRect& rect : rects) {
-        wl_surface_damage_buffer(window.surface, rect.x, rect.y, rect.w, rect.h);
+        Damage(window, rect);
     }
     wl_surface_commit(window.surface);
 }

@@ -1,5 +1,6 @@
-// Presenting a Wayland window: its canvas's changed tiles, joined along
-// each row, as the damage of the shared-memory buffer that holds them.
+// Presenting a Wayland window: its canvas's changed tiles (at a HiDPI
+// scale, their blocks: scale.h), joined along each row, as the damage of
+// the shared-memory buffer that holds them.
 #pragma once
 
 #include "pixels/pixel_surface.h"
@@ -14,7 +15,8 @@ namespace platform::wayland {
 // Attaches and commits the buffer that holds what changed since the last
 // call, damaged where it did; nothing while the window is not configured
 // or while every buffer is the compositor's (the changes wait). `rects`
-// is scratch space, kept so that a tick allocates nothing. Never fails.
+// is scratch space, kept so that a tick allocates nothing. Throws
+// EPlatformError, saying why, when shared memory cannot be had.
 void Present(WaylandWindow& window, wl_shm* shm, std::vector<PixelRect>& rects);
 
 }  // namespace platform::wayland

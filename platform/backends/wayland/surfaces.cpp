@@ -3,6 +3,7 @@
 
 #include "connection.h"
 #include "saver.h"
+#include "scale.h"
 
 #include <libdecor.h>
 #include <wayland-client.h>
@@ -49,7 +50,7 @@ void Configured(WaylandWindow& window)
     PixelSurface& surface = window.target.surface;
     if (!window.configured || width != surface.Width() || height != surface.Height()) {
         surface.Resize(width, height);
-        window.buffers.Reset();
+        ForgetBuffers(window);
     }
     window.configured = true;
     UpdateFrame(window);
@@ -189,6 +190,7 @@ void MakeSurface(WaylandWindow& window, const TFrame& frame)
 {
     window.target.surface.SetLayout(PixelLayout::Xrgb);
     window.surface = wl_compositor_create_surface(TheConnection().compositor);
+    FollowScale(window);
     window.wantedWidth = frame.Width;
     window.wantedHeight = frame.Height;
     // Until the compositor says otherwise, the size asked for.
@@ -258,7 +260,7 @@ void AskForSize(WaylandWindow& window, const TFrame& frame)
     // A floating window whose size is ours: it changes at once.
     PixelSurface& surface = window.target.surface;
     surface.Resize(WantedClientWidth(window), WantedClientHeight(window));
-    window.buffers.Reset();
+    ForgetBuffers(window);
     UpdateFrame(window);
     if (window.decorated != nullptr) {
         CommitFrame(window.decorated, nullptr, window);
@@ -268,6 +270,7 @@ void AskForSize(WaylandWindow& window, const TFrame& frame)
 void DestroySurface(WaylandWindow& window)
 {
     window.buffers.Reset();
+    StopFollowingScale(window);
     if (window.decorated != nullptr) {
         libdecor_frame_unref(window.decorated);
     }

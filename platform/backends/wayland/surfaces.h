@@ -8,14 +8,18 @@
 #include "contract/backend.h"
 #include "contract/placement.h"
 #include "pixels/pixel_canvas.h"
+#include "pixels/scaled_view.h"
 #include "shm_buffers.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct libdecor_frame;
 struct wl_output;
 struct wl_surface;
+struct wp_fractional_scale_v1;
+struct wp_viewport;
 struct xdg_surface;
 struct xdg_toplevel;
 struct zwlr_layer_surface_v1;
@@ -34,6 +38,19 @@ struct WaylandWindow : Window {
     zwlr_layer_surface_v1* layer = nullptr;
     CanvasTarget target;
     ShmBuffers buffers;
+    // The scale that the compositor wants the surface drawn at, in 120ths
+    // (scale.h): its fractional scale where it tells one, or else the
+    // largest of the outputs that the surface is on; and the scale that
+    // the buffers hold it at, 0 when there are none yet.
+    wp_fractional_scale_v1* fractionalScale = nullptr;
+    wp_viewport* viewport = nullptr;
+    std::vector<wl_output*> entered;
+    std::int32_t wantedScale = ScaledView::kUnit;
+    std::int32_t shownScale = 0;
+    // Above a scale of 1, the buffers hold `scaled`, the canvas drawn in
+    // blocks, and the canvas stays in memory of its own.
+    ScaledView view;
+    PixelSurface scaled;
     TPlacement::TKind placement = TPlacement::TKind::Designed;
     // The outer size asked for, for when the compositor leaves it to us.
     std::int32_t wantedWidth = 1;

@@ -44,6 +44,7 @@
 #include "library/timer.h"
 #include "present.h"
 #include "saver.h"
+#include "scale.h"
 #include "session_lock.h"
 #include "surfaces.h"
 
@@ -176,7 +177,7 @@ void Run(Window* mainWindow)
             // A tick draws: no canvas may stay in a buffer the compositor
             // holds.
             for (WaylandWindow* window : state.windows) {
-                window->buffers.Writable(connection.shm, window->target.surface);
+                wayland::ReadyToDraw(*window, connection.shm);
             }
             state.timers.TickDue(now);
         }
