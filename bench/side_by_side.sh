@@ -17,6 +17,10 @@
 #   wayland-saver-vs-wayland-window
 #                    --saver on a 3840 x 2160 sway output against the
 #                    designed window in sway
+#   wayland-scale2-vs-wayland
+#                    the designed window in sway on a 2560 x 1440 output
+#                    at scale 2 (its buffers of the output's pixels)
+#                    against the designed window in sway at scale 1
 #
 # Usage: bench/side_by_side.sh MODE [BUILD_DIR] [SECONDS] [PAIRS]
 set -euo pipefail
@@ -98,10 +102,11 @@ for ((pair = 1; pair <= pairs; pair++)); do
     wayland-vs-x11) wayland 'for_window [title="Form1"] floating enable' ;;
     saver-vs-window) x11 3840x2160 bare --saver ;;
     wayland-saver-vs-window | wayland-saver-vs-wayland-window) wayland 'output * mode 3840x2160' --saver ;;
+    wayland-scale2-vs-wayland) wayland $'output * mode 2560x1440 scale 2\nfor_window [title="Form1"] floating enable' ;;
     *) echo "unknown mode: $mode" >&2; exit 2 ;;
     esac
     measured=$pid
-    if [ "$mode" = wayland-saver-vs-wayland-window ]; then
+    if [ "$mode" = wayland-saver-vs-wayland-window ] || [ "$mode" = wayland-scale2-vs-wayland ]; then
         wayland 'for_window [title="Form1"] floating enable'
     else
         x11 1280x1024 framed

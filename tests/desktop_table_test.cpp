@@ -14,6 +14,7 @@
 #include <csignal>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using waylandtest::Compositor;
@@ -113,6 +114,12 @@ struct ScaledDesktop {
     const char* name;
     int scale;
     const char* given;
+    // The program's arguments, and its form's size: the designed
+    // window's, or a full screen's (the output's, 1280 x 720 of the
+    // desktop's pixels).
+    std::vector<std::string> arguments;
+    int formWidth = kFormWidth;
+    int formHeight = kFormHeight;
 };
 
 void PrintTo(const ScaledDesktop& desktop, std::ostream* out)
@@ -132,18 +139,20 @@ class ScaledDesktopWindow : public ::testing::TestWithParam<ScaledDesktop> {};
 
 }  // namespace
 
-// On a HiDPI output the window keeps the form's size in the desktop's
-// pixels, and shows each form pixel as a block of the screen's own: the
-// screen's pixels of the client area are the form's frame scaled by
-// nearest neighbour, with no blended edge. (A buffer of the desktop's
-// pixels, stretched by the compositor, blurs every dot.)
+// On a HiDPI output the window, the saver and a full screen keep their
+// size in the desktop's pixels, and show each form pixel as a block of the
+// screen's own: the screen's pixels of the client area are the form's
+// frame scaled by nearest neighbour, with no blended edge. (A buffer of
+// the desktop's pixels, stretched by the compositor, blurs every dot.)
 TEST_P(ScaledDesktopWindow, ShowsEachFormPixelAsABlockOfScreenPixels)
 {
     const ScaledDesktop& desktop = GetParam();
     const int scale = desktop.scale;
     Compositor compositor(Compositor::Kind::Kwin, "", 1, desktop.given);
     const std::string errors = scratch::File(std::string("scaled-desktop-") + desktop.name + ".err");
-    const std::unique_ptr<testprocess::Process> program = compositor.Start({Compositor::Program()}, errors);
+    std::vector<std::string> argv{Compositor::Program()};
+    argv.insert(argv.end(), desktop.arguments.begin(), desktop.arguments.end());
+    const std::unique_ptr<testprocess::Process> program = compositor.Start(argv, errors);
 
     std::optional<waylandtest::Image> shown;
     for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
@@ -151,8 +160,8 @@ TEST_P(ScaledDesktopWindow, ShowsEachFormPixelAsABlockOfScreenPixels)
         shown = ShownNatively(compositor);
     }
     ASSERT_TRUE(shown) << "no window; the program said: " << scratch::Read(errors);
-    EXPECT_EQ(shown->width, (kFormWidth * scale + 60) / 120) << "the form's width in the desktop's pixels";
-    EXPECT_EQ(shown->height, (kFormHeight * scale + 60) / 120);
+    EXPECT_EQ(shown->width, (desktop.formWidth * scale + 60) / 120) << "the form's width in the desktop's pixels";
+    EXPECT_EQ(shown->height, (desktop.formHeight * scale + 60) / 120);
 
     std::this_thread::sleep_for(3s);
     long closest = 0;
@@ -161,7 +170,7 @@ TEST_P(ScaledDesktopWindow, ShowsEachFormPixelAsABlockOfScreenPixels)
             const std::optional<waylandtest::Image> now = ShownNatively(compositor);
             return now ? framematch::Capture{now->width, now->height, now->pixels} : framematch::Capture{};
         },
-        kFormWidth, kFormHeight, 2400, 10, &closest, framematch::Shown::TopLeft, scale);
+        desktop.formWidth, desktop.formHeight, 2400, 10, &closest, framematch::Shown::TopLeft, scale);
     ASSERT_TRUE(tick) << "no tick's frame, scaled, is what the screen shows; the closest differed in " << closest
                       << " pixels";
 
@@ -171,8 +180,11 @@ TEST_P(ScaledDesktopWindow, ShowsEachFormPixelAsABlockOfScreenPixels)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wayland, ScaledDesktopWindow,
-                         ::testing::Values(ScaledDesktop{"KwinAt200", 240, "2"}, ScaledDesktop{"KwinAt150", 180, "1.5"},
-                                           ScaledDesktop{"KwinAt125", 150, "1.25"}),
+                         ::testing::Values(ScaledDesktop{"KwinAt200", 240, "2", {}},
+                                           ScaledDesktop{"KwinAt150", 180, "1.5", {}},
+                                           ScaledDesktop{"KwinAt125", 150, "1.25", {}},
+                                           ScaledDesktop{"KwinSaverAt150", 180, "1.5", {"--saver"}, 1280, 720},
+                                           ScaledDesktop{"KwinFullScreenAt200", 240, "2", {"--fullscreen"}, 1280, 720}),
                          [](const ::testing::TestParamInfo<ScaledDesktop>& row) {
                              return std::string(row.param.name);
                          });
