@@ -7,6 +7,7 @@
 #include "library/application.h"
 #include "main.h"
 #include "pixels/pixel_surface.h"
+#include "pixels/scaled_view.h"
 #include "random.h"
 #include "Volcan.h"
 
@@ -158,6 +159,39 @@ void BM_TakeChanges(benchmark::State& state)
     benchmark::DoNotOptimize(covered);
 }
 BENCHMARK(BM_TakeChanges)->Args({696, 480})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+
+// A tick's changes drawn in blocks for a HiDPI output, in the designed
+// window at a scale of 120ths (150: 125 %, 180: 150 %, 240: 200 %): what
+// scaling adds to showing a tick, beside the copies between buffers.
+// Counts the lines of the canvas drawn, and the pixels of the picture
+// that they mark.
+void BM_Enlarge(benchmark::State& state)
+{
+    const auto scale = static_cast<std::int32_t>(state.range(0));
+    animation::Start();
+    for (int tick = 0; tick < 1000; ++tick) {
+        animation::Step();
+    }
+    platform::PixelSurface& canvas = platform::headless::Surface(Form1->WindowHandle());
+    platform::ScaledView view;
+    view.Resize(canvas.Width(), canvas.Height(), scale);
+    platform::PixelSurface picture(view.Width(), view.Height());
+    view.Enlarge(canvas, picture);
+    std::int64_t lines = 0;
+    std::int64_t marked = 0;
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
+        state.PauseTiming();
+        animation::Step();
+        canvas.Changes().TakeLines([&lines](std::int32_t, std::int32_t, std::int32_t) { ++lines; });
+        picture.Changes().TakeLines([&marked](std::int32_t, std::int32_t, std::int32_t width) { marked += width; });
+        animation::Step();
+        state.ResumeTiming();
+        view.Enlarge(canvas, picture);
+    }
+    state.counters["canvas lines/tick"] = static_cast<double>(lines) / static_cast<double>(state.iterations());
+    state.counters["picture pixels/tick"] = static_cast<double>(marked) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Enlarge)->Arg(150)->Arg(180)->Arg(240)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

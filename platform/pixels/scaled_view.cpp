@@ -36,51 +36,58 @@ void ScaledView::Resize(std::int32_t fromWidth, std::int32_t fromHeight, std::in
     for (std::int32_t c = 0; c < width_; ++c) {
         sources_[static_cast<std::size_t>(c)] = static_cast<std::int32_t>(static_cast<std::int64_t>(c) * kUnit / scale);
     }
+    times_ = scale % kUnit == 0 ? scale / kUnit : 0;
     whole_ = true;
 }
 
 void ScaledView::Enlarge(PixelSurface& from, PixelSurface& into)
 {
-    changed_.clear();
-    from.TakeChanges([&](const PixelRect& rect) { changed_.push_back(rect); });
     if (whole_) {
-        changed_.assign(1, PixelRect{0, 0, fromWidth_, fromHeight_});
+        from.Changes().Take([](const PixelRect& /*rect*/) {});
+        for (std::int32_t y = 0; y < fromHeight_; ++y) {
+            EnlargeLine(from, 0, y, fromWidth_, into);
+        }
         whole_ = false;
+        return;
     }
-    for (const PixelRect& rect : changed_) {
-        EnlargeRect(from, rect, into);
-    }
+    // Line by line: most of a changed tile's rows are not, and the lines
+    // that the buffers are then given are only the changed ones' blocks.
+    from.Changes().TakeLines(
+        [&](std::int32_t x, std::int32_t y, std::int32_t width) { EnlargeLine(from, x, y, width, into); });
 }
 
-void ScaledView::EnlargeRect(const PixelSurface& from, const PixelRect& rect, PixelSurface& into) const
+void ScaledView::EnlargeLine(const PixelSurface& from, std::int32_t x, std::int32_t y, std::int32_t width,
+                             PixelSurface& into) const
 {
-    const std::int32_t rectRight = rect.x + rect.w;
-    const std::int32_t rectBottom = rect.y + rect.h;
-    const std::int32_t left = columns_[static_cast<std::size_t>(rect.x)];
-    const std::int32_t right = columns_[static_cast<std::size_t>(rectRight)];
-    const std::int32_t top = rows_[static_cast<std::size_t>(rect.y)];
-    const std::int32_t bottom = rows_[static_cast<std::size_t>(rectBottom)];
+    const std::int32_t left = columns_[static_cast<std::size_t>(x)];
+    const std::int32_t right = columns_[static_cast<std::size_t>(x + width)];
+    const std::int32_t top = rows_[static_cast<std::size_t>(y)];
+    const std::int32_t bottom = rows_[static_cast<std::size_t>(y) + 1];
     if (left >= right || top >= bottom) {
         return;
     }
     const auto stride = static_cast<std::size_t>(width_);
-    const auto fromStride = static_cast<std::size_t>(fromWidth_);
-    const std::size_t bytes = static_cast<std::size_t>(right - left) * sizeof(std::uint32_t);
-    std::uint32_t* const pixels = into.Memory();
-    for (std::int32_t y = rect.y; y < rectBottom; ++y) {
-        const std::int32_t first = rows_[static_cast<std::size_t>(y)];
-        const std::int32_t last = rows_[static_cast<std::size_t>(y) + 1];
-        if (first >= last) {
-            continue;
+    const std::uint32_t* source = from.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fromWidth_);
+    std::uint32_t* const row = into.Memory() + static_cast<std::size_t>(top) * stride;
+    if (times_ == 2) {
+        // 200 %, the common HiDPI scale: both rows of each block at once.
+        std::uint32_t* const upper = row + left;
+        std::uint32_t* const lower = upper + stride;
+        for (std::int32_t i = 0; i < width; ++i) {
+            const std::uint32_t pixel = source[x + i];
+            upper[2 * i] = pixel;
+            upper[2 * i + 1] = pixel;
+            lower[2 * i] = pixel;
+            lower[2 * i + 1] = pixel;
         }
-        // The row is drawn once, then copied to the block's other rows.
-        const std::uint32_t* source = from.Pixels() + static_cast<std::size_t>(y) * fromStride;
-        std::uint32_t* row = pixels + static_cast<std::size_t>(first) * stride;
+    } else {
+        // The block's first row is drawn, then copied to its others.
         for (std::int32_t c = left; c < right; ++c) {
             row[c] = source[sources_[static_cast<std::size_t>(c)]];
         }
-        for (std::int32_t r = first + 1; r < last; ++r) {
-            std::memcpy(pixels + static_cast<std::size_t>(r) * stride + left, row + left, bytes);
+        const std::size_t bytes = static_cast<std::size_t>(right - left) * sizeof(std::uint32_t);
+        for (std::int32_t r = top + 1; r < bottom; ++r) {
+            std::memcpy(row + static_cast<std::size_t>(r - top) * stride + left, row + left, bytes);
         }
     }
     into.Changes().Mark(left, top, right - 1, bottom - 1);

@@ -44,7 +44,10 @@ public:
     void Enlarge(PixelSurface& from, PixelSurface& into);
 
 private:
-    void EnlargeRect(const PixelSurface& from, const PixelRect& rect, PixelSurface& into) const;
+    // Draws the line of `width` pixels of `from` from (x, y) as its
+    // blocks, and marks them.
+    void EnlargeLine(const PixelSurface& from, std::int32_t x, std::int32_t y, std::int32_t width,
+                     PixelSurface& into) const;
 
     // The first column (row) shown of each column (row) of `from`, and
     // one past the last after them.
@@ -56,8 +59,9 @@ private:
     std::int32_t fromHeight_ = 0;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
+    // A whole scale's factor; 0 for a fractional one.
+    std::int32_t times_ = 0;
     bool whole_ = true;
-    std::vector<PixelRect> changed_;
 };
 
 }  // namespace platform
