@@ -411,4 +411,69 @@ TEST(WindowsProgram, UnderWineShowsBothEffectsAndEndsWithStatusZeroOnAClose)
     }
 }
 
+// On a monitor of 144 or 192 DPI (Wine's LogPixels), the program, aware of
+// each monitor's DPI, makes its window the form's size in the monitor's
+// pixels (1044 x 720 at 144), and shows each form pixel as a block of
+// them: the client area is the form's frame scaled by nearest neighbour.
+// Unaware, the system would leave it 696 x 480 (Wine) or stretch it with
+// blending (Windows).
+class WindowsProgramAtDpi : public ::testing::TestWithParam<int> {};
+
+TEST_P(WindowsProgramAtDpi, ShowsEachFormPixelAsABlockOfTheMonitorsPixels)
+{
+    const int dpi = GetParam();
+    const int scale = dpi * 120 / 96;
+    x11test::Session session(x11test::Session::Manager::Openbox, 24, "2560x1600");
+    const WinePrefix wine("wine-dpi-prefix-" + std::to_string(dpi));
+    const std::string errors = scratch::NewFile("wine-dpi-errors");
+    ASSERT_EQ(wine.Start({"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                          std::to_string(dpi), "/f"},
+                         session.Name(), errors)
+                  .Wait(180s),
+              std::optional<int>(0))
+        << scratch::Read(errors);
+    testprocess::Process program = wine.Start({PARTICULES_WIN32_EXE}, session.Name(), errors);
+    const auto found = session.FindWindow("Form1", 180s);
+    ASSERT_TRUE(found) << scratch::Read(errors);
+    const x11test::Geometry client = session.GetGeometry(*found);
+    // The outer size is the form's at the DPI; the client area is that
+    // less the frame that Wine draws around it at the DPI.
+    EXPECT_LE(client.width, 696 * dpi / 96);
+    EXPECT_GT(client.width, (696 - 16) * dpi / 96);
+    EXPECT_LE(client.height, 480 * dpi / 96);
+    EXPECT_GT(client.height, (480 - 60) * dpi / 96);
+
+    // The blocks fill the client area but for what its size at 96 DPI,
+    // rounded down, leaves over: a column or a row at most.
+    const int shownWidth = (client.width * 96 / dpi * scale + 60) / 120;
+    const int shownHeight = (client.height * 96 / dpi * scale + 60) / 120;
+    std::this_thread::sleep_for(3s);
+    long closest = 0;
+    const std::optional<int> tick = framematch::CaptureUntilMatched(
+        [&] {
+            int width = 0;
+            int height = 0;
+            const std::vector<std::uint32_t> pixels = session.Capture(*found, width, height);
+            framematch::Capture capture;
+            if (width < shownWidth || height < shownHeight) {
+                return capture;
+            }
+            capture.width = shownWidth;
+            capture.height = shownHeight;
+            for (int y = 0; y < shownHeight; ++y) {
+                const auto row = pixels.begin() + static_cast<std::ptrdiff_t>(y) * width;
+                capture.pixels.insert(capture.pixels.end(), row, row + shownWidth);
+            }
+            return capture;
+        },
+        696, 480, 2400, 10, &closest, framematch::Shown::TopLeft, scale);
+    ASSERT_TRUE(tick) << "no tick's frame, scaled, is what the window shows; the closest differed in " << closest;
+
+    session.RequestClose(*found);
+    EXPECT_EQ(program.Wait(60s), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Monitors, WindowsProgramAtDpi, ::testing::Values(144, 192),
+                         [](const ::testing::TestParamInfo<int>& row) { return std::to_string(row.param) + "Dpi"; });
+
 #endif

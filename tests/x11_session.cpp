@@ -60,7 +60,7 @@ std::vector<unsigned long> ReadProperty(Display* display, ::Window window, Atom 
 
 }  // namespace
 
-Session::Session(Manager manager, int depth)
+Session::Session(Manager manager, int depth, const std::string& screen)
 {
     int fds[2];
     if (pipe(fds) != 0) {
@@ -68,7 +68,7 @@ Session::Session(Manager manager, int depth)
     }
     // Xvfb picks a free display itself and writes its number to the pipe.
     server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                             "1280x1024x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"},
+                                             screen + "x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"},
                     "", "/dev/null");
     close(fds[1]);
     std::string number;

@@ -42,14 +42,14 @@ public:
     // screen but for i3's own bar and title).
     enum class Manager : std::uint8_t { Bare, Openbox, I3 };
 
-    // Starts Xvfb on a free display, its screen 1280 x 1024 at `depth` bits
-    // a pixel (24, or 16 for 5-6-5 colour), and openbox on it unless asked
-    // not to.
+    // Starts Xvfb on a free display, its screen 1280 x 1024 (or `screen`,
+    // "WIDTHxHEIGHT") at `depth` bits a pixel (24, or 16 for 5-6-5
+    // colour), and openbox on it unless asked not to.
     explicit Session(bool windowManager = true, int depth = 24)
         : Session(windowManager ? Manager::Openbox : Manager::Bare, depth)
     {
     }
-    explicit Session(Manager manager, int depth = 24);
+    explicit Session(Manager manager, int depth = 24, const std::string& screen = "1280x1024");
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;

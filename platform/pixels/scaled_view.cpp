@@ -60,7 +60,8 @@ void ScaledView::EnlargeLine(const PixelSurface& from, std::int32_t x, std::int3
                              PixelSurface& into) const
 {
     const std::int32_t left = columns_[static_cast<std::size_t>(x)];
-    const std::int32_t right = columns_[static_cast<std::size_t>(x + width)];
+    const std::int32_t end = x + width;
+    const std::int32_t right = columns_[static_cast<std::size_t>(end)];
     const std::int32_t top = rows_[static_cast<std::size_t>(y)];
     const std::int32_t bottom = rows_[static_cast<std::size_t>(y) + 1];
     if (left >= right || top >= bottom) {
@@ -73,12 +74,13 @@ void ScaledView::EnlargeLine(const PixelSurface& from, std::int32_t x, std::int3
         // 200 %, the common HiDPI scale: both rows of each block at once.
         std::uint32_t* const upper = row + left;
         std::uint32_t* const lower = upper + stride;
-        for (std::int32_t i = 0; i < width; ++i) {
-            const std::uint32_t pixel = source[x + i];
-            upper[2 * i] = pixel;
-            upper[2 * i + 1] = pixel;
-            lower[2 * i] = pixel;
-            lower[2 * i + 1] = pixel;
+        for (std::int32_t i = x; i < end; ++i) {
+            const std::uint32_t pixel = source[i];
+            const auto at = static_cast<std::size_t>(i - x) * 2;
+            upper[at] = pixel;
+            upper[at + 1] = pixel;
+            lower[at] = pixel;
+            lower[at + 1] = pixel;
         }
     } else {
         // The block's first row is drawn, then copied to its others.

@@ -28,28 +28,34 @@ void DibCanvas::Free()
     bits_ = nullptr;
 }
 
-void DibCanvas::Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int windowWidth, int windowHeight)
+void DibCanvas::Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int windowWidth, int windowHeight,
+                    int scale)
 {
     PixelSurface& surface = target.surface;
-    const bool shrunk = canvasWidth != windowWidth || canvasHeight != windowHeight;
-    const bool newCanvas = canvasWidth != surface.Width() || canvasHeight != surface.Height() || shrunk != shrunk_;
-    if (!newCanvas && windowWidth == windowWidth_ && windowHeight == windowHeight_) {
+    Shown shown = Shown::Itself;
+    if (canvasWidth != windowWidth || canvasHeight != windowHeight) {
+        shown = scale > ScaledView::kUnit ? Shown::Enlarged : Shown::Shrunk;
+    }
+    const bool newCanvas = canvasWidth != surface.Width() || canvasHeight != surface.Height() || shown != shown_;
+    if (!newCanvas && windowWidth == windowWidth_ && windowHeight == windowHeight_ && scale == scale_) {
         return;
     }
     // Out of the old section before it goes: into memory of the surface's
-    // own, the canvas's where it is shrunk, else empty unless the window
-    // has no area to show.
-    const bool shown = windowWidth > 0 && windowHeight > 0;
-    if (shrunk && newCanvas) {
+    // own where it is shown shrunk or in blocks, else empty unless the
+    // window has no area to show.
+    const bool showing = windowWidth > 0 && windowHeight > 0;
+    if (shown != Shown::Itself && newCanvas) {
         surface.Resize(canvasWidth, canvasHeight);
-    } else if (!shrunk) {
-        surface.Resize(shown ? 0 : canvasWidth, shown ? 0 : canvasHeight);
+    } else if (shown == Shown::Itself) {
+        surface.Resize(showing ? 0 : canvasWidth, showing ? 0 : canvasHeight);
     }
+    picture_.Resize(0, 0);
     Free();
-    shrunk_ = shrunk;
+    shown_ = shown;
+    scale_ = scale;
     windowWidth_ = windowWidth;
     windowHeight_ = windowHeight;
-    if (!shown) {
+    if (!showing) {
         return;
     }
     // 32 bits a pixel, rows top to bottom with no gap: each pixel a DWORD
@@ -75,10 +81,21 @@ void DibCanvas::Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int
     }
     original_ = SelectObject(memory_, bitmap_);
     bits_ = static_cast<std::uint32_t*>(bits);
-    if (shrunk) {
-        view_.Resize(canvasWidth, canvasHeight, windowWidth, windowHeight);
-    } else {
+    switch (shown) {
+    case Shown::Itself:
         surface.Attach(bits_, windowWidth, windowHeight);
+        break;
+    case Shown::Shrunk:
+        view_.Resize(canvasWidth, canvasHeight, windowWidth, windowHeight);
+        break;
+    case Shown::Enlarged:
+        // The blocks' picture is the section's top-left part, in which it
+        // fits: the canvas is the window's size at the scale, rounded down.
+        picture_.SetLayout(PixelLayout::Xrgb);
+        picture_.Attach(bits_, windowWidth, windowHeight);
+        blocks_.Resize(canvasWidth, canvasHeight, scale);
+        surface.Changes().MarkAll();
+        break;
     }
 }
 
@@ -89,11 +106,19 @@ void DibCanvas::Present(CanvasTarget& target, HDC dc)
         return;
     }
     runs_.clear();
-    if (shrunk_) {
-        view_.Shrink(surface, bits_, runs_);
-    } else {
+    switch (shown_) {
+    case Shown::Itself:
         surface.TakeChanges([&](const PixelRect& r) { runs_.push_back(r); });
         JoinRuns(runs_);
+        break;
+    case Shown::Shrunk:
+        view_.Shrink(surface, bits_, runs_);
+        break;
+    case Shown::Enlarged:
+        blocks_.Enlarge(surface, picture_);
+        picture_.TakeChanges([&](const PixelRect& r) { runs_.push_back(r); });
+        JoinRuns(runs_);
+        break;
     }
     for (const PixelRect& r : runs_) {
         BitBlt(dc, r.x, r.y, r.w, r.h, memory_, r.x, r.y, SRCCOPY);

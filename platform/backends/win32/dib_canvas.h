@@ -5,11 +5,14 @@
 // it uncovered: the window shows what the surface holds, pixel for pixel.
 // A canvas larger than its window (a screen saver's preview, drawn at the
 // screen's size) is shown shrunk to fit (shrunk_view.h), and the DIB
-// section holds the shrunk picture.
+// section holds the shrunk picture; on a monitor above 96 DPI the canvas is
+// shown in blocks of the monitor's pixels (scaled_view.h), and the section
+// holds that picture.
 #pragma once
 
 #include "contract/backend.h"
 #include "pixels/pixel_canvas.h"
+#include "pixels/scaled_view.h"
 #include "pixels/shrunk_view.h"
 
 #include <cstdint>
@@ -27,13 +30,15 @@ public:
     DibCanvas& operator=(const DibCanvas&) = delete;
 
     // `target`'s surface becomes canvasWidth x canvasHeight, shown in a
-    // window of windowWidth x windowHeight: where both are the same size
-    // the surface is the DIB section's memory, else memory of its own that
-    // is shrunk into the section. A new canvas size is a black surface; a
-    // new window size alone keeps the surface and shows it anew. Nothing
-    // when neither changed. Throws EPlatformError when the system cannot
-    // make the section.
-    void Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int windowWidth, int windowHeight);
+    // window of windowWidth x windowHeight at `scale` (in 120ths): where
+    // both are the same size the surface is the DIB section's memory, else
+    // memory of its own that is shrunk into the section, or, at a scale
+    // above 1, drawn into it in blocks from its top-left corner. A new
+    // canvas size is a black surface; a new window size or scale alone
+    // keeps the surface and shows it anew. Nothing when none changed.
+    // Throws EPlatformError when the system cannot make the section.
+    void Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int windowWidth, int windowHeight,
+             int scale = ScaledView::kUnit);
 
     // Copies the runs of the surface changed since the last call to the
     // window's client area through `dc`, the window's own device context,
@@ -54,8 +59,13 @@ private:
     std::uint32_t* bits_ = nullptr;
     int windowWidth_ = -1;
     int windowHeight_ = -1;
-    bool shrunk_ = false;
+    enum class Shown : std::uint8_t { Itself, Shrunk, Enlarged };
+    Shown shown_ = Shown::Itself;
+    int scale_ = ScaledView::kUnit;
     ShrunkView view_;
+    ScaledView blocks_;
+    // Enlarged: the section's pixels.
+    PixelSurface picture_;
     // Scratch space kept between ticks, so that presenting allocates
     // nothing.
     std::vector<PixelRect> runs_;

@@ -110,7 +110,12 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
     window->placement = placement.Kind;
     DWORD style = WS_OVERLAPPEDWINDOW;
     DWORD extended = 0;
-    RECT place{frame.Left, frame.Top, frame.Left + frame.Width, frame.Top + frame.Height};
+    // Placed at the system's DPI, as the window's own is not known until
+    // it exists.
+    const int dpi = SystemDpi();
+    RECT place{ToDevice(frame.Left, dpi), ToDevice(frame.Top, dpi), 0, 0};
+    place.right = place.left + ToDevice(frame.Width, dpi);
+    place.bottom = place.top + ToDevice(frame.Height, dpi);
     HWND parent = nullptr;
     switch (placement.Kind) {
     case TPlacement::TKind::Inside:
@@ -158,7 +163,15 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
     }
     window->dc = GetDC(window->hwnd);
     window->target.surface.SetLayout(PixelLayout::Xrgb);
+    window->dpi = WindowDpi(window->hwnd);
     state.windows.push_back(window);
+    if (window->placement == TPlacement::TKind::Designed && window->dpi != dpi) {
+        // Made on a monitor of another DPI than the system's: the form's
+        // size at this one.
+        SetWindowPos(window->hwnd, nullptr, ToDevice(frame.Left, window->dpi), ToDevice(frame.Top, window->dpi),
+                     ToDevice(frame.Width, window->dpi), ToDevice(frame.Height, window->dpi),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ReadFrame(*window);
     try {
         FitCanvas(*window);
@@ -188,8 +201,9 @@ void SetFrame(Window* handle, const TFrame& frame)
     if (window->placement != TPlacement::TKind::Designed) {
         return;
     }
-    SetWindowPos(window->hwnd, nullptr, frame.Left, frame.Top, frame.Width, frame.Height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const int dpi = window->dpi;
+    SetWindowPos(window->hwnd, nullptr, ToDevice(frame.Left, dpi), ToDevice(frame.Top, dpi), ToDevice(frame.Width, dpi),
+                 ToDevice(frame.Height, dpi), SWP_NOZORDER | SWP_NOACTIVATE);
     ReadFrame(*window);
 }
 

@@ -12,10 +12,12 @@
 // Last: they include windows_api.h, whose macros would rename what the
 // library's headers declare.
 #include "dib_canvas.h"
+#include "dpi.h"
 
 namespace platform {
 
-// Its frame is the outer rectangle as the system last reported it.
+// Its frame is the outer rectangle as the system last reported it, in the
+// pixels of 96 DPI that the form is designed in.
 struct Win32Window : Window {
     HWND hwnd = nullptr;
     // The window's own device context (CS_OWNDC), kept for its life.
@@ -23,6 +25,9 @@ struct Win32Window : Window {
     CanvasTarget target;
     DibCanvas canvas;
     TPlacement::TKind placement = TPlacement::TKind::Designed;
+    // The DPI of the monitor it is on: its frame is kept at 96 DPI, its
+    // window and its canvas's blocks at this.
+    int dpi = kDesignedDpi;
     // Inside: the host window, which the preview is kept over rather than
     // in where overHost (preview.h). A preview shows the form at the
     // screen's size, shrunk, as the saver would show it.

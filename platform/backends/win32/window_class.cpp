@@ -33,12 +33,18 @@ Win32Window* FindWindowOf(HWND hwnd)
     return nullptr;
 }
 
-// Where the saver draws: every monitor.
+// Where the saver draws: every monitor, in the pixels of 96 DPI.
 TFrame ScreenFrame()
 {
-    return TFrame{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-                  GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const int dpi = SystemDpi();
+    return TFrame{
+        ToDesigned(GetSystemMetrics(SM_XVIRTUALSCREEN), dpi), ToDesigned(GetSystemMetrics(SM_YVIRTUALSCREEN), dpi),
+        ToDesigned(GetSystemMetrics(SM_CXVIRTUALSCREEN), dpi), ToDesigned(GetSystemMetrics(SM_CYVIRTUALSCREEN), dpi)};
 }
+
+// The message that a window moved to a monitor of another DPI is sent,
+// which older headers lack.
+constexpr UINT kDpiChanged = 0x02E0;
 
 // A preview kept over its host follows the host's client area, and ends
 // when the host is gone.
@@ -98,6 +104,15 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
                 EndWith(*window);
             }
         }
+    }
+    if (message == kDpiChanged && window != nullptr) {
+        // The system's suggestion keeps the form's size at the new DPI;
+        // WM_WINDOWPOSCHANGED then shows its canvas in the new blocks.
+        window->dpi = HIWORD(wParam);
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);  // NOLINT(performance-no-int-to-ptr)
+        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
     }
     if (message == WM_ERASEBKGND && window != nullptr) {
         // The canvas paints every pixel, black included.
@@ -177,11 +192,14 @@ void ReadFrame(Win32Window& window)
     }
     RECT rect{};
     if (GetWindowRect(window.hwnd, &rect) != 0) {
-        window.frame = TFrame{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+        const int dpi = window.dpi;
+        window.frame = TFrame{ToDesigned(rect.left, dpi), ToDesigned(rect.top, dpi),
+                              ToDesigned(rect.right - rect.left, dpi), ToDesigned(rect.bottom - rect.top, dpi)};
     }
 }
 
-// A client area of a new size is a new black canvas.
+// A client area of a new size is a new black canvas, of the size that the
+// client area has at 96 DPI.
 void FitCanvas(Win32Window& window)
 {
     RECT client{};
@@ -190,9 +208,13 @@ void FitCanvas(Win32Window& window)
     }
     const int width = client.right - client.left;
     const int height = client.bottom - client.top;
-    const TFrame screen = ScreenFrame();
-    window.canvas.Fit(window.target, window.preview ? screen.Width : width, window.preview ? screen.Height : height,
-                      width, height);
+    if (window.preview) {
+        const TFrame screen = ScreenFrame();
+        window.canvas.Fit(window.target, screen.Width, screen.Height, width, height);
+        return;
+    }
+    window.canvas.Fit(window.target, ToDesigned(width, window.dpi), ToDesigned(height, window.dpi), width, height,
+                      ScaleOf(window.dpi));
 }
 
 void EndWith(Win32Window& window)
