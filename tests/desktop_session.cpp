@@ -111,4 +111,27 @@ bool Desktop::Covered() const
     return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
 }
 
+std::unique_ptr<testprocess::Process> Desktop::StartKeyboard() const
+{
+    if (kind_ != Kind::Sway) {
+        return nullptr;
+    }
+    // An hour's pause, with the keyboard made first, and no key.
+    return wayland_->Start({"wtype", "-s", "3600000"}, scratch::NewFile("desktop-keyboard-errors"));
+}
+
+std::unique_ptr<testprocess::Process> Desktop::StartLock() const
+{
+    const std::string errors = scratch::NewFile("desktop-lock-errors");
+    if (x11_ != nullptr) {
+        // In the foreground, to be ended with its handle.
+        return std::make_unique<testprocess::Process>(std::vector<std::string>{"i3lock", "-n", "-c", "00ff00"},
+                                                      x11_->Name(), errors);
+    }
+    if (kind_ == Kind::Sway) {
+        return wayland_->Start({"swaylock", "-c", "00ff00"}, errors);
+    }
+    return nullptr;
+}
+
 }  // namespace desktoptest

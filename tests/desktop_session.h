@@ -68,6 +68,15 @@ public:
     // output's size.
     bool Covered() const;
 
+    // A keyboard on the seat, as every session has one, until the handle
+    // goes: sway's virtual keyboard (wtype, idle); null elsewhere (X11's
+    // and the desktops' seats have theirs).
+    std::unique_ptr<testprocess::Process> StartKeyboard() const;
+    // The user's lock screen, in plain green, until the handle goes (which
+    // ends it as a crash would, and unlocks the seat): X11, i3lock; sway,
+    // swaylock. Null elsewhere.
+    std::unique_ptr<testprocess::Process> StartLock() const;
+
 private:
     Kind kind_;
     std::unique_ptr<x11test::Session> x11_;

@@ -118,6 +118,48 @@ INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverOnEveryDesktop, kIdleSaverRows, RowN
 
 namespace {
 
+class LockOnADesktop : public ::testing::TestWithParam<Kind> {};
+
+std::string KindName(const ::testing::TestParamInfo<Kind>& row)
+{
+    return ::testing::PrintToString(row.param);
+}
+
+}  // namespace
+
+// --saver --idle 2, with a keyboard on the seat, and the user's lock
+// screen put up before the idle time: no saver stays under the lock (one
+// that starts finds the lock and ends), none comes after the unlock until
+// a new idle time, and then one does.
+TEST_P(LockOnADesktop, KeepsTheSaverAwayUntilTheNextIdleTime)
+{
+    const Desktop desktop(GetParam());
+    const std::unique_ptr<testprocess::Process> keyboard = desktop.StartKeyboard();
+    const std::string errors = scratch::NewFile("every-desktop-errors");
+    ASSERT_TRUE(desktop.Send("key"));
+    const std::unique_ptr<testprocess::Process> program = desktop.Start({"--saver", "--idle", "2"}, errors);
+    std::unique_ptr<testprocess::Process> lock = desktop.StartLock();
+    ASSERT_NE(lock, nullptr);
+    // The idle time, then a saver's look at the seat: from then on, none.
+    std::this_thread::sleep_for(5s);
+    EXPECT_FALSE(Until([&] { return SaverShows(*program); }, true, 4s)) << "a saver stays under the lock";
+    EXPECT_EQ(lock->Wait(0ms), std::nullopt) << "the lock stays up";
+    EXPECT_EQ(program->Wait(0ms), std::nullopt) << "the program stays: " << scratch::Read(errors);
+
+    lock->Signal(SIGTERM);
+    lock->Wait(10s);
+    lock.reset();
+    EXPECT_FALSE(Until([&] { return SaverShows(*program); }, true, 4s)) << "a saver came after the unlock, no input";
+    ASSERT_TRUE(desktop.Send("key"));
+    EXPECT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << "the next idle time brings it";
+    EXPECT_TRUE(Until([&] { return desktop.Covered(); }, true, 20s)) << "and it shows";
+    EndsQuietlyOnSigterm(*program, errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, LockOnADesktop, ::testing::Values(Kind::X11, Kind::Sway), KindName);
+
+namespace {
+
 // A desktop, the input that leaves a full screen of the window's own, and
 // the inputs that must leave it running first. Launched from a menu with
 // no terminal, a full screen is left by Escape or q, or by a click (a

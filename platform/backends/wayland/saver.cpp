@@ -183,9 +183,10 @@ struct SaverEvents {
     // leave counts. A cover's leave does not: a compositor that stacks the
     // covers as toplevels may give the keyboard to one first, then to the
     // animation.
-    static void KeyboardEntered(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
+    static void KeyboardEntered(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
                                 wl_surface* /*surface*/, wl_array* /*keys*/)
     {
+        SaverOf(data).keyboardCame_ = true;
     }
     static void KeyboardLeft(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface)
     {
@@ -304,6 +305,32 @@ WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* 
                                                                         .pointer = &kPointerListener,
                                                                         .touch = &kTouchListener},
                                                  this);
+    }
+}
+
+bool WaylandSaver::LostTheKeyboard(std::uint64_t now)
+{
+    if (keyboardAway_) {
+        return true;
+    }
+    if (devices_ == nullptr || !devices_->HasKeyboard()) {
+        keyboardSince_ = 0;
+        return false;
+    }
+    if (keyboardSince_ == 0) {
+        keyboardSince_ = now;
+    }
+    // A second: a compositor gives a new overlay surface the keyboard in
+    // the round trip that maps it, and a busy one within a few frames.
+    constexpr std::uint64_t kGrace = 1000;
+    const std::uint64_t since = std::max(shownAt_, keyboardSince_);
+    return !keyboardCame_ && shownAt_ != 0 && now - since >= kGrace;
+}
+
+void WaylandSaver::Shown(std::uint64_t now)
+{
+    if (shownAt_ == 0) {
+        shownAt_ = std::max<std::uint64_t>(now, 1);
     }
 }
 

@@ -61,10 +61,16 @@ public:
     WaylandSaver(const WaylandSaver&) = delete;
     WaylandSaver& operator=(const WaylandSaver&) = delete;
 
-    // Whether the keyboard, once it was the saver's, has gone to another
-    // surface: a lock screen's, which the saver leaves room for by
-    // ending.
-    bool LostTheKeyboard() const { return keyboardAway_; }
+    // Whether another surface has the keyboard, at `now` (TimerQueue's
+    // milliseconds): a lock screen's, which the saver leaves room for by
+    // ending. Either the keyboard, once it was the saver's, went to another
+    // surface; or the seat has had a keyboard for a second since the saver
+    // was first shown, and the compositor never gave it to the saver: a
+    // lock screen that was up first keeps it (swaylock on sway 1.7, which
+    // no protocol tells of). Never fails.
+    bool LostTheKeyboard(std::uint64_t now);
+    // The saver's animation was first shown at `now`. Never fails.
+    void Shown(std::uint64_t now);
 
     struct Cover;
 
@@ -76,6 +82,12 @@ private:
     std::unique_ptr<SeatDevices> devices_;
     SaverPointer moves_;
     bool keyboardAway_ = false;
+    // Whether the keyboard came to one of the saver's surfaces; when the
+    // saver was first shown, and since when the seat has had a keyboard,
+    // 0 until then.
+    bool keyboardCame_ = false;
+    std::uint64_t shownAt_ = 0;
+    std::uint64_t keyboardSince_ = 0;
     bool& ended_;
 };
 

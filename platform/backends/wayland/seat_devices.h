@@ -26,6 +26,9 @@ public:
     SeatDevices(const SeatDevices&) = delete;
     SeatDevices& operator=(const SeatDevices&) = delete;
 
+    // Whether the seat has a keyboard now.
+    bool HasKeyboard() const { return keyboard_ != nullptr; }
+
 private:
     static void Changed(void* data, wl_seat* seat, std::uint32_t capabilities);
 

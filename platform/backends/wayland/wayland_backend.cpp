@@ -167,9 +167,12 @@ void Run(Window* mainWindow)
         throw EPlatformError(connection.failure);
     }
     wayland::Present(main, connection.shm, state.rects);
+    if (state.covers != nullptr) {
+        state.covers->Shown(TimerQueue::Now());
+    }
     while (!connection.terminated && !main.closed) {
         wayland::Wait(state.timers.Timeout(TimerQueue::Now()));
-        if (state.covers != nullptr && state.covers->LostTheKeyboard()) {
+        if (state.covers != nullptr && state.covers->LostTheKeyboard(TimerQueue::Now())) {
             break;
         }
         const TimerQueue::Time now = TimerQueue::Now();
