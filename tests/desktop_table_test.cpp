@@ -188,3 +188,28 @@ INSTANTIATE_TEST_SUITE_P(Wayland, ScaledDesktopWindow,
                          [](const ::testing::TestParamInfo<ScaledDesktop>& row) {
                              return std::string(row.param.name);
                          });
+
+// sway 1.7 tells no fractional scale: at an output scale of 2 the window's
+// buffers are twice its size each way, said with set_buffer_scale, as the
+// compositor's protocol log shows. (Its software renderer stretches by
+// nearest neighbour at a whole scale, so its screen cannot tell.)
+TEST(ScaledSway, DrawsTheWindowAtTheOutputsWholeScale)
+{
+    const Compositor compositor(Compositor::Kind::Sway, std::string("output * mode 2560x1440 scale 2\n") +
+                                                            "for_window [app_id=\"" + PARTICULES_APP_ID +
+                                                            "\"] floating enable\n");
+    const std::string log = scratch::NewFile("scaled-sway-log");
+    const std::unique_ptr<testprocess::Process> program =
+        compositor.Start({Compositor::Program()}, log, {}, {{"WAYLAND_DEBUG", "1"}});
+    const std::optional<waylandtest::View> view = compositor.FindView(PARTICULES_APP_ID, 20s);
+    ASSERT_TRUE(view) << "no window";
+    EXPECT_EQ(view->width, kFormWidth) << "the form's size in the desktop's pixels";
+    EXPECT_EQ(view->height, kFormHeight);
+    std::this_thread::sleep_for(2s);
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    const std::string said = scratch::Read(log);
+    EXPECT_TRUE(said.find(".set_buffer_scale(2)") != std::string::npos) << "never said the buffers' scale";
+    const std::string buffer = ", 0, " + std::to_string(2 * kFormWidth) + ", " + std::to_string(2 * kFormHeight) + ", ";
+    EXPECT_TRUE(said.find(buffer) != std::string::npos) << "no buffer of the output's pixels";
+}
