@@ -31,20 +31,12 @@ std::int32_t LargestOutputScale(const WaylandWindow& window)
 
 void Entered(void* data, wl_surface* /*surface*/, wl_output* output)
 {
-    auto& window = *static_cast<WaylandWindow*>(data);
-    window.entered.push_back(output);
-    if (window.fractionalScale == nullptr) {
-        window.wantedScale = LargestOutputScale(window);
-    }
+    static_cast<WaylandWindow*>(data)->entered.push_back(output);
 }
 
 void Left(void* data, wl_surface* /*surface*/, wl_output* output)
 {
-    auto& window = *static_cast<WaylandWindow*>(data);
-    std::erase(window.entered, output);
-    if (window.fractionalScale == nullptr) {
-        window.wantedScale = LargestOutputScale(window);
-    }
+    std::erase(static_cast<WaylandWindow*>(data)->entered, output);
 }
 
 const wl_surface_listener kSurfaceListener{.enter = Entered, .leave = Left};
@@ -116,6 +108,11 @@ void ReadyToDraw(WaylandWindow& window, wl_shm* shm)
 PixelSurface& Picture(WaylandWindow& window, wl_shm* shm)
 {
     PixelSurface& canvas = window.target.surface;
+    // Read each time: an output's scale may change while the surface
+    // stays on it.
+    if (window.fractionalScale == nullptr) {
+        window.wantedScale = LargestOutputScale(window);
+    }
     const std::int32_t wanted = window.wantedScale;
     if (wanted != window.shownScale) {
         // The canvas keeps its picture, which the animation draws on, as
