@@ -415,16 +415,29 @@ TEST(WindowsProgram, UnderWineShowsBothEffectsAndEndsWithStatusZeroOnAClose)
 // each monitor's DPI, makes its window the form's size in the monitor's
 // pixels (1044 x 720 at 144), and shows each form pixel as a block of
 // them: the client area is the form's frame scaled by nearest neighbour.
-// Unaware, the system would leave it 696 x 480 (Wine) or stretch it with
-// blending (Windows).
-class WindowsProgramAtDpi : public ::testing::TestWithParam<int> {};
+// So does the screen saver, whose form is the screen's size at 96 DPI.
+// Unaware, the system would leave them at the monitor's pixels (Wine) or
+// stretch them with blending (Windows).
+struct DpiRow {
+    const char* name;
+    int dpi;
+    bool saver;
+};
+
+void PrintTo(const DpiRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WindowsProgramAtDpi : public ::testing::TestWithParam<DpiRow> {};
 
 TEST_P(WindowsProgramAtDpi, ShowsEachFormPixelAsABlockOfTheMonitorsPixels)
 {
-    const int dpi = GetParam();
+    const int dpi = GetParam().dpi;
+    const bool saver = GetParam().saver;
     const int scale = dpi * 120 / 96;
-    x11test::Session session(x11test::Session::Manager::Openbox, 24, "2560x1600");
-    const WinePrefix wine("wine-dpi-prefix-" + std::to_string(dpi));
+    x11test::Session session(x11test::Session::Manager::Openbox, 24, "1920x1440");
+    const WinePrefix wine(std::string("wine-dpi-prefix-") + GetParam().name);
     const std::string errors = scratch::NewFile("wine-dpi-errors");
     ASSERT_EQ(wine.Start({"reg", "add", "HKCU\\Control Panel\\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d",
                           std::to_string(dpi), "/f"},
@@ -432,16 +445,25 @@ TEST_P(WindowsProgramAtDpi, ShowsEachFormPixelAsABlockOfTheMonitorsPixels)
                   .Wait(180s),
               std::optional<int>(0))
         << scratch::Read(errors);
-    testprocess::Process program = wine.Start({PARTICULES_WIN32_EXE}, session.Name(), errors);
+    testprocess::Process program = saver ? wine.Start({PARTICULES_WIN32_SCR, "/s"}, session.Name(), errors)
+                                         : wine.Start({PARTICULES_WIN32_EXE}, session.Name(), errors);
     const auto found = session.FindWindow("Form1", 180s);
     ASSERT_TRUE(found) << scratch::Read(errors);
     const x11test::Geometry client = session.GetGeometry(*found);
-    // The outer size is the form's at the DPI; the client area is that
-    // less the frame that Wine draws around it at the DPI.
-    EXPECT_LE(client.width, 696 * dpi / 96);
-    EXPECT_GT(client.width, (696 - 16) * dpi / 96);
-    EXPECT_LE(client.height, 480 * dpi / 96);
-    EXPECT_GT(client.height, (480 - 60) * dpi / 96);
+    // The designed window's outer size is the form's at the DPI, its
+    // client area that less the frame that Wine draws around it at the
+    // DPI; the saver's is the screen.
+    const int formWidth = saver ? 1920 * 96 / dpi : 696;
+    const int formHeight = saver ? 1440 * 96 / dpi : 480;
+    if (saver) {
+        EXPECT_EQ(client.width, 1920);
+        EXPECT_EQ(client.height, 1440);
+    } else {
+        EXPECT_LE(client.width, 696 * dpi / 96);
+        EXPECT_GT(client.width, (696 - 16) * dpi / 96);
+        EXPECT_LE(client.height, 480 * dpi / 96);
+        EXPECT_GT(client.height, (480 - 60) * dpi / 96);
+    }
 
     // The blocks fill the client area but for what its size at 96 DPI,
     // rounded down, leaves over: a column or a row at most.
@@ -466,14 +488,21 @@ TEST_P(WindowsProgramAtDpi, ShowsEachFormPixelAsABlockOfTheMonitorsPixels)
             }
             return capture;
         },
-        696, 480, 2400, 10, &closest, framematch::Shown::TopLeft, scale);
+        formWidth, formHeight, 2400, 10, &closest, framematch::Shown::TopLeft, scale);
     ASSERT_TRUE(tick) << "no tick's frame, scaled, is what the window shows; the closest differed in " << closest;
 
-    session.RequestClose(*found);
+    if (saver) {
+        testprocess::Process key({"xdotool", "key", "a"}, session.Name(), scratch::NewFile("wine-dpi-errors"));
+        EXPECT_EQ(key.Wait(20s), std::optional<int>(0));
+    } else {
+        session.RequestClose(*found);
+    }
     EXPECT_EQ(program.Wait(60s), std::optional<int>(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Monitors, WindowsProgramAtDpi, ::testing::Values(144, 192),
-                         [](const ::testing::TestParamInfo<int>& row) { return std::to_string(row.param) + "Dpi"; });
+INSTANTIATE_TEST_SUITE_P(Monitors, WindowsProgramAtDpi,
+                         ::testing::Values(DpiRow{"At144Dpi", 144, false}, DpiRow{"At192Dpi", 192, false},
+                                           DpiRow{"TheSaverAt144Dpi", 144, true}),
+                         [](const ::testing::TestParamInfo<DpiRow>& row) { return std::string(row.param.name); });
 
 #endif
