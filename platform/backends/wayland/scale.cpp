@@ -138,10 +138,6 @@ PixelSurface& Picture(WaylandWindow& window, wl_shm* shm)
     return window.scaled;
 }
 
-}  // namespace platform::wayland
-
-namespace platform::wayland {
-
 void Damage(WaylandWindow& window, const PixelRect& rect)
 {
     const std::int32_t scale = window.shownScale;
