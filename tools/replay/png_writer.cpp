@@ -13,19 +13,19 @@ namespace {
 // libpng's own reports would print a line of their own beside the tool's,
 // which names the file and the system's reason: errors only jump back to
 // Encode(), and warnings say nothing.
-[[noreturn]] void Failed(png_structp png, png_const_charp /*message*/)
+[[noreturn]] void JumpBackToEncode(png_structp png, png_const_charp /*message*/)
 {
     png_longjmp(png, 1);
 }
 
-void Warned(png_structp /*png*/, png_const_charp /*message*/) {}
+void SayNothing(png_structp /*png*/, png_const_charp /*message*/) {}
 
 // libpng reports errors by longjmp: everything that must be cleaned up is
 // set up before setjmp, and nothing with a destructor lives between it and
 // the writes.
 bool Encode(std::FILE* stream, std::int32_t width, std::int32_t height, std::vector<png_bytep>& rows)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Failed, Warned);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBackToEncode, SayNothing);
     if (png == nullptr) {
         return false;
     }

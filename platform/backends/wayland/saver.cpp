@@ -60,7 +60,7 @@ namespace {
 using Cover = WaylandSaver::Cover;
 
 // A width x height buffer of black, XRGB's zeros: a new file is all zeros.
-wl_buffer* Black(wl_shm* shm, std::int32_t width, std::int32_t height)
+wl_buffer* BlackBuffer(wl_shm* shm, std::int32_t width, std::int32_t height)
 {
     const std::string sized = std::to_string(width) + " x " + std::to_string(height);
     if (!ShmBuffers::Holds(width, height)) {
@@ -112,7 +112,7 @@ void Paint(Cover& cover)
             cover.buffer = nullptr;
         }
         try {
-            cover.buffer = Black(cover.shm, width, height);
+            cover.buffer = BlackBuffer(cover.shm, width, height);
         } catch (const EPlatformError& error) {
             if (cover.failure->empty()) {
                 *cover.failure = error.what();

@@ -66,8 +66,8 @@ public:
     // ending. Either the keyboard, once it was the saver's, went to another
     // surface; or the seat has had a keyboard for a second since the saver
     // was first shown, and the compositor never gave it to the saver: a
-    // lock screen that was up first keeps it (swaylock on sway 1.7, which
-    // no protocol tells of). Never fails.
+    // lock screen that was up first may keep it without any protocol
+    // telling of the lock. Never fails.
     bool LostTheKeyboard(std::uint64_t now);
     // The saver's animation was first shown at `now`. Never fails.
     void Shown(std::uint64_t now);
