@@ -176,4 +176,57 @@ TEST(RotationOnResize, ANewSizeStartsAfreshInMemoryOfTheCanvasOwn)
     EXPECT_EQ(canvas.Pixel(0, 0), static_cast<std::uint32_t>(kWhite));
 }
 
+// The buffers' memory may go at a new size or scale while the surface
+// drawn in it is kept (a window's scaled picture, resized after): clearing
+// the rotation, or its end, moves the surface out first, its picture and
+// its changes whole. Scribbling on the freed memory must not reach it.
+TEST(RotationOnResize, ItsEndOrAClearMovesTheSurfaceOutOfTheBuffersFirst)
+{
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "the rotation's end" : "Clear()");
+        std::vector<std::uint32_t> memory(static_cast<std::size_t>(kWidth) * kHeight);
+        PixelSurface canvas(kWidth, kHeight);
+        {
+            BufferRotation rotation;
+            const auto make = [&](std::int32_t width, std::int32_t height) {
+                return rotation.Add(memory.data(), width, height);
+            };
+            canvas.Dot(3, 3, 1, kWhite);
+            std::vector<PixelRect> damage;
+            ASSERT_EQ(rotation.Commit(canvas, damage, make), 0u);
+            ASSERT_EQ(canvas.Pixels(), memory.data());
+            canvas.Dot(5, 4, 1, kWhite);
+            if (!destroyed) {
+                rotation.Clear();
+                EXPECT_EQ(rotation.Current(), BufferRotation::kNone);
+            }
+        }
+        std::ranges::fill(memory, 0xDEADBEEFu);
+        EXPECT_NE(canvas.Pixels(), memory.data());
+        EXPECT_EQ(canvas.Pixel(3, 3), static_cast<std::uint32_t>(kWhite));
+        EXPECT_EQ(canvas.Pixel(5, 4), static_cast<std::uint32_t>(kWhite)) << "a change made in the buffer is kept";
+        EXPECT_EQ(canvas.Pixel(0, 0), 0u);
+        EXPECT_TRUE(canvas.Changed()) << "what changed since the last commit stays changed";
+        canvas.Clear();
+    }
+}
+
+// A surface that ends first tells the rotation, which then leaves it be.
+TEST(RotationOnResize, ASurfaceThatEndsFirstIsLeftAlone)
+{
+    std::vector<std::uint32_t> memory(static_cast<std::size_t>(kWidth) * kHeight);
+    BufferRotation rotation;
+    const auto make = [&](std::int32_t width, std::int32_t height) {
+        return rotation.Add(memory.data(), width, height);
+    };
+    {
+        PixelSurface canvas(kWidth, kHeight);
+        canvas.Dot(3, 3, 1, kWhite);
+        std::vector<PixelRect> damage;
+        ASSERT_EQ(rotation.Commit(canvas, damage, make), 0u);
+    }
+    EXPECT_EQ(rotation.Current(), BufferRotation::kNone);
+    rotation.Clear();
+}
+
 }  // namespace

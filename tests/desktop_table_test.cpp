@@ -213,3 +213,118 @@ TEST(ScaledSway, DrawsTheWindowAtTheOutputsWholeScale)
     const std::string buffer = ", 0, " + std::to_string(2 * kFormWidth) + ", " + std::to_string(2 * kFormHeight) + ", ";
     EXPECT_TRUE(said.find(buffer) != std::string::npos) << "no buffer of the output's pixels";
 }
+
+namespace {
+
+// A change of size at sway's whole output scale of 2: the window resized
+// as a floating window, and the output's resolution changed under a full
+// screen and the saver. Each is a new canvas whose buffers hold it in
+// blocks of 2 x 2; the old buffers go while the picture of the old size
+// is still drawn in one.
+struct SwayChange {
+    const char* name;
+    std::vector<std::string> arguments;
+    // sway's command for the change.
+    const char* command;
+    // The form's size before the change, in the desktop's pixels: the
+    // window's, or the output's.
+    int width;
+    int height;
+};
+
+void PrintTo(const SwayChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class ScaledSwayChange : public ::testing::TestWithParam<SwayChange> {};
+
+// What sway shows of the program: the window's client area, or the whole
+// output for a full screen or the saver, in the screen's own pixels, with
+// its size in the desktop's.
+struct SwayShown {
+    framematch::Capture capture;
+    int width = 0;
+    int height = 0;
+};
+
+std::optional<SwayShown> ShownAtTwo(const Compositor& compositor, bool wholeOutput)
+{
+    const waylandtest::Image screen = compositor.Capture();
+    if (screen.width == 0) {
+        return std::nullopt;
+    }
+    if (wholeOutput) {
+        return SwayShown{{screen.width, screen.height, screen.pixels}, screen.width / 2, screen.height / 2};
+    }
+    const std::optional<waylandtest::View> view = compositor.FindView(PARTICULES_APP_ID, 0ms);
+    if (!view) {
+        return std::nullopt;
+    }
+    const waylandtest::Image client = screen.Part(2 * view->x, 2 * view->y, 2 * view->width, 2 * view->height);
+    return SwayShown{{client.width, client.height, client.pixels}, view->width, view->height};
+}
+
+}  // namespace
+
+// The program lives through the change, and what it shows after it is the
+// animation's frame after a resize at that tick, each form pixel a block.
+TEST_P(ScaledSwayChange, FollowsTheNewSizeExactly)
+{
+    const SwayChange& change = GetParam();
+    const bool wholeOutput = !change.arguments.empty();
+    const Compositor compositor(Compositor::Kind::Sway, std::string("output * mode 2560x1440 scale 2\n") +
+                                                            "for_window [app_id=\"" + PARTICULES_APP_ID +
+                                                            "\"] floating enable\n");
+    const std::string errors = scratch::File(std::string("scaled-sway-") + change.name + ".err");
+    std::vector<std::string> argv{Compositor::Program()};
+    argv.insert(argv.end(), change.arguments.begin(), change.arguments.end());
+    const std::unique_ptr<testprocess::Process> program = compositor.Start(argv, errors);
+    ASSERT_TRUE(compositor.FindView(PARTICULES_APP_ID, 20s) || wholeOutput) << "no window";
+    std::this_thread::sleep_for(3s);
+
+    // Two captures and the change right after them: one of them, at
+    // least, shows a whole tick (not one half drawn), which the change
+    // comes after.
+    const std::optional<SwayShown> first = ShownAtTwo(compositor, wholeOutput);
+    const std::optional<SwayShown> second = ShownAtTwo(compositor, wholeOutput);
+    ASSERT_TRUE(compositor.Command(change.command));
+    ASSERT_TRUE(first && second) << "nothing shown; the program said: " << scratch::Read(errors);
+    ASSERT_EQ(second->width, change.width);
+    long closest = 0;
+    std::optional<int> before = framematch::MatchingTick(second->capture, change.width, change.height, 2400, &closest,
+                                                         framematch::Shown::TopLeft, 240);
+    if (!before) {
+        before = framematch::MatchingTick(first->capture, change.width, change.height, 2400, &closest,
+                                          framematch::Shown::TopLeft, 240);
+    }
+    ASSERT_TRUE(before) << "no tick drew what the screen showed; the closest differed in " << closest;
+    std::this_thread::sleep_for(2s);
+    ASSERT_EQ(program->Wait(0ms), std::nullopt) << "the program ended: " << scratch::Read(errors);
+
+    std::optional<int> after;
+    for (int attempt = 0; attempt < 5 && !after; ++attempt) {
+        const std::optional<SwayShown> shown = ShownAtTwo(compositor, wholeOutput);
+        ASSERT_TRUE(shown);
+        ASSERT_NE(shown->width, change.width) << "the change never came";
+        // After a tick from the one shown to a few later, however late
+        // the program's ticks are.
+        const framematch::Resized resized{change.width,  change.height, shown->width,
+                                          shown->height, *before,       *before + 20};
+        after = framematch::MatchingTickAfterResize(shown->capture, resized, resized.to + 400, 240);
+    }
+    EXPECT_TRUE(after) << "no tick after the resize drew what the screen shows";
+
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, ScaledSwayChange,
+    ::testing::Values(
+        SwayChange{
+            "AResizedWindow", {}, "[app_id=\"" PARTICULES_APP_ID "\"] resize set 800 600", kFormWidth, kFormHeight},
+        SwayChange{"AFullScreenOnAResizedOutput", {"--fullscreen"}, "output * mode 1920x1080", 1280, 720},
+        SwayChange{"TheSaverOnAResizedOutput", {"--saver"}, "output * mode 1920x1080", 1280, 720}),
+    [](const ::testing::TestParamInfo<SwayChange>& row) { return std::string(row.param.name); });

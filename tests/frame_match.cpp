@@ -18,10 +18,11 @@ namespace {
 // Pixels of `capture` that differ from `drawn`, a picture `stride` pixels
 // wide in TColor's layout (red lowest), as the headless surface keeps it,
 // shown at `scale` 120ths.
-long Differences(const Capture& capture, const std::uint32_t* drawn, std::size_t stride, int scale = 120)
+long Differences(const Capture& capture, const std::uint32_t* drawn, std::size_t stride, int scale = 120,
+                 long most = std::numeric_limits<long>::max())
 {
     long differ = 0;
-    for (int y = 0; y < capture.height; ++y) {
+    for (int y = 0; y < capture.height && differ <= most; ++y) {
         const auto row = static_cast<std::size_t>(y * 120 / scale);
         for (int x = 0; x < capture.width; ++x) {
             const std::size_t at =
@@ -59,7 +60,8 @@ std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int oute
             written.clear();
             differ = Differences(capture, shrunk.data(), static_cast<std::size_t>(capture.width));
         } else if (fits) {
-            differ = Differences(capture, surface.Pixels(), static_cast<std::size_t>(surface.Width()), scale);
+            // Counted no further than the closest yet: only a match counts.
+            differ = Differences(capture, surface.Pixels(), static_cast<std::size_t>(surface.Width()), scale, fewest);
         }
         fewest = std::min(fewest, differ);
         if (differ == 0) {
@@ -69,6 +71,32 @@ std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int oute
     animation::Stop();
     if (closest != nullptr) {
         *closest = fewest;
+    }
+    return found;
+}
+
+std::optional<int> MatchingTickAfterResize(const Capture& capture, const Resized& resized, int most, int scale)
+{
+    std::optional<int> found;
+    for (int at = resized.from; at <= resized.to && !found; ++at) {
+        animation::Start();
+        platform::headless::Resize(Form1->WindowHandle(), resized.width, resized.height);
+        for (int tick = 1; tick <= at; ++tick) {
+            animation::Step();
+        }
+        platform::headless::Resize(Form1->WindowHandle(), resized.thenWidth, resized.thenHeight);
+        const platform::PixelSurface& surface = platform::headless::Surface(Form1->WindowHandle());
+        const bool fits = capture.width > 0 && capture.height > 0 &&
+                          (capture.width - 1) * 120 / scale < surface.Width() &&
+                          (capture.height - 1) * 120 / scale < surface.Height();
+        for (int tick = at + 1; tick <= most && fits && !found; ++tick) {
+            animation::Step();
+            // Up to the first pixel that differs: many frames are tried.
+            if (Differences(capture, surface.Pixels(), static_cast<std::size_t>(surface.Width()), scale, 0) == 0) {
+                found = tick;
+            }
+        }
+        animation::Stop();
     }
     return found;
 }

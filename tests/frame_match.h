@@ -34,6 +34,23 @@ struct Capture {
 std::optional<int> MatchingTick(const Capture& capture, int outerWidth, int outerHeight, int most,
                                 long* closest = nullptr, Shown shown = Shown::TopLeft, int scale = 120);
 
+// A window resized once, as a desktop resizes it: created at width x
+// height, and given the size `then` after some tick from `from` to `to`,
+// which the test cannot know to the tick.
+struct Resized {
+    int width = 0;
+    int height = 0;
+    int thenWidth = 0;
+    int thenHeight = 0;
+    int from = 0;
+    int to = 0;
+};
+
+// The first tick up to `most` after which the form, resized as `resized`
+// says after one of its ticks, has drawn exactly `capture` (at `scale`, as
+// MatchingTick has it); nullopt when none has at any tick of the resize.
+std::optional<int> MatchingTickAfterResize(const Capture& capture, const Resized& resized, int most, int scale = 120);
+
 // Takes captures with `take` until one matches a tick (a capture that
 // falls while the window is being shown is half of one tick and half of
 // the next), for up to `tries` captures; the tick, or nullopt.

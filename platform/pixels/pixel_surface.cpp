@@ -21,8 +21,18 @@ void PixelSurface::SetLayout(PixelLayout layout)
     Clear();
 }
 
+void PixelSurface::Leave()
+{
+    if (lender_ != nullptr) {
+        PixelLender* lender = lender_;
+        lender_ = nullptr;
+        lender->Left(*this);
+    }
+}
+
 void PixelSurface::Resize(std::int32_t width, std::int32_t height)
 {
+    Leave();
     SetDimensions(width, height);
     own_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
     pixels_ = own_.data();
@@ -31,20 +41,26 @@ void PixelSurface::Resize(std::int32_t width, std::int32_t height)
 
 void PixelSurface::Attach(std::uint32_t* memory, std::int32_t width, std::int32_t height)
 {
+    Leave();
     SetDimensions(width, height);
     std::vector<std::uint32_t>().swap(own_);
     pixels_ = memory;
     Clear();
 }
 
-void PixelSurface::Relocate(std::uint32_t* memory)
+void PixelSurface::Relocate(std::uint32_t* memory, PixelLender& lender)
 {
+    if (lender_ != &lender) {
+        Leave();
+        lender_ = &lender;
+    }
     pixels_ = memory;
     std::vector<std::uint32_t>().swap(own_);
 }
 
 void PixelSurface::Own()
 {
+    Leave();
     if (pixels_ == own_.data()) {
         return;
     }

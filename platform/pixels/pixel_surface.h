@@ -29,6 +29,24 @@ constexpr std::uint32_t SwapRedAndBlue(std::uint32_t pixel)
     return (pixel & 0xFF00FF00u) | ((pixel & 0xFFu) << 16) | ((pixel >> 16) & 0xFFu);
 }
 
+class PixelSurface;
+
+// Who lends a surface the memory that it is drawn in (a window system's
+// buffer), and must hear when the surface leaves it or ends: so that the
+// lender can move the surface out before its memory goes, and never moves
+// one that is gone.
+class PixelLender {
+public:
+    // `surface` no longer draws in this lender's memory. Never fails.
+    virtual void Left(PixelSurface& surface) = 0;
+
+protected:
+    PixelLender() = default;
+    ~PixelLender() = default;
+    PixelLender(const PixelLender&) = default;
+    PixelLender& operator=(const PixelLender&) = default;
+};
+
 class PixelSurface {
 public:
     static constexpr std::int32_t kTileShift = ChangedTiles::kTileShift;
@@ -42,6 +60,8 @@ public:
     // moved.
     PixelSurface(const PixelSurface&) = delete;
     PixelSurface& operator=(const PixelSurface&) = delete;
+    // Tells a lender whose memory it is in that it leaves.
+    ~PixelSurface() { Leave(); }
 
     // Chooses how pixels are kept, and erases the surface to black in
     // that layout; Colour unless set.
@@ -60,9 +80,11 @@ public:
     // the surface's end: a backend draws straight into the screen's memory.
     void Attach(std::uint32_t* memory, std::int32_t width, std::int32_t height);
     // The pixels move to `memory`, which already holds this surface's
-    // image and which the caller keeps as Attach's; what changed since it
-    // was last taken stays changed. Memory of the surface's own is freed.
-    void Relocate(std::uint32_t* memory);
+    // image and which `lender` keeps until the surface leaves it: the
+    // surface tells it so (PixelLender::Left) at the next Resize, Attach,
+    // Own or Relocate elsewhere, or at its end. What changed since it was
+    // last taken stays changed. Memory of the surface's own is freed.
+    void Relocate(std::uint32_t* memory, PixelLender& lender);
     // The pixels move into memory of the surface's own, unchanged, if they
     // are in another's: the caller may then free that. What changed since
     // it was last taken stays changed.
@@ -106,6 +128,9 @@ private:
     // and pens wider than those in use.
     void DotClipped(std::int32_t px, std::int32_t py, std::int32_t penWidth, TColor colour);
     void SetDimensions(std::int32_t width, std::int32_t height);
+    // Out of the lender's memory, telling it: the pixels are about to be
+    // the surface's own, or another's.
+    void Leave();
     // The pixel at (x, y), which lies on the surface.
     std::uint32_t* At(std::int32_t x, std::int32_t y) const
     {
@@ -119,6 +144,7 @@ private:
     std::uint32_t alpha_ = 0;
     std::vector<std::uint32_t> own_;
     std::uint32_t* pixels_ = own_.data();
+    PixelLender* lender_ = nullptr;
     ChangedTiles changes_;
 };
 

@@ -12,8 +12,24 @@ constexpr std::size_t kLineBytes = (std::size_t{1} << ChangedTiles::kTileShift) 
 
 }  // namespace
 
+void BufferRotation::Evict()
+{
+    if (tenant_ != nullptr) {
+        tenant_->Own();
+    }
+}
+
+void BufferRotation::Left(PixelSurface& surface)
+{
+    if (&surface == tenant_) {
+        tenant_ = nullptr;
+        current_ = kNone;
+    }
+}
+
 void BufferRotation::Clear()
 {
+    Evict();
     slots_.clear();
     current_ = kNone;
     std::vector<std::uint32_t>().swap(own_);
@@ -79,8 +95,15 @@ void BufferRotation::TakeChanges(PixelSurface& canvas)
 
 void BufferRotation::MoveTo(PixelSurface& canvas, std::size_t index)
 {
-    if (index == current_) {
+    if (index == current_ && tenant_ == &canvas) {
         return;
+    }
+    if (tenant_ != &canvas) {
+        // What the slots hold is the last tenant's picture, not this one's.
+        Evict();
+        for (Slot& slot : slots_) {
+            slot.behind.MarkAll();
+        }
     }
     TakeChanges(canvas);
     Slot& to = slots_[index];
@@ -106,7 +129,8 @@ void BufferRotation::MoveTo(PixelSurface& canvas, std::size_t index)
             std::memcpy(to.memory + line.at, from + line.at, line.bytes);
         }
     }
-    canvas.Relocate(to.memory);
+    canvas.Relocate(to.memory, *this);
+    tenant_ = &canvas;
     current_ = index;
 }
 

@@ -1,6 +1,12 @@
 // Which of a window's buffers its canvas is drawn in, and what each of the
 // others lacks.
 //
+// The surface drawn in the buffers is their tenant, and the rotation its
+// lender (pixel_surface.h): before any buffer's memory may go (Clear(), or
+// the rotation's end), the tenant is moved out into memory of its own, so
+// that nothing can draw into memory that is gone; a tenant that ends or
+// leaves first says so.
+//
 // The canvas is drawn straight into a buffer that the compositor does not
 // hold, and that buffer is committed. Before the canvas is drawn on again
 // it moves, if the compositor still holds that buffer, into one that has
@@ -23,12 +29,19 @@
 
 namespace platform {
 
-class BufferRotation {
+class BufferRotation final : private PixelLender {
 public:
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-    // Forgets every buffer. The canvas must not be in one any more (Resize
-    // it first): it is then in memory of its own.
+    BufferRotation() = default;
+    // The tenant leaves the buffers with the rotation.
+    ~BufferRotation() { Clear(); }
+    BufferRotation(const BufferRotation&) = delete;
+    BufferRotation& operator=(const BufferRotation&) = delete;
+
+    // Forgets every buffer, after moving the surface that lives in one, if
+    // any, into memory of its own, its picture and changes kept: the
+    // caller may then free the buffers' memory. Never fails.
     void Clear();
 
     // Adds a buffer that the compositor may hold, of `memory`, width x
@@ -78,12 +91,17 @@ private:
     // The canvas's changes become every other buffer's arrears, and damage.
     void TakeChanges(PixelSurface& canvas);
     // Moves `canvas` into slot `index`, of its size, once that slot has had
-    // copied into it what it lacks.
+    // copied into it what it lacks; another tenant leaves first.
     void MoveTo(PixelSurface& canvas, std::size_t index);
+    // The tenant, if any, into memory of its own.
+    void Evict();
+    void Left(PixelSurface& surface) override;
     void TakeDamage(PixelSurface& canvas, std::vector<PixelRect>& damage);
 
     std::vector<Slot> slots_;
     std::size_t current_ = kNone;
+    // The surface in a slot's memory; null once it has left.
+    PixelSurface* tenant_ = nullptr;
     ChangedTiles damage_;
     // Where the canvas's changes go, kept to spare an allocation a tick.
     std::vector<ChangedTiles*> arrears_;

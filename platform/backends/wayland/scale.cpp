@@ -117,7 +117,6 @@ PixelSurface& Picture(WaylandWindow& window, wl_shm* shm)
     if (wanted != window.shownScale) {
         // The canvas keeps its picture, which the animation draws on, as
         // it leaves the buffers; a new scale's buffers get the whole of it.
-        canvas.Own();
         window.buffers.Reset();
         if (wanted == ScaledView::kUnit) {
             window.scaled.Resize(0, 0);

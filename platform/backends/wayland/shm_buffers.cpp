@@ -43,10 +43,14 @@ namespace {
 }  // namespace
 
 ShmBuffers::ShmBuffers() = default;
-ShmBuffers::~ShmBuffers() = default;
+ShmBuffers::~ShmBuffers()
+{
+    Reset();
+}
 
 void ShmBuffers::Reset()
 {
+    // The tenant first, while the memory that it leaves is mapped.
     rotation_.Clear();
     buffers_.clear();
     made_ = 0;

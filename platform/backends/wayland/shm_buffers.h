@@ -23,12 +23,14 @@ namespace platform {
 class ShmBuffers {
 public:
     ShmBuffers();
+    // Resets: the surface drawn in a buffer leaves it before it is
+    // unmapped.
     ~ShmBuffers();
     ShmBuffers(const ShmBuffers&) = delete;
     ShmBuffers& operator=(const ShmBuffers&) = delete;
 
-    // Forgets every buffer. The canvas must be out of them: Resize it
-    // first.
+    // Forgets every buffer, once the surface drawn in one has moved into
+    // memory of its own (buffer_rotation.h). Never fails.
     void Reset();
 
     // Readies `canvas` to be drawn on: out of a buffer that the compositor
