@@ -8,6 +8,12 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(i.86|x86)$")
   add_compile_options(-msse2 -mfpmath=sse)
   add_link_options(-msse2 -mfpmath=sse)
 endif()
+# No path of the checkout in what is built (debug information, __FILE__,
+# and the build ids and LTO names that follow from them): a release made
+# in any folder is the same bytes. The build folder's own mapping comes
+# last, which wins where it lies inside the source folder.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
+add_link_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
 # Windows programs carry their runtime (static), no symbols in an optimised
 # build (the Release programs lose some 400 KB of DWARF from the static
 # libraries), and no link time in their header, so that two builds of one
@@ -51,6 +57,12 @@ endfunction()
 # The particles, the canvas and the backend are separate files; across them
 # a dot is a chain of small calls that only link-time optimisation inlines.
 if(PARTICULES_LTO AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug" AND NOT PARTICULES_SANITIZE)
+  # Clang's default, ThinLTO, names the functions that it makes global
+  # after a hash of each module, which holds its source's path: full LTO
+  # names none so, and a build in any folder is the same bytes.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(CMAKE_CXX_COMPILE_OPTIONS_IPO -flto=full)
+  endif()
   include(CheckIPOSupported)
   check_ipo_supported(RESULT particules_ipo OUTPUT particules_ipo_error LANGUAGES CXX)
   if(particules_ipo)

@@ -21,6 +21,21 @@ if(CMAKE_STRIP AND NOT CMAKE_CROSSCOMPILING AND NOT WIN32)
   set(CMAKE_STRIP ${particules_strip} CACHE FILEPATH "strip, as Debian strips programs" FORCE)
 endif()
 
+# An install in a build folder where some of these are not built yet (after
+# a build of the programs alone) would stop half way, having installed a
+# part: it checks them all first, and installs nothing without them.
+if(TARGET particules AND TARGET particules-replay AND NOT WIN32)
+  set(particules_built $<TARGET_FILE:particules> $<TARGET_FILE:particules-replay>
+                       ${PROJECT_BINARY_DIR}/${PARTICULES_APP_ID}.metainfo.xml ${PROJECT_BINARY_DIR}/changelog.gz
+                       ${PROJECT_BINARY_DIR}/man/particules.1.gz ${PROJECT_BINARY_DIR}/man/particules-replay.1.gz)
+  install(CODE "foreach(file IN ITEMS ${particules_built})
+    if(NOT EXISTS \"\${file}\")
+      message(FATAL_ERROR \"\${file} is not built yet, so nothing was installed: \"
+                          \"cmake --build ${PROJECT_BINARY_DIR} --target installable\")
+    endif()
+  endforeach()")
+endif()
+
 # Manual pages are installed compressed, as Debian's policy asks.
 function(particules_man_page page)
   set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)
@@ -89,6 +104,16 @@ if(NOT WIN32)
             RENAME particules COMPONENT package EXCLUDE_FROM_ALL)
   endif()
 endif()
+
+# Everything that the install rules above take, and nothing more: what
+# `cmake --install` and the package need built (./run, ./release).
+set(particules_installed)
+foreach(target particules particules-replay metainfo changelog man-particules.1 man-particules-replay.1)
+  if(TARGET ${target})
+    list(APPEND particules_installed ${target})
+  endif()
+endforeach()
+add_custom_target(installable DEPENDS ${particules_installed})
 
 set(CPACK_PACKAGE_NAME particules)
 set(CPACK_PACKAGE_VENDOR "The particules authors")

@@ -10,8 +10,9 @@
 PACKAGES_RUN=(g++ cmake ninja-build pkg-config libsdl2-dev libx11-dev libxss-dev libpng-dev libgif-dev
               libwayland-dev wayland-protocols plasma-wayland-protocols libdecor-0-dev libdecor-0-plugin-1-cairo libdbus-1-dev
               googletest libgtest-dev libbenchmark-dev nlohmann-json3-dev dpkg-dev file)
-# The 32-bit Windows cross build and its installer's maker (wixl).
-PACKAGES_WINDOWS=(g++-mingw-w64-i686 wixl)
+# The 32-bit Windows cross build and its installer's makers: wixl, and
+# msitools and faketime, which set the codes and times that wixl draws.
+PACKAGES_WINDOWS=(g++-mingw-w64-i686 wixl msitools faketime)
 # And those that running the tests needs beside them: Wine to run the
 # Windows build (wine32 is an i386 package); the Wayland compositors and
 # their tools; xdotool and wtype, which type and click; swaylock and
