@@ -1,5 +1,6 @@
 // The page's static server on files that it cannot serve: one that cannot
-// be read, and one that is no plain file. Each is that
+// be read, one that is no plain file, and links that lead out of its
+// folder. Each is that
 // request's error, and the server keeps serving. As root (who reads any
 // file) the server runs as nobody, from a copy in a folder that nobody may
 // read: the checkout may lie in one that only root can.
@@ -7,7 +8,7 @@
 // node serve_test.mjs SERVE_MJS
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { chmodSync, copyFileSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -15,6 +16,7 @@ import { after, before, test } from 'node:test';
 const [serve] = process.argv.slice(2);
 
 let folder;
+let outside;
 let programs;
 let server;
 let address;
@@ -26,6 +28,15 @@ before(async () => {
     writeFileSync(join(folder, 'locked.html'), 'secret\n');
     chmodSync(join(folder, 'locked.html'), 0o000);
     execFileSync('mkfifo', [join(folder, 'pipe.html')]);
+    // Beside the folder, readable by all: only a link leads to it.
+    outside = mkdtempSync(join(tmpdir(), 'serve-test-outside-'));
+    chmodSync(outside, 0o755);
+    writeFileSync(join(outside, 'private.html'), 'not for the page\n');
+    symlinkSync(join(outside, 'private.html'), join(folder, 'out.html'));
+    symlinkSync(outside, join(folder, 'away'));
+    mkdirSync(join(folder, 'docs'), { mode: 0o755 });
+    chmodSync(join(folder, 'docs'), 0o755);
+    symlinkSync('../index.html', join(folder, 'docs', 'home.html'));
     const asRoot = process.getuid() === 0;
     let program = serve;
     if (asRoot) {
@@ -49,6 +60,7 @@ before(async () => {
 after(() => {
     server?.kill();
     rmSync(folder, { recursive: true, force: true });
+    rmSync(outside, { recursive: true, force: true });
     if (programs) {
         rmSync(programs, { recursive: true, force: true });
     }
@@ -67,4 +79,13 @@ test('a file that cannot be read is forbidden, and the server goes on', async ()
 test('a FIFO is no file to serve, and holds nobody up', async () => {
     assert.equal((await get('pipe.html')).status, 404);
     assert.equal((await get('')).status, 200);
+});
+
+test('a link that leads out of the folder is not followed; one that stays in it is', async () => {
+    for (const name of ['out.html', 'away/private.html']) {
+        const { status, body } = await get(name);
+        assert.ok(status === 403 || status === 404, `${name}: ${status}`);
+        assert.doesNotMatch(body, /not for the page/);
+    }
+    assert.deepEqual(await get('docs/home.html'), { status: 200, body: '<p>here</p>\n' });
 });

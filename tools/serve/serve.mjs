@@ -2,9 +2,11 @@
 // node serve.mjs FOLDER [PORT]
 //
 // Prints the address once listening (PORT 0 or none: any free port). Only
-// files inside FOLDER are served; nothing is listed and nothing is written.
+// files inside FOLDER are served, where they really lie: a symbolic link
+// that leads out of it is not followed. Nothing is listed and nothing is
+// written.
 import { constants } from 'node:fs';
-import { open, stat } from 'node:fs/promises';
+import { open, realpath, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
 import { pipeline } from 'node:stream';
@@ -28,8 +30,9 @@ if (!folderArgument || !Number.isInteger(port) || port < 0 || port > 65535) {
     console.error('usage: node serve.mjs FOLDER [PORT]  (PORT from 0, any free one, to 65535)');
     process.exit(2);
 }
-const root = resolve(folderArgument);
+let root;
 try {
+    root = await realpath(resolve(folderArgument));
     if (!(await stat(root)).isDirectory()) {
         throw new Error('not a folder');
     }
@@ -58,8 +61,9 @@ const server = createServer(async (request, response) => {
     if (path.endsWith('/')) {
         path += 'index.html';
     }
-    const file = resolve(join(root, path));
-    if (file !== root && !file.startsWith(root + sep)) {
+    const inside = (where) => where === root || where.startsWith(root + sep);
+    let file = resolve(join(root, path));
+    if (!inside(file)) {
         reply(response, 404, 'not found');
         return;
     }
@@ -67,9 +71,16 @@ const server = createServer(async (request, response) => {
     // a file that cannot be read, or that goes between the look and the
     // read, is this request's error, never the server's end. Without
     // blocking, so that a FIFO in the folder holds nobody up.
+    // Where the links lead, checked as well as the name: then that path,
+    // with no link left in it to follow.
     let handle;
     try {
-        handle = await open(file, constants.O_RDONLY | constants.O_NONBLOCK);
+        file = await realpath(file);
+        if (!inside(file)) {
+            reply(response, 403, 'forbidden');
+            return;
+        }
+        handle = await open(file, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOFOLLOW);
     } catch (error) {
         const forbidden = error.code === 'EACCES' || error.code === 'EPERM';
         reply(response, forbidden ? 403 : 404, forbidden ? 'forbidden' : 'not found');
