@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
@@ -39,6 +40,45 @@ pid_t StartSaver(const char* name, const sigset_t& startMask)
     return pid;
 }
 
+// How long a saver asked to end has to do so: one stuck in a wait that
+// takes no signal (a frozen compositor's round trip) is killed after it.
+constexpr long kSecondsToEnd = 5;
+
+// The saver's exit status, as a shell gives it.
+int StatusOf(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Ends the saver: SIGTERM, then SIGKILL if it lingers. Its exit status.
+int EndSaver(pid_t saver)
+{
+    kill(saver, SIGTERM);
+    sigset_t child;
+    sigemptyset(&child);
+    sigaddset(&child, SIGCHLD);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSecondsToEnd);
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(saver, &status, WNOHANG);
+        if (ended == saver) {
+            return StatusOf(status);
+        }
+        if (ended < 0) {
+            return 0;
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - std::chrono::steady_clock::now());
+        const timespec wait{static_cast<time_t>(left.count() / 1000000000),
+                            static_cast<long>(left.count() % 1000000000)};
+        if (left.count() <= 0 || (sigtimedwait(&child, nullptr, &wait) < 0 && errno == EAGAIN)) {
+            kill(saver, SIGKILL);
+            waitpid(saver, &status, 0);
+            return StatusOf(status);
+        }
+    }
+}
+
 // Waits for the saver to end; a quit signal meanwhile ends it first. The
 // saver's exit status, and whether a quit signal came.
 int AwaitSaver(pid_t saver, const sigset_t& waitedFor, bool& quit)
@@ -51,12 +91,12 @@ int AwaitSaver(pid_t saver, const sigset_t& waitedFor, bool& quit)
         }
         if (signal != SIGCHLD) {
             quit = true;
-            kill(saver, SIGTERM);
+            return EndSaver(saver);
         }
         int status = 0;
-        const pid_t ended = waitpid(saver, &status, signal == SIGCHLD ? WNOHANG : 0);
+        const pid_t ended = waitpid(saver, &status, WNOHANG);
         if (ended == saver) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return StatusOf(status);
         }
         // Gone, and reaped already: its status is lost, not its end.
         if (ended < 0 && errno == ECHILD) {

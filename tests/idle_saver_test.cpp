@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -285,4 +286,27 @@ TEST(IdleSaver, OnX11AResetScreenSaverKeepsItAway)
     }
     EXPECT_TRUE(Until(covered, true, 20s)) << "once the resets stop, the idle time brings the covers";
     EndsQuietlyOnSigterm(program, errors);
+}
+
+// A saver that cannot take SIGTERM (here stopped, as one stuck in a frozen
+// compositor's round trip holds it back) does not keep the waiting program
+// up: SIGTERM ends it with status 0 within a bounded time, the saver
+// killed.
+TEST(IdleSaver, OnX11ASaverThatDoesNotEndIsKilled)
+{
+    x11test::Session session;
+    const std::string errors = scratch::NewFile("idle-saver-errors");
+    testprocess::Process program({PARTICULES_EXE, "--saver", "--idle", "1"}, session.Name(), errors);
+    ASSERT_TRUE(Until([&] { return session.FindWindow("Form1", 0ms).has_value(); }, true, 20s))
+        << scratch::Read(errors);
+    const std::string children = scratch::Read("/proc/" + std::to_string(program.Pid()) + "/task/" +
+                                               std::to_string(program.Pid()) + "/children");
+    const int saver = std::atoi(children.c_str());
+    ASSERT_GT(saver, 0) << "no saver under the waiting program";
+    ASSERT_EQ(kill(saver, SIGSTOP), 0);
+    const auto start = Clock::now();
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(30s), std::optional<int>(0));
+    EXPECT_TRUE(Clock::now() - start < 20s) << "it waited for the saver for good";
+    EXPECT_NE(kill(saver, 0), 0) << "the saver is still there";
 }
