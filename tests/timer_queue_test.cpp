@@ -86,3 +86,33 @@ TEST(TimerQueue, AHandlerThatDisarmsADueTimerKeepsItFromTicking)
     EXPECT_EQ(first.ticks, 2);
     EXPECT_EQ(second.ticks, 0) << "disarmed again by the first's handler";
 }
+
+// A handler may tick the queue again (a modal loop runs the timers inside
+// it): that inner pass ticks each armed timer, and the outer pass then
+// goes on with its own list. A timer armed afresh meanwhile (as one freed
+// and made anew at the same address would be) is not the one that the
+// outer pass took, and is not ticked by it.
+TEST(TimerQueue, AHandlerThatTicksTheQueueAgainLeavesThePassItIsInWhole)
+{
+    platform::TimerQueue queue;
+    CountedTimer first(10);
+    CountedTimer second(10);
+    CountedTimer third(10);
+    bool inside = false;
+    first.timer->OnTimer = [&](TObject* /*sender*/) {
+        ++first.ticks;
+        if (!inside) {
+            inside = true;
+            queue.TickAll();
+            queue.Arm(*third.timer, 10);
+        }
+    };
+    for (CountedTimer* timer : {&first, &second, &third}) {
+        queue.Arm(*timer->timer, 0);
+    }
+    queue.TickDue(10);
+    EXPECT_EQ(first.ticks, 2) << "once in each pass";
+    EXPECT_EQ(second.ticks, 2) << "once in each pass";
+    EXPECT_EQ(third.ticks, 1) << "armed afresh after the inner pass: not the outer pass's";
+    EXPECT_TRUE(queue.Armed(third.timer.get()));
+}

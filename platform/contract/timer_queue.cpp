@@ -18,7 +18,7 @@ TimerQueue::Time TimerQueue::Now()
 void TimerQueue::Arm(TTimer& timer, Time now)
 {
     Disarm(timer);
-    armed_.push_back(Entry{&timer, now + TimerInterval(timer)});
+    armed_.push_back(Entry{&timer, now + TimerInterval(timer), ++armings_});
 }
 
 void TimerQueue::Disarm(TTimer& timer)
@@ -44,35 +44,54 @@ int TimerQueue::Timeout(Time now) const
     return next <= now ? 0 : static_cast<int>(std::min<Time>(next - now, INT_MAX));
 }
 
+std::vector<TimerQueue::Taken>& TimerQueue::StartPass()
+{
+    if (passes_.size() <= depth_) {
+        passes_.emplace_back();
+    }
+    std::vector<Taken>& taken = passes_[depth_];
+    taken.clear();
+    return taken;
+}
+
 void TimerQueue::TickDue(Time now)
 {
-    taken_.clear();
+    std::vector<Taken>& taken = StartPass();
     for (Entry& entry : armed_) {
         if (entry.due <= now) {
             const Time interval = TimerInterval(*entry.timer);
             entry.due = entry.due + interval > now ? entry.due + interval : now + interval;
-            taken_.push_back(entry.timer);
+            taken.push_back(Taken{entry.timer, entry.arming});
         }
     }
-    TickTaken();
+    TickTaken(taken);
 }
 
 void TimerQueue::TickAll()
 {
-    taken_.clear();
+    std::vector<Taken>& taken = StartPass();
     for (const Entry& entry : armed_) {
-        taken_.push_back(entry.timer);
+        taken.push_back(Taken{entry.timer, entry.arming});
     }
-    TickTaken();
+    TickTaken(taken);
 }
 
-void TimerQueue::TickTaken()
+bool TimerQueue::StillArmed(const Taken& taken) const
 {
-    for (TTimer* timer : taken_) {
-        if (Armed(timer)) {
-            TickTimer(*timer);
+    return std::any_of(armed_.begin(), armed_.end(),
+                       [&taken](const Entry& e) { return e.timer == taken.timer && e.arming == taken.arming; });
+}
+
+void TimerQueue::TickTaken(std::vector<Taken>& taken)
+{
+    // A pass inside a handler takes the next list.
+    ++depth_;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        if (StillArmed(taken[i])) {
+            TickTimer(*taken[i].timer);
         }
     }
+    --depth_;
 }
 
 }  // namespace platform

@@ -4,11 +4,15 @@
 // A timer that comes due ticks once however late it is, and its next tick
 // is due a whole interval after the one that was due, or an interval after
 // now when that is already past: ticks never pile up, as a system timer's
-// don't. A handler may arm, disarm or free timers: in one pass, only those
-// armed when the pass began and still armed at their turn are ticked.
+// don't. A handler may arm, disarm or free timers, and tick the queue again
+// (a modal loop inside a handler): in one pass, only those armed when the
+// pass began and armed still, by that same Arm, at their turn are ticked,
+// so that a timer freed and made anew at the same address is not.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class TTimer;
@@ -50,12 +54,25 @@ private:
     struct Entry {
         TTimer* timer;
         Time due;
+        // Which Arm armed it: an address may be another timer's later.
+        std::uint64_t arming;
     };
-    void TickTaken();
+    struct Taken {
+        TTimer* timer;
+        std::uint64_t arming;
+    };
+    // The list of a new pass, which may start inside another's handler.
+    std::vector<Taken>& StartPass();
+    void TickTaken(std::vector<Taken>& taken);
+    bool StillArmed(const Taken& taken) const;
 
     std::vector<Entry> armed_;
-    // The timers of the pass in progress, kept to spare an allocation.
-    std::vector<TTimer*> taken_;
+    std::uint64_t armings_ = 0;
+    // The timers of the passes in progress, one list for each pass that
+    // is inside another's handler, kept to spare an allocation a tick. A
+    // deque, so that a deeper pass's list leaves the outer ones in place.
+    std::deque<std::vector<Taken>> passes_;
+    std::size_t depth_ = 0;
 };
 
 }  // namespace platform
