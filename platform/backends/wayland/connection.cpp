@@ -301,11 +301,18 @@ void Wait(int timeout)
     while (wl_display_prepare_read(state.display) != 0) {
         Dispatch();
     }
-    if (wl_display_flush(state.display) < 0 && errno != EAGAIN) {
-        wl_display_cancel_read(state.display);
-        throw EPlatformError(WhyLost());
+    // What the socket would not take yet is sent once it can: until then
+    // the wait is for room as well as for events.
+    bool unsent = false;
+    if (wl_display_flush(state.display) < 0) {
+        if (errno != EAGAIN) {
+            wl_display_cancel_read(state.display);
+            throw EPlatformError(WhyLost());
+        }
+        unsent = true;
     }
-    pollfd fds[2] = {{wl_display_get_fd(state.display), POLLIN, 0}, {state.signals, POLLIN, 0}};
+    const auto events = static_cast<short>(POLLIN | (unsent ? POLLOUT : 0));
+    pollfd fds[2] = {{wl_display_get_fd(state.display), events, 0}, {state.signals, POLLIN, 0}};
     if (poll(fds, 2, timeout) <= 0) {
         wl_display_cancel_read(state.display);
         return;
