@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -132,8 +134,12 @@ int RunWhenIdle(const char* name, unsigned seconds)
             return 0;
         }
         // A saver that fails has said why; another would fail the same way.
+        // What it failed on may be this program's too (an X server that
+        // went): closing the window system would say it a second time, so
+        // the program ends here, its output flushed.
         if (status != 0) {
-            return status;
+            std::fflush(nullptr);
+            std::_Exit(status);
         }
     }
     return 0;

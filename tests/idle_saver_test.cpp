@@ -310,3 +310,29 @@ TEST(IdleSaver, OnX11ASaverThatDoesNotEndIsKilled)
     EXPECT_TRUE(Clock::now() - start < 20s) << "it waited for the saver for good";
     EXPECT_NE(kill(saver, 0), 0) << "the saver is still there";
 }
+
+// When the X server goes, the idle saver ends at once with one line that
+// names the display and status 1: while it waits for the idle time (it
+// watches the connection), and while its cover is up (the cover says it,
+// and the waiting program does not say it again).
+TEST(IdleSaver, OnX11AnXServerThatGoesEndsItAtOnceInOneLine)
+{
+    for (const bool coverUp : {false, true}) {
+        SCOPED_TRACE(coverUp ? "the cover up" : "waiting");
+        x11test::Session session;
+        const std::string errors = scratch::NewFile("idle-saver-errors");
+        testprocess::Process program({PARTICULES_EXE, "--saver", "--idle", coverUp ? "1" : "60"}, session.Name(),
+                                     errors);
+        if (coverUp) {
+            ASSERT_TRUE(Until([&] { return session.FindWindow("Form1", 0ms).has_value(); }, true, 20s));
+        } else {
+            ASSERT_TRUE(program.HoldsSigterm(20s));
+            std::this_thread::sleep_for(2s);
+        }
+        session.KillServer();
+        const auto gone = Clock::now();
+        EXPECT_EQ(program.Wait(30s), std::optional<int>(1));
+        EXPECT_TRUE(Clock::now() - gone < 10s) << "it lingered after the X server went";
+        EXPECT_EQ(scratch::Read(errors), "particules: lost the connection to the display " + session.Name() + "\n");
+    }
+}

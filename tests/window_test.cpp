@@ -205,7 +205,7 @@ TEST_F(Window, EndsWithOneLineAndAFailureStatusWhenTheXServerDies)
     ASSERT_TRUE(status) << "the program hangs without its display";
     EXPECT_EQ(*status, 1) << "an exit, not a signal";
     const std::string text = scratch::Read(stderrPath_);
-    EXPECT_EQ(text, "particules: lost the connection to the display\n");
+    EXPECT_EQ(text, "particules: lost the connection to the display " + session_.Name() + "\n");
 }
 
 TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)

@@ -11,6 +11,7 @@
 #include <X11/Xlib.h>
 
 #include <ctime>
+#include <string>
 
 namespace platform {
 
@@ -19,9 +20,10 @@ namespace {
 // Xlib calls this when the display goes away (the X server ended or the
 // connection broke). There is nothing left to draw on: say so once and
 // stop.
-int LostTheDisplay(Display* /*display*/)
+int LostTheDisplay(Display* display)
 {
-    Current().ShowError(nullptr, "lost the connection to the display");
+    const std::string message = std::string("lost the connection to the display ") + DisplayString(display);
+    Current().ShowError(nullptr, message.c_str());
     _exit(1);
 }
 
