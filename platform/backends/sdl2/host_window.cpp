@@ -79,7 +79,13 @@ void FollowHostWindow(SDL_Window* window, std::uint64_t host)
     }
     Display* display = info.info.x11.display;
     followed = static_cast<XID>(host);
-    previous = XSetErrorHandler(NoteHostErrors);
+    hostGone = false;
+    // Once: a second window's would make the handler its own previous
+    // one, and the next foreign error would recurse for ever.
+    const XErrorHandler before = XSetErrorHandler(NoteHostErrors);
+    if (before != NoteHostErrors) {
+        previous = before;
+    }
     // This connection's own interest in the window, beside SDL's: other
     // programs' masks are theirs.
     XWindowAttributes attributes;
@@ -98,6 +104,17 @@ void GiveBackTheRoot(SDL_Window* window)
     }
     XClearArea(info.info.x11.display, info.info.x11.window, 0, 0, 0, 0, True);
     XFlush(info.info.x11.display);
+}
+
+void StopFollowingHostWindow()
+{
+    if (followed == 0) {
+        return;
+    }
+    XSetErrorHandler(previous);
+    previous = nullptr;
+    followed = 0;
+    hostGone = false;
 }
 
 bool HostWindowGone(const SDL_Event& event)

@@ -24,6 +24,11 @@ std::uint64_t FindHostWindow(const TPlacement& placement);
 // between two requests) no longer end the program but mark it gone.
 void FollowHostWindow(SDL_Window* window, std::uint64_t host);
 
+// Stops following the host window: X errors go to the handler that was
+// there before, and no window is gone. Never fails; does nothing when no
+// host window is followed.
+void StopFollowingHostWindow();
+
 // Gives the root window, which `window` was made from, back to the
 // desktop: cleared to its own background, and exposed, so that whatever
 // draws on it (a desktop's icons) draws again and no frame of the

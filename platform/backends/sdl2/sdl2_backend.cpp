@@ -321,6 +321,12 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
         ResizeCanvas(*window);
     } catch (...) {
         FreeCanvas(*window);
+        if (host != 0) {
+            if (window->placement == TPlacement::TKind::Root) {
+                GiveBackTheRoot(window->sdl);
+            }
+            StopFollowingHostWindow();
+        }
         SDL_DestroyWindow(window->sdl);
         throw;
     }
@@ -336,6 +342,9 @@ void DestroyFormWindow(Window* handle)
     FreeCanvas(*window);
     if (window->placement == TPlacement::TKind::Root) {
         GiveBackTheRoot(window->sdl);
+    }
+    if (window->placement == TPlacement::TKind::Root || window->placement == TPlacement::TKind::Inside) {
+        StopFollowingHostWindow();
     }
     SDL_DestroyWindow(window->sdl);
     delete window;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +58,17 @@ bool InitializeVideo(std::string& said)
     }
     const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
     std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
+    int restored = 0;
+    do {
+        restored = dup2(saved, STDERR_FILENO);
+    } while (restored < 0 && errno == EINTR);
+    if (restored < 0) {
+        // Whatever the program said from now on would go into memory that
+        // nobody reads: say so where standard error was, and end.
+        static constexpr char kLost[] = "cannot give standard error back after starting SDL\n";
+        [[maybe_unused]] const ssize_t written = write(saved, kLost, sizeof kLost - 1);
+        _exit(1);
+    }
     close(saved);
     std::string text;
     std::array<char, 4096> chunk{};

@@ -79,6 +79,10 @@ State& TheState()
     return *state;
 }
 
+// The page's timers are named by a 32-bit number: the timer's address,
+// whole on wasm32.
+static_assert(sizeof(void*) == sizeof(std::uint32_t), "a timer's id is its address, which must fit in 32 bits");
+
 std::uint32_t TimerId(const TTimer& timer)
 {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&timer));
