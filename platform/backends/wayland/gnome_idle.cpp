@@ -59,10 +59,21 @@ GnomeIdle::GnomeIdle(std::uint64_t milliseconds, const std::string& compositor)
         Fail(offers + "there is no session bus to ask GNOME's IdleMonitor on");
     }
     dbus_connection_set_exit_on_disconnect(bus_, FALSE);
-    if (dbus_bus_name_has_owner(bus_, kMonitor, nullptr) == 0) {
+    // The destructor does not run for a constructor that throws: the
+    // connection goes here then.
+    try {
+        Watch(milliseconds, offers);
+    } catch (...) {
         dbus_connection_close(bus_);
         dbus_connection_unref(bus_);
         bus_ = nullptr;
+        throw;
+    }
+}
+
+void GnomeIdle::Watch(std::uint64_t milliseconds, const std::string& offers)
+{
+    if (dbus_bus_name_has_owner(bus_, kMonitor, nullptr) == 0) {
         Fail(offers + "GNOME's IdleMonitor is not on the session bus");
     }
     dbus_bus_add_match(bus_,

@@ -34,6 +34,11 @@ public:
     void Forget();
 
 private:
+    // Sets the watch on the monitor, on the bus_ just opened. Throws
+    // EPlatformError, saying why, when the monitor is not there or says
+    // no.
+    void Watch(std::uint64_t milliseconds, const std::string& offers);
+
     DBusConnection* bus_ = nullptr;
     std::uint32_t watch_ = 0;
 };
