@@ -11,10 +11,12 @@
 #include "main.h"
 #include "random.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -28,17 +30,37 @@ long ResidentPages()
     return resident;
 }
 
+constexpr long kMostTicks = 1000000000;
+constexpr char kUsage[] = "usage: soak [TICKS [--any-memory]], TICKS from 1 to 1000000000";
+
+// TICKS as the programs take a number: digits only, in range; 0 when not.
+long Ticks(const char* text)
+{
+    const std::string_view digits(text);
+    long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    const bool whole = !digits.empty() && digits.front() >= '0' && digits.front() <= '9' && error == std::errc() &&
+                       end == digits.data() + digits.size();
+    return whole && value >= 1 && value <= kMostTicks ? value : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const long ticks = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000000;
-    if (ticks < 1) {
-        std::fprintf(stderr, "usage: soak [TICKS [--any-memory]], TICKS from 1 up\n");
+    const long ticks = argc > 1 ? Ticks(argv[1]) : 1000000;
+    if (ticks == 0) {
+        std::fprintf(stderr, "soak: '%s' is not a number of ticks from 1 to %ld\n%s\n", argv[1], kMostTicks, kUsage);
         return 2;
     }
-    const bool checkMemory = !(argc > 2 && std::string(argv[2]) == "--any-memory");
-    const long settled = ticks > 20000 ? 10000 : ticks / 2;
+    if (argc > 3 || (argc == 3 && std::string_view(argv[2]) != "--any-memory")) {
+        std::fprintf(stderr, "soak: '%s' is not --any-memory\n%s\n", argv[argc == 3 ? 2 : 3], kUsage);
+        return 2;
+    }
+    const bool checkMemory = argc < 3;
+    // Measured once the pools are made, and never at tick 0, which is not
+    // stepped.
+    const long settled = ticks > 20000 ? 10000 : std::max(ticks / 2, 1L);
     animation::Start();
     InvariantChecker checker;
     long residentAtSettled = 0;
