@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The project's own commands at the edges that need no build: what ./run
-# and ./release say of their arguments before they install or build
+# The project's own commands at the edges that need no build: what ./run,
+# ./test and ./release say of their arguments before they install or build
 # anything, what ./release refuses, and how the package installer waits
 # for a lock that another apt holds.
 # scripts_test.sh SOURCE_DIR
@@ -52,6 +52,19 @@ echo mine > "$scratch/notes.txt"
 expect 1 1 "./release into a file" -- ./release "$scratch/notes.txt"
 contains "$scratch/err" "$scratch/notes.txt is not a folder" "./release names the file that is no folder"
 contains "$scratch/notes.txt" "mine" "./release leaves the file as it was"
+
+expect 0 0 "./test --help" -- ./test --help
+contains "$scratch/out" "usage: ./test" "./test --help prints its usage"
+expect 2 1 "./test with an argument it does not take" -- ./test --frobnicate
+
+mkdir "$scratch/locked" && chmod 555 "$scratch/locked"
+for place in "$scratch/notes.txt/sub" "/proc/nope"; do
+    expect 1 1 "./release into $place, which it cannot make" -- ./release "$place"
+    contains "$scratch/err" "./release: cannot " "./release says why it cannot make $place"
+done
+if [ "$(id -u)" -ne 0 ]; then
+    expect 1 1 "./release into a folder that takes no new files" -- ./release "$scratch/locked/out"
+fi
 
 expect 0 0 "./run --help" -- ./run --help
 contains "$scratch/out" "usage: ./run [--web [PORT]]" "./run --help prints its usage"
