@@ -51,6 +51,32 @@ std::string Lower(std::string text)
     return text;
 }
 
+// A word's option name as the program takes it: "-root" as "--root", "-h"
+// as "--help", without "=VALUE".
+std::string UnixOptionName(std::string name)
+{
+    if (name.rfind("--", 0) != 0 && name.rfind('-', 0) == 0) {
+        name.insert(0, "-");
+    }
+    if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+        name.resize(equals);
+    }
+    return name == "--h" ? "--help" : name;
+}
+
+bool KnownUnixOption(const std::string& name)
+{
+    return name == "--root" || name == "--window-id" || name == "--fullscreen" || name == "--saver" ||
+           name == "--idle" || name == "--help" || name == "--version";
+}
+
+// `word`, whose option name is `name`, is none that the program takes.
+TCommandLine Unknown(const std::string& word, const std::string& name)
+{
+    return Fail(Quoted(word) + (name.rfind('-', 0) == 0 ? ": unknown option" : ": unexpected argument") +
+                " (see --help)");
+}
+
 }  // namespace
 
 const char* UnixUsage()
@@ -84,29 +110,32 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
     std::optional<unsigned> idle;
     const auto others = [&] { return int{root} + int{windowId.has_value()} + int{fullScreen} + int{saver}; };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        if (name.rfind("--", 0) != 0 && name.rfind('-', 0) == 0) {
-            name.insert(0, "-");
-        }
-        if (name == "--h") {
-            name = "--help";
-        }
+        const std::string name = UnixOptionName(arguments[i]);
         std::optional<std::string> value;
-        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = name.substr(equals + 1);
-            name.resize(equals);
+        if (const std::size_t equals = arguments[i].find('=');
+            name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = arguments[i].substr(equals + 1);
         }
-        const bool known = name == "--root" || name == "--window-id" || name == "--fullscreen" || name == "--saver" ||
-                           name == "--idle" || name == "--help" || name == "--version";
-        if (!known) {
-            return Fail(Quoted(arguments[i]) +
-                        (name.rfind('-', 0) == 0 ? ": unknown option" : ": unexpected argument") + " (see --help)");
+        if (!KnownUnixOption(name)) {
+            return Unknown(arguments[i], name);
         }
         const bool takesValue = name == "--window-id" || name == "--idle";
         if (value && !takesValue) {
             return Fail(Quoted(arguments[i]) + ": takes no value (see --help)");
         }
         if (name == "--help" || name == "--version") {
+            // Given alone: a word beside it is a mistake, however it would
+            // have been taken.
+            if (arguments.size() > 1) {
+                const std::size_t other = i == 0 ? 1 : 0;
+                const std::string otherName = UnixOptionName(arguments[other]);
+                if (!KnownUnixOption(otherName)) {
+                    return Unknown(arguments[other], otherName);
+                }
+                const std::size_t later = std::max(i, other);
+                return Fail(Quoted(arguments[later]) + ": not with " + Quoted(arguments[later == i ? other : i]) +
+                            "; each is given alone (see --help)");
+            }
             line.Action = name == "--help" ? TCommandLine::TAction::Help : TCommandLine::TAction::Version;
             return line;
         }
@@ -130,11 +159,14 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
         }
         const bool again = (name == "--root" && root) || (name == "--window-id" && windowId) ||
                            (name == "--fullscreen" && fullScreen) || (name == "--saver" && saver);
+        if (again) {
+            return Fail(Quoted(arguments[i]) + ": given twice (see --help)");
+        }
         if ((saver || name == "--saver") && others() > 0) {
             return Fail("--saver covers every screen with a window of its own: not with --root, --window-id or "
                         "--fullscreen (see --help)");
         }
-        if (again || ((fullScreen || name == "--fullscreen") && others() > 0)) {
+        if ((fullScreen || name == "--fullscreen") && others() > 0) {
             return Fail(Quoted(arguments[i]) + ": only one of --root, --window-id, --fullscreen (see --help)");
         }
         if (name == "--window-id") {
@@ -166,7 +198,7 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
         if (screenSaverWindow != nullptr) {
             const std::optional<std::uint64_t> id = WholeNumber(screenSaverWindow, 0, kMostX11Id);
             if (!id) {
-                return Fail("XSCREENSAVER_WINDOW: " + Quoted(screenSaverWindow) + " is not a window id");
+                return Fail("XSCREENSAVER_WINDOW: " + Quoted(screenSaverWindow) + " is not a window id (see --help)");
             }
             line.Placement.Kind = TPlacement::TKind::Inside;
             line.Placement.Host = *id;
