@@ -53,7 +53,9 @@ if(NOT metainfo MATCHES "<release version=\"${version}\" date=\"${date}\">")
 endif()
 run(desktop-file-validate "${SCRATCH}/prefix/share/applications/${APP_ID}.desktop")
 run(desktop-file-validate "${SCRATCH}/prefix/share/particules/particules-saver.desktop")
-run(appstreamcli validate --no-net "${SCRATCH}/prefix/share/metainfo/${APP_ID}.metainfo.xml")
+# In full, network checks included: the default names no address to check,
+# and one that a publisher names must answer.
+run(appstreamcli validate "${SCRATCH}/prefix/share/metainfo/${APP_ID}.metainfo.xml")
 
 run(cpack -G DEB -B "${SCRATCH}/package" WORKING_DIRECTORY "${BUILD}")
 file(GLOB debs "${SCRATCH}/package/*.deb")

@@ -9,4 +9,21 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cannot read the release notes: ${why}")
 endif()
 string(STRIP "${RELEASES}" RELEASES)
+# The home page and the screenshots on it, where the publisher names one:
+# without, the metadata names nothing that is not there.
+set(HOMEPAGE "")
+set(SCREENSHOTS "")
+if(NOT PARTICULES_HOMEPAGE STREQUAL "")
+  set(HOMEPAGE "  <url type=\"homepage\">${PARTICULES_HOMEPAGE}</url>\n")
+  set(SCREENSHOTS "  <screenshots>
+    <screenshot type=\"default\">
+      <caption>The window, with both effects on its ground line</caption>
+      <image>${PARTICULES_HOMEPAGE}/docs/screenshot.png</image>
+    </screenshot>
+    <screenshot>
+      <caption>Full screen</caption>
+      <image>${PARTICULES_HOMEPAGE}/docs/fullscreen.png</image>
+    </screenshot>
+  </screenshots>\n")
+endif()
 configure_file("${TEMPLATE}" "${OUTPUT}" @ONLY)
