@@ -57,6 +57,15 @@ run(desktop-file-validate "${SCRATCH}/prefix/share/particules/particules-saver.d
 # and one that a publisher names must answer.
 run(appstreamcli validate "${SCRATCH}/prefix/share/metainfo/${APP_ID}.metainfo.xml")
 
+# The uninstall takes everything away, the folders that the install made
+# too, and leaves a file of the user's beside it.
+file(WRITE "${SCRATCH}/prefix/share/applications/mine.desktop" "")
+run(${CMAKE_COMMAND} --build "${BUILD}" --target uninstall)
+file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${SCRATCH}/prefix" "${SCRATCH}/prefix/*")
+if(NOT left STREQUAL "share;share/applications;share/applications/mine.desktop")
+  message(FATAL_ERROR "the uninstall left ${left} in its prefix")
+endif()
+
 run(cpack -G DEB -B "${SCRATCH}/package" WORKING_DIRECTORY "${BUILD}")
 file(GLOB debs "${SCRATCH}/package/*.deb")
 list(LENGTH debs count)

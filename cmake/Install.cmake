@@ -36,6 +36,14 @@ if(TARGET particules AND TARGET particules-replay AND NOT WIN32)
   endforeach()")
 endif()
 
+# Where an install went, for the uninstall target (uninstall.cmake); not a
+# package's, which CPack installs under DESTDIR.
+install(CODE "if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+  file(WRITE \"${PROJECT_BINARY_DIR}/install_prefix.txt\" \"\${CMAKE_INSTALL_PREFIX}\")
+endif()")
+add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -P
+                                    ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake VERBATIM)
+
 # Manual pages are installed compressed, as Debian's policy asks.
 function(particules_man_page page)
   set(compressed ${PROJECT_BINARY_DIR}/man/${page}.gz)

@@ -1,0 +1,31 @@
+# Takes away what `cmake --install` put in its prefix, as its manifest
+# lists it, and then each folder that is left empty, up to the prefix: the
+# folders that the install made go with it, and a folder that holds
+# anything else stays.
+# cmake -DBUILD=build-folder -P uninstall.cmake
+set(manifest "${BUILD}/install_manifest.txt")
+if(NOT EXISTS "${manifest}" OR NOT EXISTS "${BUILD}/install_prefix.txt")
+  message(FATAL_ERROR "nothing to uninstall: ${BUILD} has installed nothing (no install_manifest.txt)")
+endif()
+file(STRINGS "${manifest}" files)
+file(READ "${BUILD}/install_prefix.txt" prefix)
+set(folders "")
+foreach(file IN LISTS files)
+  if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+    file(REMOVE "${file}")
+  endif()
+  get_filename_component(folder "${file}" DIRECTORY)
+  list(APPEND folders "${folder}")
+endforeach()
+list(REMOVE_DUPLICATES folders)
+foreach(folder IN LISTS folders)
+  while(folder MATCHES "^${prefix}/" AND IS_DIRECTORY "${folder}")
+    file(GLOB left LIST_DIRECTORIES true "${folder}/*" "${folder}/.*")
+    if(left)
+      break()
+    endif()
+    file(REMOVE_RECURSE "${folder}")
+    get_filename_component(folder "${folder}" DIRECTORY)
+  endwhile()
+endforeach()
+file(REMOVE "${manifest}")
