@@ -109,7 +109,7 @@ int AwaitSaver(pid_t saver, const sigset_t& waitedFor, bool& quit)
 
 }  // namespace
 
-int RunWhenIdle(const char* name, unsigned seconds)
+int RunWhenIdle(const char* name, unsigned seconds, const std::function<void()>& started)
 {
     // A launcher may have left SIGCHLD ignored: each saver would then be
     // reaped as it ends, and its end never told.
@@ -122,6 +122,7 @@ int RunWhenIdle(const char* name, unsigned seconds)
     sigset_t startMask;
     pthread_sigmask(SIG_SETMASK, nullptr, &startMask);
     Application->Initialize();
+    started();
     // Held back, and taken with sigwaitinfo() while the saver runs: its
     // end, and the signals that end this program.
     sigset_t waitedFor = platform::QuitSignals();

@@ -8,6 +8,7 @@
 #if !defined(_WIN32) && !defined(__wasi__)
 #include "contract/quit_signals.h"
 #include "idle_saver.h"
+#include "start_up_signals.h"
 #endif
 #include "library/application.h"
 #include "library/showing_exceptions.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     // SIGTERM ends the program with status 0 from here on: held back until
     // the backend's wait takes it, whatever start-up is doing when it comes.
     platform::HoldQuitSignals();
+    StartUpSignals startUp;
 #endif
     // Named first: message boxes carry it. On Linux it is the desktop
     // entry's name, which Wayland's docks match the window's app_id with.
@@ -112,12 +114,15 @@ int main(int argc, char** argv)
 #endif
 #if !defined(_WIN32) && !defined(__wasi__)
         if (line.IdleSeconds > 0) {
-            status = RunWhenIdle(ProgramName(argc, argv), line.IdleSeconds);
+            status = RunWhenIdle(ProgramName(argc, argv), line.IdleSeconds, [&] { startUp.Stop(); });
             return;
         }
 #endif
         Application->Initialize();
         Application->CreateForm(Form1);
+#if !defined(_WIN32) && !defined(__wasi__)
+        startUp.Stop();
+#endif
         Application->Run();
     });
     return ran ? status : 1;

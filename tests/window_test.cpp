@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -325,6 +326,60 @@ TEST(WindowProgram, ATerminationAtAnyMomentOfStartUpEndsWithStatusZero)
         }
     }
     std::filesystem::remove(errors);
+}
+
+// A display that took the connection and never answers (a hung X server
+// or compositor at start-up) keeps the program in a call that takes no
+// signal: SIGTERM still ends it, with status 0 and nothing said, within the
+// few seconds that it is given to come to its own wait.
+TEST(WindowProgram, ADisplayThatNeverAnswersStillEndsWithZeroOnSigterm)
+{
+    const std::string errors = scratch::File("never-answers.err");
+    const std::string socket = scratch::File("never-answers");
+    const std::string ready = scratch::File("never-answers.out");
+    testprocess::Process mute({"/usr/bin/python3", "-c",
+                               "import socket, sys, time\n"
+                               "server = socket.socket(socket.AF_UNIX)\n"
+                               "server.bind(sys.argv[1])\n"
+                               "server.listen(8)\n"
+                               "print('ready', flush=True)\n"
+                               "held = []\n"
+                               "while True:\n"
+                               "    held.append(server.accept())\n",
+                               socket},
+                              "", scratch::NewFile("never-answers-errors"), ready);
+    for (const auto until = std::chrono::steady_clock::now() + 20s;
+         scratch::Read(ready) != "ready\n" && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(scratch::Read(ready), "ready\n");
+    x11test::Session session(false);
+    session.Freeze();
+    // Thawed however the test ends: the session's own connection closes.
+    const std::unique_ptr<x11test::Session, void (*)(x11test::Session*)> thawing(
+        &session, [](x11test::Session* frozen) { frozen->Thaw(); });
+    for (const bool wayland : {true, false}) {
+        for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--saver", "--idle", "300"}}) {
+            SCOPED_TRACE(testing::Message() << (wayland ? "a Wayland compositor" : "an X server") << ", options "
+                                            << testing::PrintToString(options));
+            std::vector<std::string> argv{PARTICULES_EXE};
+            argv.insert(argv.end(), options.begin(), options.end());
+            const std::vector<std::pair<std::string, std::string>> environment =
+                wayland
+                    ? std::vector<std::pair<std::string, std::string>>{{"WAYLAND_DISPLAY", socket},
+                                                                       {"XDG_RUNTIME_DIR", scratch::Folder().string()}}
+                    : std::vector<std::pair<std::string, std::string>>{};
+            testprocess::Process program(argv, wayland ? "" : session.Name(), errors, {}, environment);
+            ASSERT_TRUE(HasASocket(program.Pid(), 30s));
+            std::this_thread::sleep_for(1s);
+            const auto asked = std::chrono::steady_clock::now();
+            program.Signal(SIGTERM);
+            EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
+            EXPECT_TRUE(std::chrono::steady_clock::now() - asked < 10s) << "it waited for the display";
+            EXPECT_EQ(scratch::Read(errors), "");
+        }
+    }
+    mute.Signal(SIGTERM);
 }
 
 // i3 as its users have it, with its config's header line and no bar: the

@@ -348,6 +348,16 @@ std::vector<int> Session::IconSizes(XWindow window)
     return sizes;
 }
 
+void Session::Freeze()
+{
+    server_->Signal(SIGSTOP);
+}
+
+void Session::Thaw()
+{
+    server_->Signal(SIGCONT);
+}
+
 void Session::KillServer()
 {
     server_->Signal(SIGKILL);

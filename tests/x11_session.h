@@ -94,6 +94,10 @@ public:
     // Kills the X server, as a crash would. The session's own connection
     // is abandoned, not closed.
     void KillServer();
+    // Freezes the X server (SIGSTOP): it keeps its connections and answers
+    // none, as a hung one does, until Thaw().
+    void Freeze();
+    void Thaw();
 
 private:
     std::string name_;
