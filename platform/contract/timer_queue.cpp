@@ -86,9 +86,9 @@ void TimerQueue::TickTaken(std::vector<Taken>& taken)
 {
     // A pass inside a handler takes the next list.
     ++depth_;
-    for (std::size_t i = 0; i < taken.size(); ++i) {
-        if (StillArmed(taken[i])) {
-            TickTimer(*taken[i].timer);
+    for (const Taken& each : taken) {
+        if (StillArmed(each)) {
+            TickTimer(*each.timer);
         }
     }
     --depth_;
