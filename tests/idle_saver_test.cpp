@@ -130,6 +130,28 @@ TEST(IdleSaver, OnKwinALockThatIsUpAlreadyKeepsItAway)
     EndsQuietlyOnSigterm(*program, errors);
 }
 
+// GNOME's idle watch fires again while the covers are up, after the small
+// moves that do not end them (the input's first moves, a second apart),
+// and that signal waits in the queue: the wait after the click that ends
+// the covers forgets it, so that they come back only after a new idle
+// time, not at once.
+TEST(IdleSaver, OnGnomeTheCoversComeBackOnlyAfterANewIdleTime)
+{
+    Compositor gnome(Compositor::Kind::Gnome);
+    const std::string errors = scratch::NewFile("idle-saver-errors");
+    const std::unique_ptr<testprocess::Process> program =
+        gnome.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
+    ASSERT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << scratch::Read(errors);
+    // Two moves of a pixel, a second apart, then the click, and 0.3 s.
+    ASSERT_TRUE(gnome.SendInput("click"));
+    // A new idle time ends a second after the click.
+    for (const auto until = Clock::now() + 500ms; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
+        ASSERT_FALSE(SaverShows(*program)) << "the covers came back at once";
+    }
+    EXPECT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << "the next idle time brings them back";
+    EndsQuietlyOnSigterm(*program, errors);
+}
+
 // GNOME Shell shows its lock screen only with GDM; its other modal
 // dialogs take the keyboard as the lock screen does, and end the saver:
 // the log-out dialog here.
