@@ -238,6 +238,42 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SaverUnderX11,
                                            SaverEnd{"AWheelTurn", {"click", "4"}}),
                          [](const ::testing::TestParamInfo<SaverEnd>& row) { return std::string(row.param.name); });
 
+// With two monitors (Xorg's dummy driver), the saver covers both: the
+// animation on the first, exactly the frame of a form of its size, and
+// black on the second, no pixel of the desktop showing; a key ends it.
+TEST(ScreenSaver, OnTwoX11MonitorsTheAnimationIsOnTheFirstAndTheSecondIsBlack)
+{
+    x11test::Session session(x11test::Session::Manager::Bare, 24, x11test::Session::kTwoMonitors);
+    testprocess::Process({"xsetroot", "-solid", "#336699"}, session.Name(), scratch::NewFile("screen-saver-errors"))
+        .Wait(20s);
+    const std::string errors = scratch::NewFile("screen-saver-errors");
+    testprocess::Process program({PARTICULES_EXE, "--saver"}, session.Name(), errors);
+    ASSERT_TRUE(session.FindWindow("Form1", 20s)) << scratch::Read(errors);
+    std::this_thread::sleep_for(3s);
+    std::optional<int> tick;
+    long closest = 0;
+    for (int attempt = 0; attempt < 10 && !tick; ++attempt) {
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
+        ASSERT_EQ(width, 2560);
+        ASSERT_EQ(height, 1024);
+        framematch::Capture first{1280, 1024, {}};
+        long lit = 0;
+        for (int y = 0; y < height; ++y) {
+            const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
+            first.pixels.insert(first.pixels.end(), row, row + 1280);
+            lit += std::count_if(row + 1280, row + width, [](std::uint32_t pixel) { return pixel != 0; });
+        }
+        EXPECT_EQ(lit, 0) << "the second monitor is black, and shows nothing of the desktop";
+        tick = framematch::MatchingTick(first, 1280, 1024, 2400, &closest);
+    }
+    EXPECT_TRUE(tick) << "the first monitor shows no frame of a 1280 x 1024 form; the closest differed in " << closest;
+    testprocess::Process({"xdotool", "key", "a"}, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
 // A click ends the saver, even one that a busy machine hands over with a
 // change of focus in the same batch of events: the saver stopped while the
 // focus goes away and back and the click comes.

@@ -66,10 +66,19 @@ Session::Session(Manager manager, int depth, const std::string& screen)
     if (pipe(fds) != 0) {
         Fail("pipe failed");
     }
-    // Xvfb picks a free display itself and writes its number to the pipe.
-    server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                             screen + "x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"},
-                    "", "/dev/null");
+    // The server picks a free display itself and writes its number to the
+    // pipe: Xvfb, with one output, or Xorg's dummy driver, with several.
+    const bool twoMonitors = screen == kTwoMonitors;
+    if (twoMonitors) {
+        server_.emplace(std::vector<std::string>{"Xorg", "-config", PARTICULES_XORG_TWO_MONITORS, "-displayfd",
+                                                 std::to_string(fds[1]), "-nolisten", "tcp", "-noreset", "-logfile",
+                                                 scratch::NewFile("xorg-log")},
+                        "", "/dev/null");
+    } else {
+        server_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                                 screen + "x" + std::to_string(depth), "-nolisten", "tcp", "-noreset"},
+                        "", "/dev/null");
+    }
     close(fds[1]);
     std::string number;
     pollfd wait{fds[0], POLLIN, 0};
@@ -82,9 +91,21 @@ Session::Session(Manager manager, int depth, const std::string& screen)
     }
     close(fds[0]);
     if (number.empty()) {
-        Fail("Xvfb did not start");
+        Fail(twoMonitors ? "Xorg did not start" : "Xvfb did not start");
     }
     name_ = ":" + number;
+    if (twoMonitors) {
+        // The second output beside the first, and a full probe, after
+        // which every client (Wine's cheaper query too) sees both.
+        for (const std::vector<std::string>& xrandr :
+             {std::vector<std::string>{"xrandr", "--addmode", "DUMMY1", "1280x1024"},
+              {"xrandr", "--output", "DUMMY1", "--mode", "1280x1024", "--pos", "1280x0"},
+              {"xrandr"}}) {
+            if (Process(xrandr, name_, "/dev/null", "/dev/null").Wait(std::chrono::seconds(20)) != 0) {
+                Fail("xrandr could not make Xorg's second monitor");
+            }
+        }
+    }
     XSetErrorHandler(IgnoreErrors);
     display_ = XOpenDisplay(name_.c_str());
     if (display_ == nullptr) {

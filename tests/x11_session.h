@@ -42,9 +42,13 @@ public:
     // screen but for i3's own bar and title).
     enum class Manager : std::uint8_t { Bare, Openbox, I3 };
 
+    // Two monitors of 1280 x 1024 side by side, as `screen`.
+    static constexpr const char* kTwoMonitors = "1280x1024+1280x1024";
+
     // Starts Xvfb on a free display, its screen 1280 x 1024 (or `screen`,
     // "WIDTHxHEIGHT") at `depth` bits a pixel (24, or 16 for 5-6-5
-    // colour), and openbox on it unless asked not to.
+    // colour), and openbox on it unless asked not to; for kTwoMonitors,
+    // Xorg's dummy driver with two outputs, at 24 bits.
     explicit Session(bool windowManager = true, int depth = 24)
         : Session(windowManager ? Manager::Openbox : Manager::Bare, depth)
     {

@@ -31,6 +31,19 @@ SDL_Rect EveryMonitor()
     return all;
 }
 
+SDL_Rect FirstMonitorIn(const SDL_Rect& area)
+{
+    SDL_Rect first;
+    if (SDL_GetNumVideoDisplays() < 2 || SDL_GetDisplayBounds(0, &first) != 0) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    SDL_Rect part;
+    if (SDL_IntersectRect(&first, &area, &part) == SDL_FALSE || SDL_RectEquals(&part, &area) == SDL_TRUE) {
+        return SDL_Rect{0, 0, 0, 0};
+    }
+    return SDL_Rect{part.x - area.x, part.y - area.y, part.w, part.h};
+}
+
 SDL_Window* CreateSaverWindow(const char* title, const SDL_Rect& area)
 {
     // Read when the window is made: the windows made after it are framed

@@ -1,7 +1,8 @@
 // A screen saver's window under X11: one window over every monitor, which
 // no window manager frames or stacks (override-redirect), so that no panel
-// or bar shows through it, with the keyboard and the pointer its own; and
-// the input that ends it, or a full screen of the window's own.
+// or bar shows through it, with the keyboard and the pointer its own, the
+// animation on the first monitor and black on the others; and the input
+// that ends it, or a full screen of the window's own.
 #pragma once
 
 #include <SDL.h>
@@ -20,6 +21,11 @@ bool EndsOnInput(const SDL_Event& event, SdlWindow& window);
 
 // The part of the screen that every monitor together covers.
 SDL_Rect EveryMonitor();
+
+// The first monitor's part of `area` (EveryMonitor()), in its own
+// coordinates, where the saver's animation goes, black on the others; an
+// empty rectangle where that is the whole of `area` (one monitor).
+SDL_Rect FirstMonitorIn(const SDL_Rect& area);
 
 // Creates the saver's window over `area`, hidden. Null, with SDL's error
 // set, when it cannot be made.

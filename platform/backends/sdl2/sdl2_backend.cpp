@@ -272,7 +272,9 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
         break;
     case TPlacement::TKind::FullScreen: {
         if (placement.ScreenSaver) {
-            window->sdl = CreateSaverWindow(caption.c_str(), EveryMonitor());
+            const SDL_Rect area = EveryMonitor();
+            window->sdl = CreateSaverWindow(caption.c_str(), area);
+            window->part = FirstMonitorIn(area);
             window->endsOnInput = true;
             break;
         }

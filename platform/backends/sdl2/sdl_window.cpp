@@ -19,6 +19,10 @@ void UpdateFrame(SdlWindow& window)
         window.frame = TFrame{screen.x, screen.y, screen.w, screen.h};
         return;
     }
+    if (window.part.w > 0) {
+        window.frame = TFrame{window.x + window.part.x, window.y + window.part.y, window.part.w, window.part.h};
+        return;
+    }
     window.frame = TFrame{window.x - window.left, window.y - window.top, window.width + window.left + window.right,
                           window.height + window.top + window.bottom};
 }
@@ -93,16 +97,20 @@ void ResizeCanvas(SdlWindow& window)
     }
     PixelSurface& surface = window.target.surface;
     SDL_Surface* screen = SDL_GetWindowSurface(window.sdl);
-    if (screen != nullptr && screen->format->format == SDL_PIXELFORMAT_RGB888 && screen->pitch == screen->w * 4 &&
-        screen->w == window.width && screen->h == window.height) {
+    // The form's part of the window, and the black around it anew.
+    const int width = window.part.w > 0 ? window.part.w : window.width;
+    const int height = window.part.w > 0 ? window.part.h : window.height;
+    window.black = window.part.w > 0;
+    if (window.part.w == 0 && screen != nullptr && screen->format->format == SDL_PIXELFORMAT_RGB888 &&
+        screen->pitch == screen->w * 4 && screen->w == window.width && screen->h == window.height) {
         FreeCanvas(window);
         window.screen = screen->pixels;
         surface.Attach(static_cast<std::uint32_t*>(screen->pixels), screen->w, screen->h);
         return;
     }
-    if (window.screen != nullptr || window.width != surface.Width() || window.height != surface.Height()) {
+    if (window.screen != nullptr || width != surface.Width() || height != surface.Height()) {
         window.screen = nullptr;
-        surface.Resize(window.width, window.height);
+        surface.Resize(width, height);
         FreeCanvas(window);
         if (surface.Width() > 0 && surface.Height() > 0) {
             window.source =
@@ -165,10 +173,19 @@ void Present(SdlWindow& window)
         if (window.source == nullptr) {
             return;
         }
-        for (SDL_Rect& rect : window.rects) {
-            SDL_Rect target = rect;
-            SDL_BlitSurface(window.source, &rect, screen, &target);
+        if (window.black) {
+            SDL_FillRect(screen, nullptr, 0);
         }
+        for (SDL_Rect& rect : window.rects) {
+            SDL_Rect target{rect.x + window.part.x, rect.y + window.part.y, rect.w, rect.h};
+            SDL_BlitSurface(window.source, &rect, screen, &target);
+            rect = target;
+        }
+    }
+    if (window.black) {
+        window.black = false;
+        SDL_UpdateWindowSurface(window.sdl);
+        return;
     }
     SDL_UpdateWindowSurfaceRects(window.sdl, window.rects.data(), static_cast<int>(window.rects.size()));
 }

@@ -49,6 +49,12 @@ struct SdlWindow : Window {
     SaverPointer pointer;
     // A saver's: whether its grab of the keyboard holds.
     bool keyboardHeld = false;
+    // A saver over several monitors: the form is `part` of the window (the
+    // first monitor's, in the window's pixels), its canvas blitted there,
+    // and the rest of the window is black, drawn whole at the next
+    // Present() where `black` says so. Empty: the form is the window.
+    SDL_Rect part{};
+    bool black = false;
     // A preview: the form's frame is `screenArea`, and the canvas, that
     // size, is shrunk into the window surface, or into `shrunk` where it
     // is blitted from.
