@@ -210,6 +210,42 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
     EXPECT_EQ(scratch::Read(program.errors), "");
 }
 
+// A monitor plugged in while the saver runs is covered too, within a
+// second: sway's create_output adds a headless output, whose capture must
+// then show no pixel of the desktop.
+TEST(Wayland, TheSaverCoversAMonitorThatIsPluggedIn)
+{
+    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    ASSERT_EQ(sway.Outputs().size(), 1u);
+    Program program(sway, {"--saver"});
+    const auto look = [&] {
+        const waylandtest::Image shot = sway.Capture(sway.Outputs().front());
+        return CountPixels(shot.pixels, shot.width, shot.height);
+    };
+    ASSERT_TRUE(BothEffects(CaptureUntil(look, 20s, [](const Census& c) { return BothEffects(c); })))
+        << scratch::Read(program.errors);
+    ASSERT_TRUE(sway.Command("create_output"));
+    std::vector<std::string> outputs;
+    for (const auto until = std::chrono::steady_clock::now() + 10s;
+         outputs.size() < 2 && std::chrono::steady_clock::now() < until; std::this_thread::sleep_for(50ms)) {
+        outputs = sway.Outputs();
+    }
+    ASSERT_EQ(outputs.size(), 2u);
+    const auto plugged = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(1s);
+    const waylandtest::Image shot = sway.Capture(outputs[1]);
+    ASSERT_GT(shot.width, 0);
+    EXPECT_EQ(std::count(shot.pixels.begin(), shot.pixels.end(), kDesktopColour), 0)
+        << "the desktop shows on the new output " << outputs[1] << " a second after it came";
+    EXPECT_EQ(std::count(shot.pixels.begin(), shot.pixels.end(), 0u), static_cast<long>(shot.pixels.size()))
+        << "the new output is black";
+    EXPECT_TRUE(std::chrono::steady_clock::now() - plugged < 5s);
+    EXPECT_EQ(program.process->Wait(0ms), std::nullopt) << "the saver goes on";
+    program.process->Signal(SIGTERM);
+    EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(program.errors), "");
+}
+
 // The saver's surfaces are of the overlay layer, not windows: a window
 // left full screen (a video) stays full screen under it and after it, and
 // sway's tree holds no other. (Within the overlay layer, sway 1.7 stacks

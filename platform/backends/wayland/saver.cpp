@@ -21,6 +21,7 @@ namespace platform {
 // A surface of plain black over one output: a buffer of zeros, which the
 // program never maps, so that it costs the program no memory.
 struct WaylandSaver::Cover {
+    wl_output* output = nullptr;
     wl_shm* shm = nullptr;
     // The saver's: what went wrong in a listener, and its end.
     std::string* failure = nullptr;
@@ -272,32 +273,11 @@ const wl_touch_listener kTouchListener = [] {
 WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell, zwlr_layer_shell_v1* layers,
                            const std::vector<wl_output*>& outputs, wl_seat* seat, const std::string& title,
                            const std::string& appId, bool& ended, std::string& failure)
-    : ended_(ended)
+    : compositor_(compositor), shm_(shm), shell_(shell), layers_(layers), title_(title), appId_(appId),
+      failure_(failure), ended_(ended)
 {
     for (wl_output* output : outputs) {
-        auto cover = std::make_unique<Cover>();
-        cover->shm = shm;
-        cover->failure = &failure;
-        cover->ended = &ended;
-        cover->surface = wl_compositor_create_surface(compositor);
-        if (layers != nullptr) {
-            cover->layer = OverlaySurface(layers, cover->surface, output, appId, false);
-            zwlr_layer_surface_v1_add_listener(cover->layer, &kLayerCoverListener, cover.get());
-            wl_surface_commit(cover->surface);
-            covers_.push_back(std::move(cover));
-            continue;
-        }
-        cover->xdgSurface = xdg_wm_base_get_xdg_surface(shell, cover->surface);
-        xdg_surface_add_listener(cover->xdgSurface, &kCoverSurfaceListener, cover.get());
-        cover->toplevel = xdg_surface_get_toplevel(cover->xdgSurface);
-        xdg_toplevel_add_listener(cover->toplevel, &kCoverListener, cover.get());
-        xdg_toplevel_set_title(cover->toplevel, title.c_str());
-        if (!appId.empty()) {
-            xdg_toplevel_set_app_id(cover->toplevel, appId.c_str());
-        }
-        xdg_toplevel_set_fullscreen(cover->toplevel, output);
-        wl_surface_commit(cover->surface);
-        covers_.push_back(std::move(cover));
+        AddCover(output);
     }
     if (seat != nullptr) {
         devices_ = std::make_unique<SeatDevices>(seat,
@@ -305,6 +285,46 @@ WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* 
                                                                         .pointer = &kPointerListener,
                                                                         .touch = &kTouchListener},
                                                  this);
+    }
+}
+
+void WaylandSaver::AddCover(wl_output* output)
+{
+    auto cover = std::make_unique<Cover>();
+    cover->output = output;
+    cover->shm = shm_;
+    cover->failure = &failure_;
+    cover->ended = &ended_;
+    cover->surface = wl_compositor_create_surface(compositor_);
+    if (layers_ != nullptr) {
+        cover->layer = OverlaySurface(layers_, cover->surface, output, appId_, false);
+        zwlr_layer_surface_v1_add_listener(cover->layer, &kLayerCoverListener, cover.get());
+        wl_surface_commit(cover->surface);
+        covers_.push_back(std::move(cover));
+        return;
+    }
+    cover->xdgSurface = xdg_wm_base_get_xdg_surface(shell_, cover->surface);
+    xdg_surface_add_listener(cover->xdgSurface, &kCoverSurfaceListener, cover.get());
+    cover->toplevel = xdg_surface_get_toplevel(cover->xdgSurface);
+    xdg_toplevel_add_listener(cover->toplevel, &kCoverListener, cover.get());
+    xdg_toplevel_set_title(cover->toplevel, title_.c_str());
+    if (!appId_.empty()) {
+        xdg_toplevel_set_app_id(cover->toplevel, appId_.c_str());
+    }
+    xdg_toplevel_set_fullscreen(cover->toplevel, output);
+    wl_surface_commit(cover->surface);
+    covers_.push_back(std::move(cover));
+}
+
+void WaylandSaver::CoverNewOutputs(const std::vector<wl_output*>& outputs, const wl_output* animation)
+{
+    for (wl_output* output : outputs) {
+        const bool covered =
+            output == animation ||
+            std::any_of(covers_.begin(), covers_.end(), [output](const auto& c) { return c->output == output; });
+        if (!covered) {
+            AddCover(output);
+        }
     }
 }
 

@@ -71,12 +71,26 @@ public:
     bool LostTheKeyboard(std::uint64_t now);
     // The saver's animation was first shown at `now`. Never fails.
     void Shown(std::uint64_t now);
+    // Covers each of `outputs` that has no cover and is not `animation`'s:
+    // a monitor plugged in while the saver runs. Never fails; a cover
+    // that cannot be made says so as the first ones do.
+    void CoverNewOutputs(const std::vector<wl_output*>& outputs, const wl_output* animation);
 
     struct Cover;
 
 private:
     friend struct SaverEvents;
 
+    void AddCover(wl_output* output);
+
+    // What a cover is made with.
+    wl_compositor* compositor_;
+    wl_shm* shm_;
+    xdg_wm_base* shell_;
+    zwlr_layer_shell_v1* layers_;
+    std::string title_;
+    std::string appId_;
+    std::string& failure_;
     std::vector<std::unique_ptr<Cover>> covers_;
     // Null without a seat.
     std::unique_ptr<SeatDevices> devices_;

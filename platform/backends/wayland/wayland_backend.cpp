@@ -77,6 +77,8 @@ struct State {
     unsigned idleSeconds = 0;
     SessionLock lock;
     std::unique_ptr<WaylandSaver> covers;
+    // The output that a saver's animation is on; the others are covered.
+    wl_output* animationOutput = nullptr;
     std::unique_ptr<LeavingInput> leaving;
     std::vector<WaylandWindow*> windows;
     TimerQueue timers;
@@ -172,8 +174,11 @@ void Run(Window* mainWindow)
     }
     while (!connection.terminated && !main.closed) {
         wayland::Wait(state.timers.Timeout(TimerQueue::Now()));
-        if (state.covers != nullptr && state.covers->LostTheKeyboard(TimerQueue::Now())) {
-            break;
+        if (state.covers != nullptr) {
+            if (state.covers->LostTheKeyboard(TimerQueue::Now())) {
+                break;
+            }
+            state.covers->CoverNewOutputs(connection.outputs, state.animationOutput);
         }
         const TimerQueue::Time now = TimerQueue::Now();
         if (state.timers.Timeout(now) == 0) {
@@ -278,10 +283,12 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
         if (window.placement != TPlacement::TKind::FullScreen) {
             wayland::Decorate(window, caption, state.appId);
         } else if (state.saver && connection.layers != nullptr) {
+            state.animationOutput = first;
             wayland::PutInOverlay(window, first, state.appId);
             CoverTheOtherOutputs(caption, connection.layers);
         } else if (state.saver) {
             // The animation on the first output, black on the others.
+            state.animationOutput = first;
             wayland::MakeFullScreen(window, first, caption, state.appId);
             CoverTheOtherOutputs(caption, nullptr);
         } else {
