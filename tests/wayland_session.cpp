@@ -141,7 +141,8 @@ Image Image::Part(int x, int y, int partWidth, int partHeight) const
     return part;
 }
 
-Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs, const std::string& kwinScale)
+Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs, const std::string& kwinScale,
+                       const Compositor* within)
     : kind_(kind)
 {
     runtime_ = scratch::NewFile("wayland-runtime");
@@ -152,10 +153,15 @@ Compositor::Compositor(Kind kind, const std::string& swayConfig, int outputs, co
     }
     errors_ = scratch::NewFile("compositor") + ".err";
     Environment environment{{"XDG_RUNTIME_DIR", runtime_.string()}, {"HOME", runtime_.string()}};
-    const Environment wlroots{{"WLR_BACKENDS", "headless"},
-                              {"WLR_RENDERER", "pixman"},
-                              {"WLR_LIBINPUT_NO_DEVICES", "1"},
-                              {"WLR_HEADLESS_OUTPUTS", std::to_string(outputs)}};
+    Environment wlroots{{"WLR_RENDERER", "pixman"}, {"WLR_LIBINPUT_NO_DEVICES", "1"}};
+    if (within != nullptr) {
+        wlroots.insert(wlroots.end(), {{"WLR_BACKENDS", "wayland"},
+                                       {"WLR_WL_OUTPUTS", std::to_string(outputs)},
+                                       {"WAYLAND_DISPLAY", (within->runtime_ / within->name_).string()}});
+    } else {
+        wlroots.insert(wlroots.end(),
+                       {{"WLR_BACKENDS", "headless"}, {"WLR_HEADLESS_OUTPUTS", std::to_string(outputs)}});
+    }
     std::vector<std::string> argv;
     std::string socket;
     switch (kind) {

@@ -59,8 +59,10 @@ public:
     // desktop's pixels still, "1.5" making each 1920 x 1080 of its own).
     // GNOME Shell and KWin are ready once their services are. Throws when
     // it does not start.
+    // sway `within` another compositor's desktop instead: each of its
+    // outputs is a window there, and is unplugged when that window closes.
     explicit Compositor(Kind kind, const std::string& swayConfig = "", int outputs = 1,
-                        const std::string& kwinScale = "1");
+                        const std::string& kwinScale = "1", const Compositor* within = nullptr);
     ~Compositor();
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;

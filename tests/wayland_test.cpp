@@ -246,6 +246,48 @@ TEST(Wayland, TheSaverCoversAMonitorThatIsPluggedIn)
     EXPECT_EQ(scratch::Read(program.errors), "");
 }
 
+// A monitor unplugged while the saver runs: when the animation's goes, the
+// animation goes on on the one that remains, in place of its cover, and
+// the saver goes on; a key still ends it. (sway 1.7 cannot remove a
+// headless output: a sway nested in another, each of its outputs a window
+// there, loses one as its window closes.)
+TEST(Wayland, TheSaverGoesOnWhenTheAnimationsMonitorIsUnplugged)
+{
+    const Compositor host(Compositor::Kind::Sway, kDesktop);
+    Compositor sway(Compositor::Kind::Sway, kDesktop, 2, "1", &host);
+    const std::vector<std::string> outputs = sway.Outputs();
+    ASSERT_EQ(outputs.size(), 2u);
+    Program program(sway, {"--saver"});
+    const auto look = [&](const std::string& output, int& height) {
+        return [&sway, output, &height] {
+            const waylandtest::Image shot = sway.Capture(output);
+            height = shot.height;
+            return CountPixels(shot.pixels, shot.width, shot.height);
+        };
+    };
+    int height = 0;
+    ASSERT_TRUE(BothEffects(CaptureUntil(look(outputs[0], height), 20s, [](const Census& c) {
+        return BothEffects(c);
+    }))) << scratch::Read(program.errors);
+    ASSERT_TRUE(host.Command("[title=\"wlroots - " + outputs[0] + "\"] kill"));
+    for (const auto until = std::chrono::steady_clock::now() + 10s;
+         sway.Outputs().size() != 1 && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(sway.Outputs(), std::vector<std::string>{outputs[1]});
+    std::this_thread::sleep_for(2s);
+    ASSERT_EQ(program.process->Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(program.errors);
+    const Census moved = CaptureUntil(look(outputs[1], height), 20s,
+                                      [&](const Census& c) { return BothEffects(c) && LandsOn(c, height, 60); });
+    EXPECT_TRUE(BothEffects(moved)) << "the animation goes on on " << outputs[1];
+    ExpectLandingsOn(moved, height, 60);
+    const std::unique_ptr<testprocess::Process> key =
+        sway.Start({"wtype", "-s", "1500", "a"}, scratch::NewFile("wayland-errors"));
+    EXPECT_EQ(program.process->Wait(20s), std::optional<int>(0)) << "a key ends it";
+    EXPECT_EQ(key->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(program.errors), "");
+}
+
 // The saver's surfaces are of the overlay layer, not windows: a window
 // left full screen (a video) stays full screen under it and after it, and
 // sway's tree holds no other. (Within the overlay layer, sway 1.7 stacks

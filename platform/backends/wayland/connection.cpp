@@ -107,6 +107,7 @@ void Announced(void* /*data*/, wl_registry* registry, std::uint32_t id, const ch
         auto* output = static_cast<wl_output*>(bind(wl_output_interface, 2));
         wl_output_add_listener(output, &kOutputListener, nullptr);
         state.outputs.push_back(output);
+        state.outputNames[id] = output;
         state.scales[output] = 1;
     } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
         state.fractionalScales =
@@ -124,7 +125,19 @@ void Announced(void* /*data*/, wl_registry* registry, std::uint32_t id, const ch
     }
 }
 
-void Withdrawn(void* /*data*/, wl_registry* /*registry*/, std::uint32_t /*id*/) {}
+void Withdrawn(void* /*data*/, wl_registry* /*registry*/, std::uint32_t id)
+{
+    Connection& state = TheConnection();
+    const auto found = state.outputNames.find(id);
+    if (found == state.outputNames.end()) {
+        return;
+    }
+    wl_output* output = found->second;
+    state.outputNames.erase(found);
+    std::erase(state.outputs, output);
+    state.scales.erase(output);
+    state.goneOutputs.push_back(output);
+}
 
 const wl_registry_listener kRegistryListener{.global = Announced, .global_remove = Withdrawn};
 
@@ -231,10 +244,14 @@ void Disconnect()
         wl_seat_destroy(state.seat);
         state.seat = nullptr;
     }
-    for (wl_output* output : state.outputs) {
-        wl_output_destroy(output);
+    for (const std::vector<wl_output*>* outputs : {&state.outputs, &state.goneOutputs}) {
+        for (wl_output* output : *outputs) {
+            wl_output_destroy(output);
+        }
     }
     state.outputs.clear();
+    state.goneOutputs.clear();
+    state.outputNames.clear();
     state.scales.clear();
     if (state.fractionalScales != nullptr) {
         wp_fractional_scale_manager_v1_destroy(state.fractionalScales);

@@ -45,6 +45,11 @@ struct Connection {
     // bound for full screen only: a screen saver's input ends it, and
     // Escape, q, a click or a touch leave a full screen of the window's own.
     std::vector<wl_output*> outputs;
+    // Each output's global name, and the outputs whose global the
+    // compositor has withdrawn (a monitor unplugged), out of `outputs`, for
+    // the backend to forget and then destroy (ForgetGoneOutputs()).
+    std::map<std::uint32_t, wl_output*> outputNames;
+    std::vector<wl_output*> goneOutputs;
     // Each output's whole scale, as it says it (1 until it does): a
     // surface's buffer takes the largest of its outputs' where the
     // compositor tells no fractional scale.

@@ -191,6 +191,11 @@ struct SaverEvents {
     }
     static void KeyboardLeft(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface)
     {
+        // A surface already destroyed (the animation's, moved to another
+        // output) comes as null: nothing took the keyboard from it.
+        if (surface == nullptr) {
+            return;
+        }
         WaylandSaver& saver = SaverOf(data);
         const auto& covers = saver.covers_;
         if (std::none_of(covers.begin(), covers.end(), [surface](const auto& c) { return c->surface == surface; })) {
@@ -314,6 +319,18 @@ void WaylandSaver::AddCover(wl_output* output)
     xdg_toplevel_set_fullscreen(cover->toplevel, output);
     wl_surface_commit(cover->surface);
     covers_.push_back(std::move(cover));
+}
+
+void WaylandSaver::Uncover(const wl_output* output)
+{
+    std::erase_if(covers_, [output](const auto& c) { return c->output == output; });
+}
+
+void WaylandSaver::AnimationMoved(std::uint64_t now)
+{
+    keyboardAway_ = false;
+    keyboardCame_ = false;
+    shownAt_ = std::max<std::uint64_t>(now, 1);
 }
 
 void WaylandSaver::CoverNewOutputs(const std::vector<wl_output*>& outputs, const wl_output* animation)

@@ -75,6 +75,12 @@ public:
     // a monitor plugged in while the saver runs. Never fails; a cover
     // that cannot be made says so as the first ones do.
     void CoverNewOutputs(const std::vector<wl_output*>& outputs, const wl_output* animation);
+    // Takes away the cover of `output`: it went, or the animation moves
+    // there. Never fails.
+    void Uncover(const wl_output* output);
+    // The animation's surface is made anew at `now`, on another output:
+    // it has a second again to get the keyboard. Never fails.
+    void AnimationMoved(std::uint64_t now);
 
     struct Cover;
 

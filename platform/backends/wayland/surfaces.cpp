@@ -99,7 +99,7 @@ void LayerConfigured(void* data, zwlr_layer_surface_v1* layer, std::uint32_t ser
 // The compositor took the surface away: its output went.
 void LayerClosed(void* data, zwlr_layer_surface_v1* /*layer*/)
 {
-    static_cast<WaylandWindow*>(data)->closed = true;
+    static_cast<WaylandWindow*>(data)->outputGone = true;
 }
 
 const zwlr_layer_surface_v1_listener kLayerListener{.configure = LayerConfigured, .closed = LayerClosed};
@@ -226,6 +226,20 @@ void PutInOverlay(WaylandWindow& window, wl_output* output, const std::string& a
 {
     window.layer = OverlaySurface(TheConnection().layers, window.surface, output, appId, true);
     zwlr_layer_surface_v1_add_listener(window.layer, &kLayerListener, &window);
+}
+
+void MoveToOutput(WaylandWindow& window, wl_output* output, const std::string& appId)
+{
+    ForgetBuffers(window);
+    StopFollowingScale(window);
+    zwlr_layer_surface_v1_destroy(window.layer);
+    wl_surface_destroy(window.surface);
+    window.surface = wl_compositor_create_surface(TheConnection().compositor);
+    FollowScale(window);
+    PutInOverlay(window, output, appId);
+    window.configured = false;
+    window.outputGone = false;
+    wl_surface_commit(window.surface);
 }
 
 void MakeFullScreen(WaylandWindow& window, wl_output* output, const std::string& caption, const std::string& appId)

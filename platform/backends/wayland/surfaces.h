@@ -63,6 +63,9 @@ struct WaylandWindow : Window {
     std::int32_t pendingHeight = 0;
     bool configured = false;
     bool closed = false;
+    // A saver's overlay surface that the compositor closed, as its output
+    // went: the animation moves to another (MoveToOutput()).
+    bool outputGone = false;
 };
 
 inline WaylandWindow& WaylandWindowOf(Window* window)
@@ -80,6 +83,9 @@ void Decorate(WaylandWindow& window, const std::string& caption, const std::stri
 // Makes the surface one of the overlay layer on `output` (null: the
 // compositor's choice). Never fails.
 void PutInOverlay(WaylandWindow& window, wl_output* output, const std::string& appId);
+// Moves a saver's overlay surface to `output`: a new surface there, whose
+// first configure gives the canvas that output's size. Never fails.
+void MoveToOutput(WaylandWindow& window, wl_output* output, const std::string& appId);
 // Makes the surface a toplevel titled `caption` and grouped by `appId`,
 // full screen on `output` (null: the compositor's choice). Never fails.
 void MakeFullScreen(WaylandWindow& window, wl_output* output, const std::string& caption, const std::string& appId);

@@ -117,6 +117,38 @@ void CoverTheOtherOutputs(const std::string& caption, zwlr_layer_shell_v1* layer
         state.appId, connection.terminated, connection.failure);
 }
 
+// A saver as monitors go: their covers go with them, and an animation whose
+// output went moves to the first that remains (waiting for one while none
+// does), its cover taken away. Then the outputs that went are destroyed.
+void FollowTheOutputs(WaylandWindow& main)
+{
+    State& state = TheState();
+    Connection& connection = TheConnection();
+    for (wl_output* gone : connection.goneOutputs) {
+        if (state.covers != nullptr) {
+            state.covers->Uncover(gone);
+        }
+        for (WaylandWindow* window : state.windows) {
+            std::erase(window->entered, gone);
+        }
+        if (gone == state.animationOutput) {
+            state.animationOutput = nullptr;
+        }
+    }
+    if (main.outputGone && main.layer != nullptr && !connection.outputs.empty()) {
+        state.animationOutput = connection.outputs.front();
+        if (state.covers != nullptr) {
+            state.covers->Uncover(state.animationOutput);
+            state.covers->AnimationMoved(TimerQueue::Now());
+        }
+        wayland::MoveToOutput(main, state.animationOutput, state.appId);
+    }
+    for (wl_output* gone : connection.goneOutputs) {
+        wl_output_destroy(gone);
+    }
+    connection.goneOutputs.clear();
+}
+
 // ---- The contract ------------------------------------------------------
 
 bool Open(const Program& program, std::string& /*declined*/)
@@ -174,6 +206,7 @@ void Run(Window* mainWindow)
     }
     while (!connection.terminated && !main.closed) {
         wayland::Wait(state.timers.Timeout(TimerQueue::Now()));
+        FollowTheOutputs(main);
         if (state.covers != nullptr) {
             if (state.covers->LostTheKeyboard(TimerQueue::Now())) {
                 break;
