@@ -46,13 +46,15 @@ string(APPEND content "particules.wxs ${sum}\n")
 string(UUID package_code NAMESPACE ${PARTICULES_UPGRADE_CODE} NAME "package ${content}" TYPE SHA1 UPPER)
 
 # The cabinet dates each file by its time; wixl and msibuild date the
-# summary by the clock, which faketime stops at the epoch.
+# summary by the clock, which faketime stops at the epoch: -f freezes it
+# there, where its plain form would set it running from there, and a run
+# that crossed a second would date the summary a second later.
 file(GLOB files "${scratch}/*")
 run(touch -d "@${epoch}" ${files})
 execute_process(COMMAND date -u -d "@${epoch}" "+%Y-%m-%d %H:%M:%S" OUTPUT_VARIABLE stamp
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(ENV{TZ} UTC)
-execute_process(COMMAND ${FAKETIME} "${stamp}" ${WIXL} --arch x86 -o particules.msi particules.wxs
+execute_process(COMMAND ${FAKETIME} -f "${stamp}" ${WIXL} --arch x86 -o particules.msi particules.wxs
                 WORKING_DIRECTORY "${scratch}" RESULT_VARIABLE result ERROR_VARIABLE why)
 if(result EQUAL 0)
   # The summary's Subject, Author and Template stay as wixl wrote them;
@@ -65,7 +67,7 @@ if(result EQUAL 0)
   endforeach()
 endif()
 if(result EQUAL 0)
-  execute_process(COMMAND ${FAKETIME} "${stamp}" ${MSIBUILD} particules.msi -s "${Subject}" "${Author}" "${Template}"
+  execute_process(COMMAND ${FAKETIME} -f "${stamp}" ${MSIBUILD} particules.msi -s "${Subject}" "${Author}" "${Template}"
                           "{${package_code}}"
                   WORKING_DIRECTORY "${scratch}" RESULT_VARIABLE result ERROR_VARIABLE why)
 endif()
