@@ -27,7 +27,7 @@ TEST_F(Replay, HelpPrintsTheUsageWithALineForEachOption)
     ASSERT_EQ(Run({"-h"}), 0);
     EXPECT_EQ(out_, usage);
     ASSERT_EQ(Run({"--version"}), 0);
-    EXPECT_EQ(out_, "particules-replay 1.0.0\n");
+    EXPECT_EQ(out_, "particules-replay 1.0.1\n");
     EXPECT_EQ(Run({"--version=2"}), 2);
     EXPECT_EQ(err_, "particules-replay: '--version=2': takes no value (see --help)\n");
 }

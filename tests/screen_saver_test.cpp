@@ -91,7 +91,7 @@ TEST(ScreenSaver, BadInputIsStatusTwoWithOneLineThatNamesItAndPointsToTheHelp)
               0u);
     testprocess::Process version({PARTICULES_EXE, "-version"}, "", errors, out);
     EXPECT_EQ(version.Wait(20s), std::optional<int>(0));
-    EXPECT_EQ(scratch::Read(out), "particules 1.0.0\n");
+    EXPECT_EQ(scratch::Read(out), "particules 1.0.1\n");
     // As coreutils do: what could not be written is a failure.
     for (const char* option : {"--help", "--version"}) {
         testprocess::Process full({PARTICULES_EXE, option}, "", errors, "/dev/full");
