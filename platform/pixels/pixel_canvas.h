@@ -1,5 +1,6 @@
-// The canvas target of the backends that draw into memory (headless, SDL2,
-// web): a pixel surface that the backend shows, or that the caller reads.
+// The canvas target of every backend, which all draw into memory
+// (headless, SDL2, Wayland, Win32, web): a pixel surface that the backend
+// shows, or that the caller reads.
 #pragma once
 
 #include "pixels/pixel_surface.h"

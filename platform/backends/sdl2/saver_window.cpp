@@ -123,7 +123,7 @@ bool LostTheKeyboard(const SDL_Event& event, SDL_Window* window, bool& held)
     return held;
 }
 
-bool EndsOnInput(const SDL_Event& event, SdlWindow& window)
+bool InputEndsWindow(const SDL_Event& event, SdlWindow& window)
 {
     const bool fullScreen = window.placement == TPlacement::TKind::FullScreen;
     switch (event.type) {

@@ -17,7 +17,7 @@ struct SdlWindow;
 // full screen of the window's own at Escape or q, as the layout places
 // them, or at a click or a touch, for a window manager that keeps the
 // keyboard from a new window (mutter may). Any other event ends nothing.
-bool EndsOnInput(const SDL_Event& event, SdlWindow& window);
+bool InputEndsWindow(const SDL_Event& event, SdlWindow& window);
 
 // The part of the screen that every monitor together covers.
 SDL_Rect EveryMonitor();

@@ -119,7 +119,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
 bool AWindowEndsOn(const SDL_Event& event)
 {
     const auto& windows = TheState().windows;
-    return std::any_of(windows.begin(), windows.end(), [&](SdlWindow* w) { return EndsOnInput(event, *w); });
+    return std::any_of(windows.begin(), windows.end(), [&](SdlWindow* w) { return InputEndsWindow(event, *w); });
 }
 
 // A saver makes way for a screen locker, which takes the keyboard.
