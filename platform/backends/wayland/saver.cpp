@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -276,10 +277,10 @@ const wl_touch_listener kTouchListener = [] {
 }  // namespace
 
 WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell, zwlr_layer_shell_v1* layers,
-                           const std::vector<wl_output*>& outputs, wl_seat* seat, const std::string& title,
-                           const std::string& appId, bool& ended, std::string& failure)
-    : compositor_(compositor), shm_(shm), shell_(shell), layers_(layers), title_(title), appId_(appId),
-      failure_(failure), ended_(ended)
+                           const std::vector<wl_output*>& outputs, wl_seat* seat, std::string title, std::string appId,
+                           bool& ended, std::string& failure)
+    : compositor_(compositor), shm_(shm), shell_(shell), layers_(layers), title_(std::move(title)),
+      appId_(std::move(appId)), failure_(failure), ended_(ended)
 {
     for (wl_output* output : outputs) {
         AddCover(output);

@@ -55,8 +55,8 @@ public:
     // covers are made in the compositor's events, which no exception may
     // leave). Everything given outlives the saver.
     WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* shell, zwlr_layer_shell_v1* layers,
-                 const std::vector<wl_output*>& outputs, wl_seat* seat, const std::string& title,
-                 const std::string& appId, bool& ended, std::string& failure);
+                 const std::vector<wl_output*>& outputs, wl_seat* seat, std::string title, std::string appId,
+                 bool& ended, std::string& failure);
     ~WaylandSaver();
     WaylandSaver(const WaylandSaver&) = delete;
     WaylandSaver& operator=(const WaylandSaver&) = delete;
