@@ -4,6 +4,7 @@
 
 #include "scratch.h"
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <stdexcept>
@@ -109,6 +110,23 @@ bool Desktop::Covered() const
     }
     const std::optional<waylandtest::Compositor::Focused> focused = wayland_->FocusedWindow();
     return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
+}
+
+double Desktop::NotOfColour(std::uint32_t colour) const
+{
+    std::vector<std::uint32_t> pixels;
+    if (x11_ != nullptr) {
+        int width = 0;
+        int height = 0;
+        pixels = x11_->Capture(x11_->Root(), width, height);
+    } else if (kind_ == Kind::Sway) {
+        pixels = wayland_->Capture().pixels;
+    }
+    if (pixels.empty()) {
+        return -1;
+    }
+    const auto others = std::count_if(pixels.begin(), pixels.end(), [colour](std::uint32_t p) { return p != colour; });
+    return static_cast<double>(others) / static_cast<double>(pixels.size());
 }
 
 std::unique_ptr<testprocess::Process> Desktop::StartKeyboard() const

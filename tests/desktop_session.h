@@ -68,6 +68,10 @@ public:
     // output's size.
     bool Covered() const;
 
+    // The share of the screen's pixels that are not `colour` (0xRRGGBB),
+    // in one capture of it all (X11, sway); -1 where it cannot be taken.
+    double NotOfColour(std::uint32_t colour) const;
+
     // A keyboard on the seat, as every session has one, until the handle
     // goes: sway's virtual keyboard (wtype, idle); null elsewhere (X11's
     // and the desktops' seats have theirs).

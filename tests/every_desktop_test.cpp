@@ -120,6 +120,9 @@ namespace {
 
 class LockOnADesktop : public ::testing::TestWithParam<Kind> {};
 
+// The lock screen's plain green (Desktop::StartLock()).
+constexpr std::uint32_t kLockColour = 0x00FF00;
+
 std::string KindName(const ::testing::TestParamInfo<Kind>& row)
 {
     return ::testing::PrintToString(row.param);
@@ -140,8 +143,13 @@ TEST_P(LockOnADesktop, KeepsTheSaverAwayUntilTheNextIdleTime)
     const std::unique_ptr<testprocess::Process> program = desktop.Start({"--saver", "--idle", "2"}, errors);
     std::unique_ptr<testprocess::Process> lock = desktop.StartLock();
     ASSERT_NE(lock, nullptr);
-    // The idle time, then a saver's look at the seat: from then on, none.
-    std::this_thread::sleep_for(5s);
+    ASSERT_TRUE(Until([&] { return desktop.NotOfColour(kLockColour) == 0; }, true, 20s)) << "the lock comes up";
+    // The idle time, then a saver's look at the seat: none of its frames,
+    // not even a black one, shows over the lock, and from then on none
+    // starts.
+    for (const auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;) {
+        ASSERT_EQ(desktop.NotOfColour(kLockColour), 0) << "the saver shows over the lock";
+    }
     EXPECT_FALSE(Until([&] { return SaverShows(*program); }, true, 4s)) << "a saver stays under the lock";
     EXPECT_EQ(lock->Wait(0ms), std::nullopt) << "the lock stays up";
     EXPECT_EQ(program->Wait(0ms), std::nullopt) << "the program stays: " << scratch::Read(errors);
