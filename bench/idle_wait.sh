@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the saver that stays (particules --saver --idle) costs while it
-# waits: on an Xvfb of its own, the exact CPU time (/proc/PID/schedstat)
+# waits: on an Xvfb of its own, the exact CPU time (/proc/PID/task/*/schedstat, every thread's)
 # and the wake-ups (voluntary context switches) of its process over SECONDS
 # seconds (default 60) of waiting, after 2 s to settle, and its largest
 # resident size then; beside the resident size of the designed window on
@@ -26,7 +26,8 @@ cleanup() {
 trap cleanup EXIT
 
 rss() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-cpu() { awk '{ print $1 }' "/proc/$1/schedstat"; }
+# Every thread's CPU time so far, in nanoseconds.
+cpu() { cat "/proc/$1/task/"*/schedstat 2>/dev/null | awk '{ total += $1 } END { printf "%d\n", total }'; }
 wakeups() { awk '/^voluntary_ctxt_switches:/ { print $2 }' "/proc/$1/status"; }
 
 "$program" 2>/dev/null &

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two runs of the window program side by side, each on a display of its
-# own and started together, and the ratio of their exact CPU time
-# (/proc/PID/schedstat, in nanoseconds, not clock ticks) over SECONDS
+# own and started together, and the ratio of their exact CPU time, every
+# thread's (/proc/PID/task/*/schedstat, in nanoseconds, not clock ticks),
+# with the X server's or compositor's beside it, over SECONDS
 # seconds (default 10) after 5 s to settle; PAIRS pairs (default 3), and
 # the median of their ratios. The displays are Xvfb (with openbox for a
 # framed window) and headless sway (software rendering, as nobody when
@@ -50,12 +51,14 @@ stop() {
 }
 trap 'stop; rm -rf "$scratch"' EXIT
 
-# x11 SCREEN FRAMED ARGS...: the program in a new Xvfb; its pid in $pid.
+# x11 SCREEN FRAMED ARGS...: the program in a new Xvfb; its pid in $pid,
+# Xvfb's in $server.
 x11() {
     local screen=$1 framed=$2 number
     shift 2
     exec 3< <(exec Xvfb -displayfd 1 -screen 0 "${screen}x24" -nolisten tcp 2>/dev/null)
     servers+=($!)
+    server=$!
     read -r -u 3 number
     if [ "$framed" = framed ]; then
         DISPLAY=":$number" openbox --sm-disable >/dev/null 2>&1 &
@@ -68,7 +71,7 @@ x11() {
 }
 
 # wayland CONFIG ARGS...: the program in a new headless sway whose
-# configuration is CONFIG; its pid in $pid.
+# configuration is CONFIG; its pid in $pid, sway's in $server.
 wayland() {
     local config=$1 runtime socket=
     shift
@@ -80,6 +83,7 @@ wayland() {
     env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" WLR_BACKENDS=headless WLR_RENDERER=pixman \
         WLR_LIBINPUT_NO_DEVICES=1 "${as_user[@]}" sway --config "$runtime.conf" >/dev/null 2>&1 &
     servers+=($!)
+    server=$!
     for _ in $(seq 100); do
         socket=$(find "$runtime" -maxdepth 1 -type s -name 'wayland-*' -printf '%f\n' | head -1)
         [ -n "$socket" ] && break
@@ -92,7 +96,9 @@ wayland() {
     programs+=($pid)
 }
 
-cpu_ns() { awk '{ print $1 }' "/proc/$1/schedstat"; }
+# Every thread's CPU time so far, in nanoseconds: /proc/PID/schedstat
+# alone is the main thread's.
+cpu_ns() { cat "/proc/$1/task/"*/schedstat 2>/dev/null | awk '{ total += $1 } END { printf "%d\n", total }'; }
 rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
 ratios=()
@@ -106,23 +112,30 @@ for ((pair = 1; pair <= pairs; pair++)); do
     *) echo "unknown mode: $mode" >&2; exit 2 ;;
     esac
     measured=$pid
+    measured_server=$server
     if [ "$mode" = wayland-saver-vs-wayland-window ] || [ "$mode" = wayland-scale2-vs-wayland ]; then
         wayland 'for_window [title="Form1"] floating enable'
     else
         x11 1280x1024 framed
     fi
     baseline=$pid
+    baseline_server=$server
     sleep 5
     m0=$(cpu_ns "$measured")
     b0=$(cpu_ns "$baseline")
+    ms0=$(cpu_ns "$measured_server")
+    bs0=$(cpu_ns "$baseline_server")
     sleep "$seconds"
     m1=$(cpu_ns "$measured")
     b1=$(cpu_ns "$baseline")
+    ms1=$(cpu_ns "$measured_server")
+    bs1=$(cpu_ns "$baseline_server")
     rss=$(rss_kib "$measured")
     [ "$rss" -gt "$largest" ] && largest=$rss
-    ratio=$(awk -v m=$((m1 - m0)) -v b=$((b1 - b0)) -v s="$seconds" 'BEGIN {
+    ratio=$(awk -v m=$((m1 - m0)) -v b=$((b1 - b0)) -v ms=$((ms1 - ms0)) -v bs=$((bs1 - bs0)) -v s="$seconds" 'BEGIN {
         printf "%.3f", m / b
-        printf "pair: %.2f ms/s against %.2f ms/s, ratio %.3f\n", m / s / 1e6, b / s / 1e6, m / b > "/dev/stderr"
+        printf "pair: %.2f ms/s against %.2f ms/s, ratio %.3f; its display %.2f ms/s against %.2f ms/s, ratio %.3f\n",
+               m / s / 1e6, b / s / 1e6, m / b, ms / s / 1e6, bs / s / 1e6, (bs > 0 ? ms / bs : 0) > "/dev/stderr"
     }')
     ratios+=("$ratio")
     stop

@@ -7,7 +7,7 @@
 # and message loop alone (`plain_win32 clock`); and its clock with the
 # tick pass, showing nothing (`plain_win32 step`). Each runs in an Xvfb of
 # its own with openbox and a Wine prefix of its own, all started together;
-# the exact CPU time (/proc/PID/schedstat) of all of each prefix's
+# the exact CPU time (/proc/PID/task/*/schedstat, every thread's) of all of each prefix's
 # processes over SECONDS seconds (default 10), after 5 s to settle; PAIRS
 # rounds (default 3), and the medians.
 #
@@ -64,7 +64,7 @@ prefix_ns() {
     local name=$1 total=0 pid
     for pid in $(pgrep -f . || true); do
         if { tr '\0' '\n' < "/proc/$pid/environ"; } 2>/dev/null | grep -qx "WINEPREFIX=$scratch/$name"; then
-            total=$((total + $(awk '{ print $1 }' "/proc/$pid/schedstat" 2>/dev/null || echo 0)))
+            total=$((total + $(cat "/proc/$pid/task/"*/schedstat 2>/dev/null | awk '{ t += $1 } END { printf "%d\n", t }')))
         fi
     done
     echo "$total"
