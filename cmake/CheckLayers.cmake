@@ -1,8 +1,7 @@
 # Fails when a layer of platform/ includes what docs/architecture.md keeps
 # from it: the contract, the ground floor, includes nothing of the class
-# library, whose values it hands on are its own (contract/); a backend
-# includes of the class library only the timer that it ticks, never a
-# form, the application or the components.
+# library, whose values and timers it hands on are its own (contract/);
+# nor does a backend, which ticks the contract's timers.
 # cmake -DSOURCE=dir -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
@@ -25,7 +24,7 @@ function(layer glob)
 endfunction()
 layer("platform/contract/*")
 layer("platform/pixels/*")
-layer("platform/backends/*" timer.h)
+layer("platform/backends/*")
 if(NOT found STREQUAL "")
   message(FATAL_ERROR "a layer includes parts of the class library that it is not told of:${found}")
 endif()

@@ -1,27 +1,30 @@
 // The timer queue that the backends with a clock of their own drive: when
 // timers come due, how long a wait may last, and what a handler may do.
 #include "contract/timer_queue.h"
-#include "library/timer.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <memory>
+#include <functional>
 #include <string>
 
 namespace {
 
-// A timer that only counts its ticks. It is not enabled, so no backend
-// arms it: the test's queue alone holds it.
-struct CountedTimer {
-    explicit CountedTimer(std::uint32_t interval)
+// A timer of the clock's own, with nothing of the class library's: it
+// counts its ticks, and runs `onTick` at each.
+struct CountedTimer final : platform::ClockTimer {
+    explicit CountedTimer(std::uint32_t every) : interval(every) {}
+    std::uint32_t TickInterval() const override { return interval; }
+    void Tick() override
     {
-        timer->Enabled = false;
-        timer->Interval = interval;
-        timer->OnTimer = [this](TObject* /*sender*/) { ++ticks; };
+        ++ticks;
+        if (onTick) {
+            onTick();
+        }
     }
-    std::unique_ptr<TTimer> timer = std::make_unique<TTimer>(nullptr);
+    std::uint32_t interval;
     int ticks = 0;
+    std::function<void()> onTick;
 };
 
 }  // namespace
@@ -36,11 +39,11 @@ TEST(TimerQueue, TheWaitIsUntilTheNextDueTimerAndNeverNegative)
         platform::TimerQueue::Time now;
         int timeout;
     };
-    queue.Arm(*huge.timer, 1000);
+    queue.Arm(huge, 1000);
     for (const Case c : {Case{1000, INT_MAX}, Case{1000 + 0x80000010ull - 5, 5}, Case{1000 + 0x80000010ull, 0}}) {
         EXPECT_EQ(queue.Timeout(c.now), c.timeout) << "now " << c.now;
     }
-    queue.Arm(*ticking.timer, 1000);
+    queue.Arm(ticking, 1000);
     EXPECT_EQ(queue.Timeout(1000), 50) << "the huge interval does not hide the short one";
     EXPECT_EQ(queue.Timeout(1049), 1);
     EXPECT_EQ(queue.Timeout(5000), 0);
@@ -50,7 +53,7 @@ TEST(TimerQueue, ALateTimerTicksOnceAndIsDueAnIntervalAfterNow)
 {
     platform::TimerQueue queue;
     CountedTimer timer(50);
-    queue.Arm(*timer.timer, 0);
+    queue.Arm(timer, 0);
     struct Step {
         platform::TimerQueue::Time now;
         int ticks;
@@ -71,17 +74,14 @@ TEST(TimerQueue, AHandlerThatDisarmsADueTimerKeepsItFromTicking)
     platform::TimerQueue queue;
     CountedTimer second(10);
     CountedTimer first(10);
-    first.timer->OnTimer = [&](TObject* /*sender*/) {
-        ++first.ticks;
-        queue.Disarm(*second.timer);
-    };
-    queue.Arm(*first.timer, 0);
-    queue.Arm(*second.timer, 0);
+    first.onTick = [&] { queue.Disarm(second); };
+    queue.Arm(first, 0);
+    queue.Arm(second, 0);
     queue.TickDue(10);
     EXPECT_EQ(first.ticks, 1);
     EXPECT_EQ(second.ticks, 0);
-    EXPECT_FALSE(queue.Armed(second.timer.get()));
-    queue.Arm(*second.timer, 10);
+    EXPECT_FALSE(queue.Armed(&second));
+    queue.Arm(second, 10);
     queue.TickAll();
     EXPECT_EQ(first.ticks, 2);
     EXPECT_EQ(second.ticks, 0) << "disarmed again by the first's handler";
@@ -99,20 +99,19 @@ TEST(TimerQueue, AHandlerThatTicksTheQueueAgainLeavesThePassItIsInWhole)
     CountedTimer second(10);
     CountedTimer third(10);
     bool inside = false;
-    first.timer->OnTimer = [&](TObject* /*sender*/) {
-        ++first.ticks;
+    first.onTick = [&] {
         if (!inside) {
             inside = true;
             queue.TickAll();
-            queue.Arm(*third.timer, 10);
+            queue.Arm(third, 10);
         }
     };
     for (CountedTimer* timer : {&first, &second, &third}) {
-        queue.Arm(*timer->timer, 0);
+        queue.Arm(*timer, 0);
     }
     queue.TickDue(10);
     EXPECT_EQ(first.ticks, 2) << "once in each pass";
     EXPECT_EQ(second.ticks, 2) << "once in each pass";
     EXPECT_EQ(third.ticks, 1) << "armed afresh after the inner pass: not the outer pass's";
-    EXPECT_TRUE(queue.Armed(third.timer.get()));
+    EXPECT_TRUE(queue.Armed(&third));
 }

@@ -18,6 +18,7 @@
 // pixel_canvas.h.
 #pragma once
 
+#include "contract/clock_timer.h"
 #include "contract/frame.h"
 #include "contract/pen.h"
 #include "contract/placement.h"
@@ -25,8 +26,6 @@
 
 #include <stdexcept>
 #include <string>
-
-class TTimer;
 
 namespace platform {
 
@@ -89,7 +88,7 @@ struct Backend {
     // Called once.
     // Throws EPlatformError when the window system goes away under it or
     // refuses to show the window; what a handler throws is the handler's
-    // (TTimer shows it and goes on).
+    // (the timer shows it and goes on).
     void (*Run)(Window* main);
     // Ends Run() once the event or tick in progress is handled. Never
     // fails.
@@ -146,16 +145,17 @@ struct Backend {
 
     // ---- Clock --------------------------------------------------------
 
-    // Starts calling `timer`.Timer() every Interval milliseconds, on the
-    // window's thread, once per interval however late (timer_queue.h has the
-    // rule for backends that drive their own clock), until DisarmTimer().
-    // Called by TTimer only, never twice without a DisarmTimer() between.
+    // Starts calling `timer`.Tick() every TickInterval() milliseconds, on
+    // the window's thread, once per interval however late (timer_queue.h
+    // has the rule for backends that drive their own clock), until
+    // DisarmTimer(). Called by the library's timer only, never twice
+    // without a DisarmTimer() between.
     // Throws EPlatformError when the system has no timer left to give
     // (Win32's SetTimer); the others never fail.
-    void (*ArmTimer)(TTimer& timer);
+    void (*ArmTimer)(ClockTimer& timer);
     // Stops `timer`: once this returns it is not ticked again, not even by a
     // tick already due in the pass in progress. Never fails.
-    void (*DisarmTimer)(TTimer& timer);
+    void (*DisarmTimer)(ClockTimer& timer);
 };
 
 // Defines the table platform::backends::NAME from the functions that bear

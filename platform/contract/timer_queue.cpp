@@ -15,19 +15,19 @@ TimerQueue::Time TimerQueue::Now()
             .count());
 }
 
-void TimerQueue::Arm(TTimer& timer, Time now)
+void TimerQueue::Arm(ClockTimer& timer, Time now)
 {
     Disarm(timer);
-    armed_.push_back(Entry{&timer, now + TimerInterval(timer), ++armings_});
+    armed_.push_back(Entry{&timer, now + timer.TickInterval(), ++armings_});
 }
 
-void TimerQueue::Disarm(TTimer& timer)
+void TimerQueue::Disarm(ClockTimer& timer)
 {
     armed_.erase(std::remove_if(armed_.begin(), armed_.end(), [&timer](const Entry& e) { return e.timer == &timer; }),
                  armed_.end());
 }
 
-bool TimerQueue::Armed(const TTimer* timer) const
+bool TimerQueue::Armed(const ClockTimer* timer) const
 {
     return std::any_of(armed_.begin(), armed_.end(), [timer](const Entry& e) { return e.timer == timer; });
 }
@@ -59,7 +59,7 @@ void TimerQueue::TickDue(Time now)
     std::vector<Taken>& taken = StartPass();
     for (Entry& entry : armed_) {
         if (entry.due <= now) {
-            const Time interval = TimerInterval(*entry.timer);
+            const Time interval = entry.timer->TickInterval();
             entry.due = entry.due + interval > now ? entry.due + interval : now + interval;
             taken.push_back(Taken{entry.timer, entry.arming});
         }
@@ -88,7 +88,7 @@ void TimerQueue::TickTaken(std::vector<Taken>& taken)
     ++depth_;
     for (const Taken& each : taken) {
         if (StillArmed(each)) {
-            TickTimer(*each.timer);
+            each.timer->Tick();
         }
     }
     --depth_;

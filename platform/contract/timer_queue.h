@@ -10,20 +10,14 @@
 // so that a timer freed and made anew at the same address is not.
 #pragma once
 
+#include "contract/clock_timer.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
 
-class TTimer;
-
 namespace platform {
-
-// What the queue needs of a timer, defined by the class library, which
-// owns the timer (timer.cpp): its interval in milliseconds, and its tick,
-// which runs its OnTimer and shows what that throws. Neither fails.
-std::uint32_t TimerInterval(const TTimer& timer);
-void TickTimer(TTimer& timer);
 
 class TimerQueue {
 public:
@@ -35,9 +29,9 @@ public:
     static Time Now();
 
     // Due an interval after `now`. A timer armed again starts afresh.
-    void Arm(TTimer& timer, Time now);
-    void Disarm(TTimer& timer);
-    bool Armed(const TTimer* timer) const;
+    void Arm(ClockTimer& timer, Time now);
+    void Disarm(ClockTimer& timer);
+    bool Armed(const ClockTimer* timer) const;
     bool Empty() const { return armed_.empty(); }
 
     // How long a wait for the next due timer may last: 0 when one is due,
@@ -52,13 +46,13 @@ public:
 
 private:
     struct Entry {
-        TTimer* timer;
+        ClockTimer* timer;
         Time due;
         // Which Arm armed it: an address may be another timer's later.
         std::uint64_t arming;
     };
     struct Taken {
-        TTimer* timer;
+        ClockTimer* timer;
         std::uint64_t arming;
     };
     // The list of a new pass, which may start inside another's handler.

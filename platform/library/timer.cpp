@@ -3,7 +3,6 @@
 #include "library/timer.h"
 
 #include "contract/backend.h"
-#include "contract/timer_queue.h"
 #include "library/showing_exceptions.h"
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {}
@@ -51,17 +50,3 @@ void TTimer::Timer()
 {
     ShowingExceptions([this] { onTimer_(this); });
 }
-
-namespace platform {
-
-std::uint32_t TimerInterval(const TTimer& timer)
-{
-    return timer.Interval;
-}
-
-void TickTimer(TTimer& timer)
-{
-    timer.Timer();
-}
-
-}  // namespace platform

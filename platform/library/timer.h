@@ -6,12 +6,13 @@
 // Enabled is on, Interval is above 0 and OnTimer is assigned.
 #pragma once
 
+#include "contract/clock_timer.h"
 #include "library/component.h"
 #include "library/property.h"
 
 #include <cstdint>
 
-class TTimer : public TComponent {
+class TTimer : public TComponent, public platform::ClockTimer {
 public:
     explicit TTimer(TComponent* AOwner);
     ~TTimer() override;
@@ -35,6 +36,10 @@ public:
     void Timer();
 
     bool Running() const { return enabled_ && interval_ > 0 && static_cast<bool>(onTimer_); }
+
+    // The backend's clock: the interval, and Timer().
+    std::uint32_t TickInterval() const override { return interval_; }
+    void Tick() override { Timer(); }
 
 private:
     void Update();

@@ -15,7 +15,6 @@
 
 #include "contract/backend.h"
 #include "contract/timer_queue.h"
-#include "library/timer.h"
 #include "pixels/memory_window.h"
 
 #include <cstdio>
@@ -156,13 +155,13 @@ CanvasTarget& GetCanvasTarget(Window* window)
     return HeadlessWindowOf(window).target;
 }
 
-void ArmTimer(TTimer& timer)
+void ArmTimer(ClockTimer& timer)
 {
     // No clock: every tick is the caller's.
     TheState().timers.Arm(timer, 0);
 }
 
-void DisarmTimer(TTimer& timer)
+void DisarmTimer(ClockTimer& timer)
 {
     TheState().timers.Disarm(timer);
 }

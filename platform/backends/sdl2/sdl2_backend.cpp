@@ -24,7 +24,6 @@
 #include "contract/timer_queue.h"
 #include "event_wait.h"
 #include "host_window.h"
-#include "library/timer.h"
 #include "saver_window.h"
 #include "sdl_window.h"
 #include "video_driver.h"
@@ -377,12 +376,12 @@ CanvasTarget& GetCanvasTarget(Window* window)
     return SdlWindowOf(window).target;
 }
 
-void ArmTimer(TTimer& timer)
+void ArmTimer(ClockTimer& timer)
 {
     TheState().timers.Arm(timer, TimerQueue::Now());
 }
 
-void DisarmTimer(TTimer& timer)
+void DisarmTimer(ClockTimer& timer)
 {
     TheState().timers.Disarm(timer);
 }

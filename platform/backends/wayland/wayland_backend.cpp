@@ -41,7 +41,6 @@
 #include "gnome_idle.h"
 #include "idle_watch.h"
 #include "leaving_input.h"
-#include "library/timer.h"
 #include "present.h"
 #include "saver.h"
 #include "scale.h"
@@ -367,12 +366,12 @@ CanvasTarget& GetCanvasTarget(Window* window)
     return WaylandWindowOf(window).target;
 }
 
-void ArmTimer(TTimer& timer)
+void ArmTimer(ClockTimer& timer)
 {
     TheState().timers.Arm(timer, TimerQueue::Now());
 }
 
-void DisarmTimer(TTimer& timer)
+void DisarmTimer(ClockTimer& timer)
 {
     TheState().timers.Disarm(timer);
 }

@@ -14,7 +14,6 @@
 
 #include "contract/backend.h"
 #include "contract/timer_queue.h"
-#include "library/timer.h"
 #include "pixels/memory_window.h"
 
 #include <algorithm>
@@ -83,7 +82,7 @@ State& TheState()
 // whole on wasm32.
 static_assert(sizeof(void*) == sizeof(std::uint32_t), "a timer's id is its address, which must fit in 32 bits");
 
-std::uint32_t TimerId(const TTimer& timer)
+std::uint32_t TimerId(const ClockTimer& timer)
 {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&timer));
 }
@@ -204,13 +203,13 @@ CanvasTarget& GetCanvasTarget(Window* window)
     return PageWindowOf(window).target;
 }
 
-void ArmTimer(TTimer& timer)
+void ArmTimer(ClockTimer& timer)
 {
     TheState().timers.Arm(timer, 0);
-    page_arm_timer(TimerId(timer), timer.Interval);
+    page_arm_timer(TimerId(timer), timer.TickInterval());
 }
 
-void DisarmTimer(TTimer& timer)
+void DisarmTimer(ClockTimer& timer)
 {
     TheState().timers.Disarm(timer);
     page_disarm_timer(TimerId(timer));
@@ -239,11 +238,12 @@ void module_timer(std::uint32_t id)
 {
     // The id is the timer's address, compared and never followed until the
     // queue says that timer is still armed.
-    auto* timer = reinterpret_cast<TTimer*>(static_cast<std::uintptr_t>(id));  // NOLINT(performance-no-int-to-ptr)
+    auto* timer =
+        reinterpret_cast<platform::ClockTimer*>(static_cast<std::uintptr_t>(id));  // NOLINT(performance-no-int-to-ptr)
     if (!TheState().timers.Armed(timer) || !TheState().running) {
         return;
     }
-    timer->Timer();
+    timer->Tick();
     platform::Present();
 }
 

@@ -2,7 +2,6 @@
 #include "clock.h"
 
 #include "contract/backend.h"
-#include "library/timer.h"
 
 #include <algorithm>
 #include <array>
@@ -20,7 +19,7 @@ namespace {
 
 struct Clock {
     HANDLE due;
-    TTimer* timer;
+    ClockTimer* timer;
 };
 
 // Never destroyed: timers may be released by static destructors after
@@ -36,7 +35,7 @@ constexpr std::size_t kMostClocks = MAXIMUM_WAIT_OBJECTS - 1;
 
 // The timer whose handle is `index` of `handles`, if it is still armed: a
 // handler may have disarmed it since the wait began.
-TTimer* ArmedAt(const std::array<HANDLE, kMostClocks>& handles, DWORD index)
+ClockTimer* ArmedAt(const std::array<HANDLE, kMostClocks>& handles, DWORD index)
 {
     for (const Clock& clock : Clocks()) {
         if (clock.due == handles[index]) {
@@ -57,7 +56,7 @@ DWORD Gather(std::array<HANDLE, kMostClocks>& handles)
 
 }  // namespace
 
-void ArmClock(TTimer& timer)
+void ArmClock(ClockTimer& timer)
 {
     std::vector<Clock>& clocks = Clocks();
     if (clocks.size() == kMostClocks) {
@@ -69,7 +68,7 @@ void ArmClock(TTimer& timer)
     }
     // A period is a LONG of milliseconds; the first time is relative, in
     // 100 ns units.
-    const auto period = static_cast<LONG>(std::min<std::uint32_t>(timer.Interval, 0x7FFFFFFF));
+    const auto period = static_cast<LONG>(std::min<std::uint32_t>(timer.TickInterval(), 0x7FFFFFFF));
     LARGE_INTEGER first{};
     first.QuadPart = -10000LL * period;
     if (SetWaitableTimer(due, &first, period, nullptr, nullptr, FALSE) == 0) {
@@ -80,7 +79,7 @@ void ArmClock(TTimer& timer)
     clocks.push_back(Clock{due, &timer});
 }
 
-void DisarmClock(TTimer& timer)
+void DisarmClock(ClockTimer& timer)
 {
     std::vector<Clock>& clocks = Clocks();
     for (auto it = clocks.begin(); it != clocks.end();) {
@@ -94,7 +93,7 @@ void DisarmClock(TTimer& timer)
     }
 }
 
-TTimer* NextTick()
+ClockTimer* NextTick()
 {
     std::array<HANDLE, kMostClocks> handles{};
     for (;;) {
@@ -112,14 +111,14 @@ TTimer* NextTick()
         const DWORD woke =
             MsgWaitForMultipleObjectsEx(count, handles.data(), INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (woke < WAIT_OBJECT_0 + count) {
-            if (TTimer* timer = ArmedAt(handles, woke - WAIT_OBJECT_0); timer != nullptr) {
+            if (ClockTimer* timer = ArmedAt(handles, woke - WAIT_OBJECT_0); timer != nullptr) {
                 return timer;
             }
         }
     }
 }
 
-TTimer* DueNow()
+ClockTimer* DueNow()
 {
     std::array<HANDLE, kMostClocks> handles{};
     const DWORD count = Gather(handles);

@@ -6,23 +6,23 @@
 // and for nothing else.
 #pragma once
 
-class TTimer;
+#include "contract/clock_timer.h"
 
 namespace platform {
 
 // Starts `timer` due every Interval ms from now. Throws EPlatformError
 // when the system gives no timer, or when as many are armed as one wait
 // can watch beside the messages (63).
-void ArmClock(TTimer& timer);
+void ArmClock(ClockTimer& timer);
 // Stops `timer`: no tick of it is returned once this returns. Never fails.
-void DisarmClock(TTimer& timer);
+void DisarmClock(ClockTimer& timer);
 
 // Delivers the thread's messages until an armed timer is due, and returns
 // it; null once WM_QUIT has come, which is taken. Never fails.
-TTimer* NextTick();
+ClockTimer* NextTick();
 // An armed timer that is due now, without waiting, or null: for the
 // system's own loops (a window moved or sized, a menu), in which
 // NextTick() does not run. Never fails.
-TTimer* DueNow();
+ClockTimer* DueNow();
 
 }  // namespace platform

@@ -67,7 +67,7 @@ void Run(Window* mainWindow)
     ShowWindow(main.hwnd, SW_SHOWNORMAL);
     UpdateWindow(main.hwnd);
     // Closing the main window and Terminate() both post WM_QUIT.
-    while (TTimer* due = NextTick()) {
+    while (ClockTimer* due = NextTick()) {
         if (!main.closed) {
             Tick(*due);
         }
@@ -217,12 +217,12 @@ CanvasTarget& GetCanvasTarget(Window* window)
     return Win32WindowOf(window).target;
 }
 
-void ArmTimer(TTimer& timer)
+void ArmTimer(ClockTimer& timer)
 {
     ArmClock(timer);
 }
 
-void DisarmTimer(TTimer& timer)
+void DisarmTimer(ClockTimer& timer)
 {
     DisarmClock(timer);
 }

@@ -1,8 +1,6 @@
 // The forms' window class and its window procedure (window_class.h).
 #include "window_class.h"
 
-#include "library/timer.h"
-
 #include <string>
 
 // Last: they include windows_api.h, whose macros would rename what the
@@ -67,7 +65,7 @@ void FollowHosts()
 // system's loop from its own messages.
 void CALLBACK TickWhatIsDue(HWND /*hwnd*/, UINT /*message*/, UINT_PTR /*id*/, DWORD /*time*/)
 {
-    if (TTimer* due = DueNow()) {
+    if (ClockTimer* due = DueNow()) {
         Tick(*due);
     }
 }
@@ -225,10 +223,10 @@ void EndWith(Win32Window& window)
     }
 }
 
-void Tick(TTimer& timer)
+void Tick(ClockTimer& timer)
 {
     FollowHosts();
-    timer.Timer();
+    timer.Tick();
     PresentAll();
 }
 

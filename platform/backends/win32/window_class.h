@@ -5,8 +5,6 @@
 
 #include "contract/backend.h"
 
-class TTimer;
-
 // Last: it includes windows_api.h, whose macros would rename what the
 // library's headers declare.
 #include "win32_window.h"
@@ -34,7 +32,7 @@ void EndWith(Win32Window& window);
 
 // One tick of `timer`: the previews follow their hosts, the timer ticks,
 // and every window shows what changed. Never fails.
-void Tick(TTimer& timer);
+void Tick(ClockTimer& timer);
 // While the system runs a loop of its own instead of Run()'s (a window
 // moved or sized, a menu, a message box), a system timer of the thread's
 // ticks the timers that are due, so that the clock goes on. Loops nest:
