@@ -1,8 +1,8 @@
 // The saver started again on each idle time (idle_saver.h).
 #include "idle_saver.h"
 
-#include "contract/quit_signals.h"
 #include "library/application.h"
+#include "shared/quit_signals.h"
 
 #include <pthread.h>
 #include <spawn.h>

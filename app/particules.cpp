@@ -6,8 +6,8 @@
 #include "command_line.h"
 #include "icon.h"
 #if !defined(_WIN32) && !defined(__wasi__)
-#include "contract/quit_signals.h"
 #include "idle_saver.h"
+#include "shared/quit_signals.h"
 #include "start_up_signals.h"
 #endif
 #include "library/application.h"

@@ -1,7 +1,7 @@
 // The quit signals while the program starts (start_up_signals.h).
 #include "start_up_signals.h"
 
-#include "contract/quit_signals.h"
+#include "shared/quit_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,7 +1,8 @@
 # Fails when a layer of platform/ includes what docs/architecture.md keeps
 # from it: the contract, the ground floor, includes nothing of the class
 # library, whose values and timers it hands on are its own (contract/);
-# nor does a backend, which ticks the contract's timers.
+# nor do the pixels, the helpers that backends share (shared/), or a
+# backend, which ticks the contract's timers.
 # cmake -DSOURCE=dir -P CheckLayers.cmake
 cmake_minimum_required(VERSION 3.25)
 get_filename_component(SOURCE "${SOURCE}" ABSOLUTE)
@@ -24,6 +25,7 @@ function(layer glob)
 endfunction()
 layer("platform/contract/*")
 layer("platform/pixels/*")
+layer("platform/shared/*")
 layer("platform/backends/*")
 if(NOT found STREQUAL "")
   message(FATAL_ERROR "a layer includes parts of the class library that it is not told of:${found}")

@@ -1,6 +1,6 @@
 // The screen savers' pointer rule: the first position only says where the
 // pointer is, and a jitter does not end the saver.
-#include "contract/saver_pointer.h"
+#include "shared/saver_pointer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The timer queue that the backends with a clock of their own drive: when
 // timers come due, how long a wait may last, and what a handler may do.
-#include "contract/timer_queue.h"
+#include "shared/timer_queue.h"
 
 #include <gtest/gtest.h>
 

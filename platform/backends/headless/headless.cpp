@@ -14,14 +14,14 @@
 #include "headless.h"
 
 #include "contract/backend.h"
-#include "contract/timer_queue.h"
 #include "pixels/memory_window.h"
+#include "shared/timer_queue.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 #if defined(__unix__) && !defined(__wasi__)
-#include "contract/quit_signals.h"
+#include "shared/quit_signals.h"
 
 #include <pthread.h>
 

@@ -21,11 +21,11 @@
 // system or its owner changes; the backend follows it.
 
 #include "contract/backend.h"
-#include "contract/timer_queue.h"
 #include "event_wait.h"
 #include "host_window.h"
 #include "saver_window.h"
 #include "sdl_window.h"
+#include "shared/timer_queue.h"
 #include "video_driver.h"
 #include "x11_icon.h"
 #include "x11_idle.h"

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "contract/backend.h"
-#include "contract/saver_pointer.h"
 #include "pixels/pixel_canvas.h"
 #include "pixels/shrunk_view.h"
+#include "shared/saver_pointer.h"
 
 #include <SDL.h>
 

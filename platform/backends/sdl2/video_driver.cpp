@@ -2,8 +2,8 @@
 #include "video_driver.h"
 
 #include "contract/backend.h"
-#include "contract/environment.h"
 #include "event_wait.h"
+#include "shared/environment.h"
 
 #include <SDL.h>
 #include <sys/mman.h>

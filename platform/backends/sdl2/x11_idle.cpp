@@ -2,7 +2,7 @@
 #include "x11_idle.h"
 
 #include "contract/backend.h"
-#include "contract/quit_signals.h"
+#include "shared/quit_signals.h"
 
 #include <poll.h>
 #include <pthread.h>

@@ -1,8 +1,8 @@
 // The Wayland backend's connection to its compositor (connection.h).
 #include "connection.h"
 
-#include "contract/environment.h"
-#include "contract/quit_signals.h"
+#include "shared/environment.h"
+#include "shared/quit_signals.h"
 
 #include <ext-idle-notify-v1-client.h>
 #include <fractional-scale-v1-client.h>

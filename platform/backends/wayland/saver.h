@@ -6,8 +6,8 @@
 // saver_pointer.h).
 #pragma once
 
-#include "contract/saver_pointer.h"
 #include "seat_devices.h"
+#include "shared/saver_pointer.h"
 
 #include <cstdint>
 #include <memory>

@@ -36,8 +36,6 @@
 
 #include "connection.h"
 #include "contract/backend.h"
-#include "contract/environment.h"
-#include "contract/timer_queue.h"
 #include "gnome_idle.h"
 #include "idle_watch.h"
 #include "leaving_input.h"
@@ -45,6 +43,8 @@
 #include "saver.h"
 #include "scale.h"
 #include "session_lock.h"
+#include "shared/environment.h"
+#include "shared/timer_queue.h"
 #include "surfaces.h"
 
 #include <algorithm>

@@ -13,8 +13,8 @@
 #include "web.h"
 
 #include "contract/backend.h"
-#include "contract/timer_queue.h"
 #include "pixels/memory_window.h"
+#include "shared/timer_queue.h"
 
 #include <algorithm>
 #include <cstdio>

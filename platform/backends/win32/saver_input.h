@@ -3,7 +3,7 @@
 // (saver_pointer.h).
 #pragma once
 
-#include "contract/saver_pointer.h"
+#include "shared/saver_pointer.h"
 
 #include "windows_api.h"
 

@@ -5,7 +5,7 @@
 
 #include "contract/backend.h"
 #include "contract/placement.h"
-#include "contract/saver_pointer.h"
+#include "shared/saver_pointer.h"
 
 #include <vector>
 

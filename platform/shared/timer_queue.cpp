@@ -1,6 +1,6 @@
 // The timer queue that backends with a clock of their own drive
 // (timer_queue.h).
-#include "contract/timer_queue.h"
+#include "shared/timer_queue.h"
 
 #include <algorithm>
 #include <chrono>
