@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -51,6 +52,60 @@ const char* ProgramName(int argc, char** argv)
 }
 #endif
 
+// What the command line asks for other than the animation: the help, the
+// version, a mistake (status 2) or a screen saver's settings. Its exit
+// status; nullopt for the animation.
+std::optional<int> Answered(const TCommandLine& line, [[maybe_unused]] const char* name)
+{
+    switch (line.Action) {
+#if defined(_WIN32)
+    // A program of the Windows subsystem has no console: what it says goes
+    // in a message box, which the user closes.
+    case TCommandLine::TAction::Help:
+        return ShowingExceptions([] { Application->ShowMessage(WindowsUsage()); }) ? 0 : 1;
+    case TCommandLine::TAction::Version:
+        return ShowingExceptions([] { Application->ShowMessage(kVersion); }) ? 0 : 1;
+    case TCommandLine::TAction::Error:
+        Application->ShowException(std::invalid_argument(line.Message));
+        return 2;
+#else
+    case TCommandLine::TAction::Help:
+        return PrintAndFlush(name, UnixUsage());
+    case TCommandLine::TAction::Version:
+        return PrintAndFlush(name, (std::string(kVersion) + "\n").c_str());
+    case TCommandLine::TAction::Error:
+        std::fprintf(stderr, "%s: %s\n", name, line.Message.c_str());
+        return 2;
+#endif
+    case TCommandLine::TAction::Settings: {
+        const bool shown = ShowingExceptions([] {
+            Application->ShowMessage(std::string(kVersion) +
+                                     "\n\nThe animation has no settings: it is the same on every run.");
+        });
+        return shown ? 0 : 1;
+    }
+    case TCommandLine::TAction::Animate:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The application as the command line places it, with its icon.
+void SetUp(const TCommandLine& line)
+{
+    // The placement first: it decides which window system is opened.
+    Application->Placement = line.Placement;
+    Application->WindowClass = "TForm1Window";
+    // particules.rc names the resource.
+    Application->Icon = TIcon{.Size = 48, .Pixels = RenderIcon(48), .OtherSizes = {}, .Resource = "MAINICON"};
+#if !defined(_WIN32) && !defined(__wasi__)
+    // The sizes of the icon set, for X11's docks.
+    for (const int size : {16, 32, 64, 128, 256}) {
+        Application->Icon.OtherSizes.push_back(TIcon::TOther{.Size = size, .Pixels = RenderIcon(size)});
+    }
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -65,56 +120,21 @@ int main(int argc, char** argv)
     // entry's name, which Wayland's docks match the window's app_id with.
 #if defined(_WIN32)
     Application->Title = "particules";
+    const char* name = "particules";
 #else
     Application->Title = PARTICULES_APP_ID;
+    const char* name = ProgramName(argc, argv);
 #endif
     const TCommandLine line = ReadCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    switch (line.Action) {
-#if defined(_WIN32)
-    // A program of the Windows subsystem has no console: what it says goes
-    // in a message box, which the user closes.
-    case TCommandLine::TAction::Help:
-        return ShowingExceptions([] { Application->ShowMessage(WindowsUsage()); }) ? 0 : 1;
-    case TCommandLine::TAction::Version:
-        return ShowingExceptions([] { Application->ShowMessage(kVersion); }) ? 0 : 1;
-    case TCommandLine::TAction::Error:
-        Application->ShowException(std::invalid_argument(line.Message));
-        return 2;
-#else
-    case TCommandLine::TAction::Help:
-        return PrintAndFlush(ProgramName(argc, argv), UnixUsage());
-    case TCommandLine::TAction::Version:
-        return PrintAndFlush(ProgramName(argc, argv), (std::string(kVersion) + "\n").c_str());
-    case TCommandLine::TAction::Error:
-        std::fprintf(stderr, "%s: %s\n", ProgramName(argc, argv), line.Message.c_str());
-        return 2;
-#endif
-    case TCommandLine::TAction::Settings: {
-        const bool shown = ShowingExceptions([] {
-            Application->ShowMessage(std::string(kVersion) +
-                                     "\n\nThe animation has no settings: it is the same on every run.");
-        });
-        return shown ? 0 : 1;
-    }
-    case TCommandLine::TAction::Animate:
-        break;
+    if (const std::optional<int> status = Answered(line, name)) {
+        return *status;
     }
     int status = 0;
     const bool ran = ShowingExceptions([&] {
-        // The placement first: it decides which window system is opened.
-        Application->Placement = line.Placement;
-        Application->WindowClass = "TForm1Window";
-        // particules.rc names the resource.
-        Application->Icon = TIcon{.Size = 48, .Pixels = RenderIcon(48), .OtherSizes = {}, .Resource = "MAINICON"};
-#if !defined(_WIN32) && !defined(__wasi__)
-        // The sizes of the icon set, for X11's docks.
-        for (const int size : {16, 32, 64, 128, 256}) {
-            Application->Icon.OtherSizes.push_back(TIcon::TOther{.Size = size, .Pixels = RenderIcon(size)});
-        }
-#endif
+        SetUp(line);
 #if !defined(_WIN32) && !defined(__wasi__)
         if (line.IdleSeconds > 0) {
-            status = RunWhenIdle(ProgramName(argc, argv), line.IdleSeconds, [&] { startUp.Stop(); });
+            status = RunWhenIdle(name, line.IdleSeconds, [&] { startUp.Stop(); });
             return;
         }
 #endif

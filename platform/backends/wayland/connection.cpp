@@ -155,6 +155,16 @@ void CatchSignals()
     }
 }
 
+// Destroys `proxy` with `destroy`, unless it is null, and forgets it.
+template <class Proxy, class Result>
+void Destroy(Proxy*& proxy, Result (*destroy)(Proxy*))
+{
+    if (proxy != nullptr) {
+        destroy(proxy);
+        proxy = nullptr;
+    }
+}
+
 }  // namespace
 
 Connection& TheConnection()
@@ -232,18 +242,9 @@ bool Connect(const TPlacement& placement, bool named)
 void Disconnect()
 {
     Connection& state = TheConnection();
-    if (state.idleNotifier != nullptr) {
-        ext_idle_notifier_v1_destroy(state.idleNotifier);
-        state.idleNotifier = nullptr;
-    }
-    if (state.kdeIdle != nullptr) {
-        org_kde_kwin_idle_destroy(state.kdeIdle);
-        state.kdeIdle = nullptr;
-    }
-    if (state.seat != nullptr) {
-        wl_seat_destroy(state.seat);
-        state.seat = nullptr;
-    }
+    Destroy(state.idleNotifier, ext_idle_notifier_v1_destroy);
+    Destroy(state.kdeIdle, org_kde_kwin_idle_destroy);
+    Destroy(state.seat, wl_seat_destroy);
     for (const std::vector<wl_output*>* outputs : {&state.outputs, &state.goneOutputs}) {
         for (wl_output* output : *outputs) {
             wl_output_destroy(output);
@@ -253,46 +254,21 @@ void Disconnect()
     state.goneOutputs.clear();
     state.outputNames.clear();
     state.scales.clear();
-    if (state.fractionalScales != nullptr) {
-        wp_fractional_scale_manager_v1_destroy(state.fractionalScales);
-        state.fractionalScales = nullptr;
-    }
-    if (state.viewporter != nullptr) {
-        wp_viewporter_destroy(state.viewporter);
-        state.viewporter = nullptr;
-    }
+    Destroy(state.fractionalScales, wp_fractional_scale_manager_v1_destroy);
+    Destroy(state.viewporter, wp_viewporter_destroy);
     // Once the connection is lost, libdecor's cairo plugin may not have
     // had the globals that it destroys (a compositor that went while it
     // started), and it would destroy a null proxy: it is left as it is,
     // reachable from the state, as the program is ending.
     if (state.decorator != nullptr && wl_display_get_error(state.display) == 0) {
-        libdecor_unref(state.decorator);
-        state.decorator = nullptr;
+        Destroy(state.decorator, libdecor_unref);
     }
-    if (state.layers != nullptr) {
-        zwlr_layer_shell_v1_destroy(state.layers);
-        state.layers = nullptr;
-    }
-    if (state.shell != nullptr) {
-        xdg_wm_base_destroy(state.shell);
-        state.shell = nullptr;
-    }
-    if (state.shm != nullptr) {
-        wl_shm_destroy(state.shm);
-        state.shm = nullptr;
-    }
-    if (state.compositor != nullptr) {
-        wl_compositor_destroy(state.compositor);
-        state.compositor = nullptr;
-    }
-    if (state.registry != nullptr) {
-        wl_registry_destroy(state.registry);
-        state.registry = nullptr;
-    }
-    if (state.display != nullptr) {
-        wl_display_disconnect(state.display);
-        state.display = nullptr;
-    }
+    Destroy(state.layers, zwlr_layer_shell_v1_destroy);
+    Destroy(state.shell, xdg_wm_base_destroy);
+    Destroy(state.shm, wl_shm_destroy);
+    Destroy(state.compositor, wl_compositor_destroy);
+    Destroy(state.registry, wl_registry_destroy);
+    Destroy(state.display, wl_display_disconnect);
     // SIGINT and SIGTERM stay held back: the program is ending, and one
     // that came now (a second SIGTERM, say) would end it with 143 instead
     // of the 0 that the first one's answer is.
