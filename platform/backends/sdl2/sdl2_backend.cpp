@@ -254,83 +254,112 @@ bool WaitForIdle(unsigned seconds)
     return WaitForX11Idle(seconds);
 }
 
-Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
+// The SDL window where the placement puts it: made from a host window (its
+// id in `host`), over every monitor for a saver, full screen, or framed as
+// designed. Throws EPlatformError when SDL cannot make it.
+void MakeWindow(SdlWindow& window, const std::string& caption, const TFrame& frame, std::uint64_t& host)
 {
-    auto window = std::make_unique<SdlWindow>();
-    window->target.surface.SetLayout(PixelLayout::Xrgb);
     const TPlacement& placement = TheState().placement;
-    window->placement = placement.Kind;
-    std::uint64_t host = 0;
     switch (placement.Kind) {
     case TPlacement::TKind::Inside:
     case TPlacement::TKind::Root:
         host = FindHostWindow(placement);
         // SDL takes the X window's id in a pointer.
         // NOLINTNEXTLINE(performance-no-int-to-ptr)
-        window->sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(host)));
+        window.sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(host)));
         break;
     case TPlacement::TKind::FullScreen: {
         if (placement.ScreenSaver) {
             const SDL_Rect area = EveryMonitor();
-            window->sdl = CreateSaverWindow(caption.c_str(), area);
-            window->part = FirstMonitorIn(area);
-            window->endsOnInput = true;
+            window.sdl = CreateSaverWindow(caption.c_str(), area);
+            window.part = FirstMonitorIn(area);
+            window.endsOnInput = true;
             break;
         }
         SDL_Rect screen{0, 0, std::max(frame.Width, 1), std::max(frame.Height, 1)};
         SDL_GetDisplayBounds(0, &screen);
-        window->sdl = SDL_CreateWindow(caption.c_str(), screen.x, screen.y, screen.w, screen.h,
-                                       SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
+        window.sdl = SDL_CreateWindow(caption.c_str(), screen.x, screen.y, screen.w, screen.h,
+                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN_DESKTOP);
         break;
     }
     case TPlacement::TKind::Designed:
-        window->sdl = SDL_CreateWindow(caption.c_str(), frame.Left, frame.Top, std::max(frame.Width, 1),
-                                       std::max(frame.Height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        window.sdl = SDL_CreateWindow(caption.c_str(), frame.Left, frame.Top, std::max(frame.Width, 1),
+                                      std::max(frame.Height, 1), SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         break;
     }
-    if (window->sdl == nullptr) {
+    if (window.sdl == nullptr) {
         throw EPlatformError(SdlFailure("cannot create the window"));
     }
-    if (host != 0) {
-        FollowHostWindow(window->sdl, host);
-        int width = 0;
-        int height = 0;
-        SDL_GetWindowSize(window->sdl, &width, &height);
-        if (placement.Kind == TPlacement::TKind::Inside && height < kPreviewHeight) {
-            window->preview = true;
-            window->screenArea = EveryMonitor();
-        }
+}
+
+// A window made from a host's follows it; a small host's is a preview.
+void FollowHost(SdlWindow& window, std::uint64_t host)
+{
+    FollowHostWindow(window.sdl, host);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window.sdl, &width, &height);
+    if (window.placement == TPlacement::TKind::Inside && height < kPreviewHeight) {
+        window.preview = true;
+        window.screenArea = EveryMonitor();
     }
+}
+
+// The program's icon on a window of its own. Never fails: a window without
+// its icon still shows.
+void GiveIcon(SdlWindow& window)
+{
     const TIcon& icon = TheState().icon;
-    if (icon.Size > 0 && host == 0) {
-        SDL_Surface* picture =
-            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.Pixels.data()), icon.Size, icon.Size, 32,
-                                               icon.Size * 4, SDL_PIXELFORMAT_ARGB8888);
-        if (picture != nullptr) {
-            SDL_SetWindowIcon(window->sdl, picture);
-            SDL_FreeSurface(picture);
-        }
-        SetX11Icon(window->sdl, icon);
+    if (icon.Size <= 0) {
+        return;
     }
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(icon.Pixels.data()), icon.Size,
+                                                              icon.Size, 32, icon.Size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (picture != nullptr) {
+        SDL_SetWindowIcon(window.sdl, picture);
+        SDL_FreeSurface(picture);
+    }
+    SetX11Icon(window.sdl, icon);
+}
+
+// The canvas, in the window's surface; without a surface to draw in the
+// program would run unseen. On failure the window is given up (a host
+// window given back) and the error goes on.
+void MakeCanvas(SdlWindow& window, std::uint64_t host)
+{
     try {
-        // Without a surface to draw in the program would run unseen.
-        if (SDL_GetWindowSurface(window->sdl) == nullptr) {
+        if (SDL_GetWindowSurface(window.sdl) == nullptr) {
             const char* display = std::getenv("DISPLAY");
             throw EPlatformError(std::string("cannot draw in the window on display ") +
                                  (display != nullptr ? display : "") + ": " + SDL_GetError());
         }
-        ResizeCanvas(*window);
+        ResizeCanvas(window);
     } catch (...) {
-        FreeCanvas(*window);
+        FreeCanvas(window);
         if (host != 0) {
-            if (window->placement == TPlacement::TKind::Root) {
-                GiveBackTheRoot(window->sdl);
+            if (window.placement == TPlacement::TKind::Root) {
+                GiveBackTheRoot(window.sdl);
             }
             StopFollowingHostWindow();
         }
-        SDL_DestroyWindow(window->sdl);
+        SDL_DestroyWindow(window.sdl);
         throw;
     }
+}
+
+Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
+{
+    auto window = std::make_unique<SdlWindow>();
+    window->target.surface.SetLayout(PixelLayout::Xrgb);
+    window->placement = TheState().placement.Kind;
+    std::uint64_t host = 0;
+    MakeWindow(*window, caption, frame, host);
+    if (host != 0) {
+        FollowHost(*window, host);
+    } else {
+        GiveIcon(*window);
+    }
+    MakeCanvas(*window, host);
     TheState().windows.push_back(window.get());
     return window.release();
 }
