@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Last: they include windows_api.h, whose macros would rename what the
@@ -98,6 +99,60 @@ bool WaitForIdle(unsigned /*seconds*/)
 
 void DestroyFormWindow(Window* handle);
 
+// Where a new window goes and how: its rectangle in device pixels, its
+// styles, and its parent (a preview's host).
+struct WindowPlace {
+    RECT rect{};
+    DWORD style = WS_OVERLAPPEDWINDOW;
+    DWORD extended = 0;
+    HWND parent = nullptr;
+};
+
+// The place of `window` for the program's placement, the designed frame
+// at `dpi`: a preview a child over its host's client area (or a popup that
+// the host owns), a saver or full screen a topmost popup over every
+// monitor. Throws EPlatformError when the host is no window.
+WindowPlace PlaceWindow(Win32Window& window, const TPlacement& placement, const TFrame& frame, int dpi)
+{
+    WindowPlace place;
+    place.rect = RECT{ToDevice(frame.Left, dpi), ToDevice(frame.Top, dpi), 0, 0};
+    place.rect.right = place.rect.left + ToDevice(frame.Width, dpi);
+    place.rect.bottom = place.rect.top + ToDevice(frame.Height, dpi);
+    switch (placement.Kind) {
+    case TPlacement::TKind::Inside:
+        // The handle as Windows wrote it on the command line.
+        place.parent =
+            reinterpret_cast<HWND>(static_cast<std::uintptr_t>(placement.Host));  // NOLINT(performance-no-int-to-ptr)
+        if (IsWindow(place.parent) == 0 || GetClientRect(place.parent, &place.rect) == 0) {
+            throw EPlatformError("cannot draw in window " + std::to_string(placement.Host) +
+                                 ": there is no such window");
+        }
+        window.host = place.parent;
+        window.preview = true;
+        place.style = WS_CHILD;
+        if (PreviewOverHost()) {
+            // Owned by the host, so above it and gone with it.
+            window.overHost = true;
+            place.rect = HostClientArea(place.parent);
+            place.style = WS_POPUP;
+            place.extended = WS_EX_TOOLWINDOW;
+        }
+        break;
+    case TPlacement::TKind::FullScreen:
+        place.rect = RECT{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
+        place.rect.right = place.rect.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        place.rect.bottom = place.rect.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        place.style = WS_POPUP;
+        place.extended = WS_EX_TOPMOST;
+        window.endsOnInput = placement.ScreenSaver;
+        break;
+    case TPlacement::TKind::Designed:
+    case TPlacement::TKind::Root:
+        break;
+    }
+    return place;
+}
+
 Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
 {
     // A program that never opened the session gets the library's defaults.
@@ -105,81 +160,42 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
     if (!state.initialized) {
         RegisterFormClass(Program{});
     }
-    auto* window = new Win32Window;
+    auto window = std::make_unique<Win32Window>();
     const TPlacement& placement = state.program.placement;
     window->placement = placement.Kind;
-    DWORD style = WS_OVERLAPPEDWINDOW;
-    DWORD extended = 0;
     // Placed at the system's DPI, as the window's own is not known until
     // it exists.
     const int dpi = SystemDpi();
-    RECT place{ToDevice(frame.Left, dpi), ToDevice(frame.Top, dpi), 0, 0};
-    place.right = place.left + ToDevice(frame.Width, dpi);
-    place.bottom = place.top + ToDevice(frame.Height, dpi);
-    HWND parent = nullptr;
-    switch (placement.Kind) {
-    case TPlacement::TKind::Inside:
-        // A preview: a child covering the host's client area.
-        // The handle as Windows wrote it on the command line.
-        parent =
-            reinterpret_cast<HWND>(static_cast<std::uintptr_t>(placement.Host));  // NOLINT(performance-no-int-to-ptr)
-        if (IsWindow(parent) == 0 || GetClientRect(parent, &place) == 0) {
-            delete window;
-            throw EPlatformError("cannot draw in window " + std::to_string(placement.Host) +
-                                 ": there is no such window");
-        }
-        window->host = parent;
-        window->preview = true;
-        style = WS_CHILD;
-        if (PreviewOverHost()) {
-            // Owned by the host, so above it and gone with it.
-            window->overHost = true;
-            place = HostClientArea(parent);
-            style = WS_POPUP;
-            extended = WS_EX_TOOLWINDOW;
-        }
-        break;
-    case TPlacement::TKind::FullScreen:
-        // Every monitor, over every other window.
-        place = RECT{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
-        place.right = place.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-        place.bottom = place.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
-        style = WS_POPUP;
-        extended = WS_EX_TOPMOST;
-        window->endsOnInput = placement.ScreenSaver;
-        break;
-    case TPlacement::TKind::Designed:
-    case TPlacement::TKind::Root:
-        break;
-    }
-    window->hwnd = CreateWindowExA(extended, FormClassName(), caption.c_str(), style, place.left, place.top,
-                                   place.right - place.left, place.bottom - place.top, parent, nullptr,
-                                   GetModuleHandleA(nullptr), nullptr);
+    const WindowPlace place = PlaceWindow(*window, placement, frame, dpi);
+    window->hwnd =
+        CreateWindowExA(place.extended, FormClassName(), caption.c_str(), place.style, place.rect.left, place.rect.top,
+                        place.rect.right - place.rect.left, place.rect.bottom - place.rect.top, place.parent, nullptr,
+                        GetModuleHandleA(nullptr), nullptr);
     if (window->hwnd == nullptr) {
-        // Read before the delete, which may set it anew.
+        // Read before the window goes, which may set it anew.
         const DWORD error = GetLastError();
-        delete window;
         throw EPlatformError(std::string("cannot create the window: ") + SystemMessage(error));
     }
     window->dc = GetDC(window->hwnd);
     window->target.surface.SetLayout(PixelLayout::Xrgb);
     window->dpi = WindowDpi(window->hwnd);
-    state.windows.push_back(window);
-    if (window->placement == TPlacement::TKind::Designed && window->dpi != dpi) {
+    state.windows.push_back(window.get());
+    Win32Window* made = window.release();
+    if (made->placement == TPlacement::TKind::Designed && made->dpi != dpi) {
         // Made on a monitor of another DPI than the system's: the form's
         // size at this one.
-        SetWindowPos(window->hwnd, nullptr, ToDevice(frame.Left, window->dpi), ToDevice(frame.Top, window->dpi),
-                     ToDevice(frame.Width, window->dpi), ToDevice(frame.Height, window->dpi),
+        SetWindowPos(made->hwnd, nullptr, ToDevice(frame.Left, made->dpi), ToDevice(frame.Top, made->dpi),
+                     ToDevice(frame.Width, made->dpi), ToDevice(frame.Height, made->dpi),
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    ReadFrame(*window);
+    ReadFrame(*made);
     try {
-        FitCanvas(*window);
+        FitCanvas(*made);
     } catch (...) {
-        DestroyFormWindow(window);
+        DestroyFormWindow(made);
         throw;
     }
-    return window;
+    return made;
 }
 
 void DestroyFormWindow(Window* handle)
