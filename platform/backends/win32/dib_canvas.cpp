@@ -28,6 +28,33 @@ void DibCanvas::Free()
     bits_ = nullptr;
 }
 
+void DibCanvas::MakeSection(int width, int height)
+{
+    // 32 bits a pixel, rows top to bottom with no gap: each pixel a DWORD
+    // 0x00RRGGBB, the surface's XRGB layout. A new section is all zeros,
+    // black.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    memory_ = bitmap_ != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
+    if (bitmap_ == nullptr || memory_ == nullptr || bits == nullptr) {
+        // Read before the frees, which may set it anew.
+        const DWORD error = GetLastError();
+        Free();
+        windowWidth_ = -1;
+        throw EPlatformError("cannot make the window's canvas of " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels: " + SystemMessage(error));
+    }
+    original_ = SelectObject(memory_, bitmap_);
+    bits_ = static_cast<std::uint32_t*>(bits);
+}
+
 void DibCanvas::Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int windowWidth, int windowHeight,
                     int scale)
 {
@@ -58,29 +85,7 @@ void DibCanvas::Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int
     if (!showing) {
         return;
     }
-    // 32 bits a pixel, rows top to bottom with no gap: each pixel a DWORD
-    // 0x00RRGGBB, the surface's XRGB layout. A new section is all zeros,
-    // black.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = windowWidth;
-    info.bmiHeader.biHeight = -windowHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    bitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    memory_ = bitmap_ != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
-    if (bitmap_ == nullptr || memory_ == nullptr || bits == nullptr) {
-        // Read before the frees, which may set it anew.
-        const DWORD error = GetLastError();
-        Free();
-        windowWidth_ = -1;
-        throw EPlatformError("cannot make the window's canvas of " + std::to_string(windowWidth) + " x " +
-                             std::to_string(windowHeight) + " pixels: " + SystemMessage(error));
-    }
-    original_ = SelectObject(memory_, bitmap_);
-    bits_ = static_cast<std::uint32_t*>(bits);
+    MakeSection(windowWidth, windowHeight);
     switch (shown) {
     case Shown::Itself:
         surface.Attach(bits_, windowWidth, windowHeight);

@@ -52,6 +52,10 @@ public:
 
 private:
     void Free();
+    // A black section of width x height, selected into a memory DC of its
+    // own, its pixels in bits_. Throws EPlatformError, saying why, when
+    // Windows has none to give; nothing is kept then.
+    void MakeSection(int width, int height);
 
     HDC memory_ = nullptr;
     HBITMAP bitmap_ = nullptr;

@@ -61,6 +61,31 @@ void FollowHosts()
     }
 }
 
+// Every move and resize, minimising and restoring included, ends here,
+// before the WM_MOVE and WM_SIZE that follow it.
+void Moved(Win32Window& window)
+{
+    ReadFrame(window);
+    try {
+        FitCanvas(window);
+    } catch (const EPlatformError& error) {
+        // No exception crosses the system's frames: the window ends, as one
+        // that cannot be drawn in.
+        ShowErrorBox(TheState().program.name.c_str(), error.what());
+        EndWith(window);
+    }
+}
+
+// The system's suggestion keeps the form's size at the new DPI;
+// WM_WINDOWPOSCHANGED then shows its canvas in the new blocks.
+void NewDpi(Win32Window& window, WPARAM wParam, LPARAM lParam)
+{
+    window.dpi = HIWORD(wParam);
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);  // NOLINT(performance-no-int-to-ptr)
+    SetWindowPos(window.hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                 suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 // One due timer a call: a tick longer than its interval must not keep the
 // system's loop from its own messages.
 void CALLBACK TickWhatIsDue(HWND /*hwnd*/, UINT /*message*/, UINT_PTR /*id*/, DWORD /*time*/)
@@ -88,28 +113,11 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         EndWith(*window);
         return 0;
     }
-    if (message == WM_WINDOWPOSCHANGED) {
-        // Every move and resize, minimising and restoring included, ends
-        // here, before the WM_MOVE and WM_SIZE that follow it.
-        if (window != nullptr) {
-            ReadFrame(*window);
-            try {
-                FitCanvas(*window);
-            } catch (const EPlatformError& error) {
-                // No exception crosses the system's frames: the window
-                // ends, as one that cannot be drawn in.
-                ShowErrorBox(TheState().program.name.c_str(), error.what());
-                EndWith(*window);
-            }
-        }
+    if (message == WM_WINDOWPOSCHANGED && window != nullptr) {
+        Moved(*window);
     }
     if (message == kDpiChanged && window != nullptr) {
-        // The system's suggestion keeps the form's size at the new DPI;
-        // WM_WINDOWPOSCHANGED then shows its canvas in the new blocks.
-        window->dpi = HIWORD(wParam);
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);  // NOLINT(performance-no-int-to-ptr)
-        SetWindowPos(hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        NewDpi(*window, wParam, lParam);
         return 0;
     }
     if (message == WM_ERASEBKGND && window != nullptr) {
