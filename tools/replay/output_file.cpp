@@ -56,16 +56,7 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
     struct stat status {};
     const bool replacing = stat(reached.c_str(), &status) == 0;
     if (replacing) {
-        if (S_ISDIR(status.st_mode)) {
-            Fail(EISDIR);
-        }
-        // A file that `>` could not write is not replaced either.
-        if (access(reached.c_str(), W_OK) != 0) {
-            Fail(errno);
-        }
-        if (S_ISREG(status.st_mode) && ReplacementRefused(reached, status.st_uid)) {
-            Fail(EPERM, "another user's file in a sticky folder is replaced only by its owner or the folder's");
-        }
+        CheckReplaceable(reached, status);
         if (!S_ISREG(status.st_mode)) {
             WriteInPlace(open(reached.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
             return;
@@ -73,7 +64,25 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
     } else if (errno != ENOENT) {
         Fail(errno);
     }
+    MakeTemporary(reached, replacing ? &status : nullptr);
+}
 
+void OutputFile::CheckReplaceable(const std::string& reached, const struct stat& status) const
+{
+    if (S_ISDIR(status.st_mode)) {
+        Fail(EISDIR);
+    }
+    // A file that `>` could not write is not replaced either.
+    if (access(reached.c_str(), W_OK) != 0) {
+        Fail(errno);
+    }
+    if (S_ISREG(status.st_mode) && ReplacementRefused(reached, status.st_uid)) {
+        Fail(EPERM, "another user's file in a sticky folder is replaced only by its owner or the folder's");
+    }
+}
+
+void OutputFile::MakeTemporary(const std::string& reached, const struct stat* replaced)
+{
     const std::size_t slash = reached.rfind('/');
     const std::string directory = slash == std::string::npos ? "" : reached.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? reached : reached.substr(slash + 1);
@@ -92,8 +101,8 @@ OutputFile::OutputFile(std::string path) : name_(std::move(path))
     }
     temporary_ = std::move(temporary);
     target_ = reached;
-    if (replacing) {
-        GiveModeOf(fd, status);
+    if (replaced != nullptr) {
+        GiveModeOf(fd, *replaced);
     } else {
         GiveUsualMode(fd);
     }

@@ -28,6 +28,8 @@
 
 #include "pending_removal.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -84,6 +86,14 @@ private:
     // Takes `fd`, just opened for writing in place, as the stream; -1 fails
     // with errno's reason, as does a stream that cannot be made.
     void WriteInPlace(int fd);
+    // Fails unless the file that `reached` is (of `status`) may be
+    // replaced: no folder, writable, and no other user's in a sticky
+    // folder.
+    void CheckReplaceable(const std::string& reached, const struct stat& status) const;
+    // The stream, into a temporary file beside `reached`, which Place()
+    // renames over it, with the mode of the file it replaces (null: a new
+    // file's). Fails as the constructor does.
+    void MakeTemporary(const std::string& reached, const struct stat* replaced);
 
     // What error messages call the output: its path, or "standard output".
     std::string name_;
