@@ -68,13 +68,102 @@ const char* Usage()
            "FIFOs are written in place.\n";
 }
 
+namespace {
+
+// Takes `value` for option `name`, one of those that take a value, into
+// `options`; what is wrong with it, or nullopt.
+std::optional<std::string> Take(const std::string& name, const std::string& value, Options& options)
+{
+    std::string why;
+    if (name == "--ticks") {
+        const std::optional<std::uint64_t> ticks = WholeNumber(value);
+        if ((ticks && *ticks > kMaxTicks) || (!ticks && AllDigits(value))) {
+            return "--ticks: " + Quoted(value) + " is too large: at most " + std::to_string(kMaxTicks);
+        }
+        if (!ticks) {
+            return "--ticks: " + Quoted(value) + " is not a whole number from 0 up";
+        }
+        options.ticks = *ticks;
+    } else if (name == "--size") {
+        const std::optional<Size> size = ParseSize(value, why);
+        if (!size) {
+            return "--size: " + why;
+        }
+        options.size = *size;
+    } else if (name == "--resize") {
+        const std::size_t colon = value.find(':');
+        const std::optional<std::uint64_t> tick =
+            colon == std::string::npos ? std::nullopt : WholeNumber(std::string_view(value).substr(0, colon));
+        if (!tick) {
+            return "--resize: " + Quoted(value) + " is not T:WxH with a tick T";
+        }
+        const std::optional<Size> size = ParseSize(std::string_view(value).substr(colon + 1), why);
+        if (!size) {
+            return "--resize: " + why;
+        }
+        if (*tick < 1) {
+            return "--resize: " + Quoted(value) + ": the tick is from 1 up";
+        }
+        if (!options.resizes.empty() && *tick <= options.resizes.back().tick) {
+            return "--resize: " + Quoted(value) + ": tick " + std::to_string(*tick) +
+                   " does not come after the previous resize's tick " + std::to_string(options.resizes.back().tick);
+        }
+        options.resizes.push_back(Resize{*tick, *size});
+    } else if (name == "--every") {
+        const std::optional<std::uint64_t> every = WholeNumber(value);
+        if (!every || *every < 1 || *every > kMaxEvery) {
+            return "--every: " + Quoted(value) + " is not a whole number from 1 to " + std::to_string(kMaxEvery);
+        }
+        options.every = static_cast<std::uint32_t>(*every);
+    } else {
+        if (value.empty()) {
+            return name + ": the file name is empty";
+        }
+        (name == "--state" ? options.statePath : name == "--png" ? options.pngPath : options.gifPath) = value;
+    }
+    return std::nullopt;
+}
+
+// What is wrong with the options taken together, with `seen` the options
+// given; nullopt when nothing is.
+std::optional<std::string> CheckTogether(const Options& options, const std::set<std::string>& seen)
+{
+    if (!seen.contains("--ticks")) {
+        return "--ticks: missing; it is required";
+    }
+    if (!options.resizes.empty() && options.resizes.back().tick > options.ticks) {
+        return "--resize: tick " + std::to_string(options.resizes.back().tick) + " comes after the last tick, " +
+               std::to_string(options.ticks);
+    }
+    if (options.statePath.empty() && options.pngPath.empty() && options.gifPath.empty()) {
+        return "no output: give at least one of --state, --png, --gif";
+    }
+    if (seen.contains("--every") && options.gifPath.empty()) {
+        return "--every: only goes with --gif";
+    }
+    if (!options.gifPath.empty() && options.ticks < options.every) {
+        return "--gif: no frame to write: --ticks " + std::to_string(options.ticks) + " is less than --every " +
+               std::to_string(options.every);
+    }
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--state", &options.statePath}, {"--png", &options.pngPath}, {"--gif", &options.gifPath}};
+    for (std::size_t a = 0; a < 3; ++a) {
+        for (std::size_t b = a + 1; b < 3; ++b) {
+            if (!outputs[a].second->empty() && *outputs[a].second == *outputs[b].second) {
+                return std::string(outputs[b].first) + ": " + Quoted(*outputs[b].second) + " is also the " +
+                       outputs[a].first + " file";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 ParseResult Parse(const std::vector<std::string>& arguments)
 {
     Options options;
     std::set<std::string> seen;
-    bool haveTicks = false;
-    bool haveEvery = false;
-
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string name = arguments[i];
         std::optional<std::string> inlineValue;
@@ -99,7 +188,7 @@ ParseResult Parse(const std::vector<std::string>& arguments)
             }
             return Error{Quoted(arguments[i]) + ": unexpected argument; every value follows its option"};
         }
-        if (name != "--resize" && !seen.insert(name).second) {
+        if (!seen.insert(name).second && name != "--resize") {
             return Error{name + ": given more than once"};
         }
         std::string value;
@@ -110,86 +199,12 @@ ParseResult Parse(const std::vector<std::string>& arguments)
         } else {
             return Error{name + ": needs a value"};
         }
-
-        std::string why;
-        if (name == "--ticks") {
-            const std::optional<std::uint64_t> ticks = WholeNumber(value);
-            if ((ticks && *ticks > kMaxTicks) || (!ticks && AllDigits(value))) {
-                return Error{"--ticks: " + Quoted(value) + " is too large: at most " + std::to_string(kMaxTicks)};
-            }
-            if (!ticks) {
-                return Error{"--ticks: " + Quoted(value) + " is not a whole number from 0 up"};
-            }
-            options.ticks = *ticks;
-            haveTicks = true;
-        } else if (name == "--size") {
-            const std::optional<Size> size = ParseSize(value, why);
-            if (!size) {
-                return Error{"--size: " + why};
-            }
-            options.size = *size;
-        } else if (name == "--resize") {
-            const std::size_t colon = value.find(':');
-            const std::optional<std::uint64_t> tick =
-                colon == std::string::npos ? std::nullopt : WholeNumber(std::string_view(value).substr(0, colon));
-            if (!tick) {
-                return Error{"--resize: " + Quoted(value) + " is not T:WxH with a tick T"};
-            }
-            const std::optional<Size> size = ParseSize(std::string_view(value).substr(colon + 1), why);
-            if (!size) {
-                return Error{"--resize: " + why};
-            }
-            if (*tick < 1) {
-                return Error{"--resize: " + Quoted(value) + ": the tick is from 1 up"};
-            }
-            if (!options.resizes.empty() && *tick <= options.resizes.back().tick) {
-                return Error{"--resize: " + Quoted(value) + ": tick " + std::to_string(*tick) +
-                             " does not come after the previous resize's tick " +
-                             std::to_string(options.resizes.back().tick)};
-            }
-            options.resizes.push_back(Resize{*tick, *size});
-        } else if (name == "--every") {
-            const std::optional<std::uint64_t> every = WholeNumber(value);
-            if (!every || *every < 1 || *every > kMaxEvery) {
-                return Error{"--every: " + Quoted(value) + " is not a whole number from 1 to " +
-                             std::to_string(kMaxEvery)};
-            }
-            options.every = static_cast<std::uint32_t>(*every);
-            haveEvery = true;
-        } else {
-            if (value.empty()) {
-                return Error{name + ": the file name is empty"};
-            }
-            (name == "--state" ? options.statePath : name == "--png" ? options.pngPath : options.gifPath) = value;
+        if (const std::optional<std::string> wrong = Take(name, value, options)) {
+            return Error{*wrong};
         }
     }
-
-    if (!haveTicks) {
-        return Error{"--ticks: missing; it is required"};
-    }
-    if (!options.resizes.empty() && options.resizes.back().tick > options.ticks) {
-        return Error{"--resize: tick " + std::to_string(options.resizes.back().tick) + " comes after the last tick, " +
-                     std::to_string(options.ticks)};
-    }
-    if (options.statePath.empty() && options.pngPath.empty() && options.gifPath.empty()) {
-        return Error{"no output: give at least one of --state, --png, --gif"};
-    }
-    if (haveEvery && options.gifPath.empty()) {
-        return Error{"--every: only goes with --gif"};
-    }
-    if (!options.gifPath.empty() && options.ticks < options.every) {
-        return Error{"--gif: no frame to write: --ticks " + std::to_string(options.ticks) + " is less than --every " +
-                     std::to_string(options.every)};
-    }
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--state", &options.statePath}, {"--png", &options.pngPath}, {"--gif", &options.gifPath}};
-    for (std::size_t a = 0; a < 3; ++a) {
-        for (std::size_t b = a + 1; b < 3; ++b) {
-            if (!outputs[a].second->empty() && *outputs[a].second == *outputs[b].second) {
-                return Error{std::string(outputs[b].first) + ": " + Quoted(*outputs[b].second) + " is also the " +
-                             outputs[a].first + " file"};
-            }
-        }
+    if (const std::optional<std::string> wrong = CheckTogether(options, seen)) {
+        return Error{*wrong};
     }
     return options;
 }
