@@ -97,103 +97,89 @@ const char* UnixUsage()
            "never moves, resizes or retitles it.\n";
 }
 
-TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, const char* screenSaverWindow)
-{
-    TCommandLine line;
-    // The placement options given, each at most once: --window-id wins
-    // over --root, as in the screen savers of xscreensaver, whose settings
-    // preview a saver with both.
+namespace {
+
+// The placement options given, each at most once: --window-id wins over
+// --root, as in the screen savers of xscreensaver, whose settings preview
+// a saver with both.
+struct UnixChoices {
     bool root = false;
     std::optional<std::uint64_t> windowId;
     bool fullScreen = false;
     bool saver = false;
     std::optional<unsigned> idle;
-    const auto others = [&] { return int{root} + int{windowId.has_value()} + int{fullScreen} + int{saver}; };
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string name = UnixOptionName(arguments[i]);
-        std::optional<std::string> value;
-        if (const std::size_t equals = arguments[i].find('=');
-            name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            value = arguments[i].substr(equals + 1);
+
+    int Placements() const { return int{root} + int{windowId.has_value()} + int{fullScreen} + int{saver}; }
+};
+
+// --help or --version, word `at`: given alone, else the word beside it is
+// the mistake, however it would have been taken.
+TCommandLine Alone(const std::vector<std::string>& arguments, std::size_t at, const std::string& name)
+{
+    if (arguments.size() > 1) {
+        const std::size_t other = at == 0 ? 1 : 0;
+        const std::string otherName = UnixOptionName(arguments[other]);
+        if (!KnownUnixOption(otherName)) {
+            return Unknown(arguments[other], otherName);
         }
-        if (!KnownUnixOption(name)) {
-            return Unknown(arguments[i], name);
-        }
-        const bool takesValue = name == "--window-id" || name == "--idle";
-        if (value && !takesValue) {
-            return Fail(Quoted(arguments[i]) + ": takes no value (see --help)");
-        }
-        if (name == "--help" || name == "--version") {
-            // Given alone: a word beside it is a mistake, however it would
-            // have been taken.
-            if (arguments.size() > 1) {
-                const std::size_t other = i == 0 ? 1 : 0;
-                const std::string otherName = UnixOptionName(arguments[other]);
-                if (!KnownUnixOption(otherName)) {
-                    return Unknown(arguments[other], otherName);
-                }
-                const std::size_t later = std::max(i, other);
-                return Fail(Quoted(arguments[later]) + ": not with " + Quoted(arguments[later == i ? other : i]) +
-                            "; each is given alone (see --help)");
-            }
-            line.Action = name == "--help" ? TCommandLine::TAction::Help : TCommandLine::TAction::Version;
-            return line;
-        }
-        if (name == "--idle") {
-            if (idle) {
-                return Fail(Quoted(arguments[i]) + ": given twice (see --help)");
-            }
-            if (!value) {
-                if (i + 1 >= arguments.size()) {
-                    return Fail("--idle: needs a number of seconds (see --help)");
-                }
-                value = arguments[++i];
-            }
-            const std::optional<std::uint64_t> seconds = WholeNumber(*value, 10, kMostIdleSeconds);
-            if (!seconds || *seconds < kFewestIdleSeconds) {
-                return Fail("--idle: " + Quoted(*value) +
-                            " is not a whole number of seconds from 1 to 86400 (see --help)");
-            }
-            idle = static_cast<unsigned>(*seconds);
-            continue;
-        }
-        const bool again = (name == "--root" && root) || (name == "--window-id" && windowId) ||
-                           (name == "--fullscreen" && fullScreen) || (name == "--saver" && saver);
-        if (again) {
-            return Fail(Quoted(arguments[i]) + ": given twice (see --help)");
-        }
-        if ((saver || name == "--saver") && others() > 0) {
-            return Fail("--saver covers every screen with a window of its own: not with --root, --window-id or "
-                        "--fullscreen (see --help)");
-        }
-        if ((fullScreen || name == "--fullscreen") && others() > 0) {
-            return Fail(Quoted(arguments[i]) + ": only one of --root, --window-id, --fullscreen (see --help)");
-        }
-        if (name == "--window-id") {
-            if (!value) {
-                if (i + 1 >= arguments.size()) {
-                    return Fail("--window-id: needs a window id (see --help)");
-                }
-                value = arguments[++i];
-            }
-            windowId = WholeNumber(*value, 0, kMostX11Id);
-            if (!windowId) {
-                return Fail("--window-id: " + Quoted(*value) + " is not a window id (see --help)");
-            }
-        } else {
-            root = root || name == "--root";
-            fullScreen = fullScreen || name == "--fullscreen";
-            saver = saver || name == "--saver";
-        }
+        const std::size_t later = std::max(at, other);
+        return Fail(Quoted(arguments[later]) + ": not with " + Quoted(arguments[later == at ? other : at]) +
+                    "; each is given alone (see --help)");
     }
-    if (idle && !saver) {
+    TCommandLine line;
+    line.Action = name == "--help" ? TCommandLine::TAction::Help : TCommandLine::TAction::Version;
+    return line;
+}
+
+// The value of the option at word `i`: after its '=', or the next word,
+// which it then takes; nullopt when there is none.
+std::optional<std::string> ValueOf(const std::vector<std::string>& arguments, std::size_t& i,
+                                   const std::optional<std::string>& given)
+{
+    if (given) {
+        return given;
+    }
+    if (i + 1 >= arguments.size()) {
+        return std::nullopt;
+    }
+    return arguments[++i];
+}
+
+// Takes placement option `name` (word `word`) into `choices`: an error,
+// or nullopt.
+std::optional<TCommandLine> Place(const std::string& name, const std::string& word, UnixChoices& choices)
+{
+    const bool again = (name == "--root" && choices.root) || (name == "--window-id" && choices.windowId) ||
+                       (name == "--fullscreen" && choices.fullScreen) || (name == "--saver" && choices.saver);
+    if (again) {
+        return Fail(Quoted(word) + ": given twice (see --help)");
+    }
+    if ((choices.saver || name == "--saver") && choices.Placements() > 0) {
+        return Fail("--saver covers every screen with a window of its own: not with --root, --window-id or "
+                    "--fullscreen (see --help)");
+    }
+    if ((choices.fullScreen || name == "--fullscreen") && choices.Placements() > 0) {
+        return Fail(Quoted(word) + ": only one of --root, --window-id, --fullscreen (see --help)");
+    }
+    choices.root = choices.root || name == "--root";
+    choices.fullScreen = choices.fullScreen || name == "--fullscreen";
+    choices.saver = choices.saver || name == "--saver";
+    return std::nullopt;
+}
+
+// The command line that the choices make, XSCREENSAVER_WINDOW's window
+// for --root where it names one.
+TCommandLine Placed(const UnixChoices& choices, const char* screenSaverWindow)
+{
+    TCommandLine line;
+    if (choices.idle && !choices.saver) {
         return Fail("--idle: only with --saver (see --help)");
     }
-    line.IdleSeconds = idle.value_or(0);
-    if (windowId) {
+    line.IdleSeconds = choices.idle.value_or(0);
+    if (choices.windowId) {
         line.Placement.Kind = TPlacement::TKind::Inside;
-        line.Placement.Host = *windowId;
-    } else if (root) {
+        line.Placement.Host = *choices.windowId;
+    } else if (choices.root) {
         line.Placement.Kind = TPlacement::TKind::Root;
         if (screenSaverWindow != nullptr) {
             const std::optional<std::uint64_t> id = WholeNumber(screenSaverWindow, 0, kMostX11Id);
@@ -203,11 +189,65 @@ TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, con
             line.Placement.Kind = TPlacement::TKind::Inside;
             line.Placement.Host = *id;
         }
-    } else if (fullScreen || saver) {
+    } else if (choices.fullScreen || choices.saver) {
         line.Placement.Kind = TPlacement::TKind::FullScreen;
-        line.Placement.ScreenSaver = saver;
+        line.Placement.ScreenSaver = choices.saver;
     }
     return line;
+}
+
+}  // namespace
+
+TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, const char* screenSaverWindow)
+{
+    UnixChoices choices;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& word = arguments[i];
+        const std::string name = UnixOptionName(word);
+        std::optional<std::string> given;
+        if (const std::size_t equals = word.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            given = word.substr(equals + 1);
+        }
+        if (!KnownUnixOption(name)) {
+            return Unknown(word, name);
+        }
+        if (given && name != "--window-id" && name != "--idle") {
+            return Fail(Quoted(word) + ": takes no value (see --help)");
+        }
+        if (name == "--help" || name == "--version") {
+            return Alone(arguments, i, name);
+        }
+        if (name == "--idle") {
+            if (choices.idle) {
+                return Fail(Quoted(word) + ": given twice (see --help)");
+            }
+            const std::optional<std::string> value = ValueOf(arguments, i, given);
+            if (!value) {
+                return Fail("--idle: needs a number of seconds (see --help)");
+            }
+            const std::optional<std::uint64_t> seconds = WholeNumber(*value, 10, kMostIdleSeconds);
+            if (!seconds || *seconds < kFewestIdleSeconds) {
+                return Fail("--idle: " + Quoted(*value) +
+                            " is not a whole number of seconds from 1 to 86400 (see --help)");
+            }
+            choices.idle = static_cast<unsigned>(*seconds);
+            continue;
+        }
+        if (const std::optional<TCommandLine> wrong = Place(name, word, choices)) {
+            return *wrong;
+        }
+        if (name == "--window-id") {
+            const std::optional<std::string> value = ValueOf(arguments, i, given);
+            if (!value) {
+                return Fail("--window-id: needs a window id (see --help)");
+            }
+            choices.windowId = WholeNumber(*value, 0, kMostX11Id);
+            if (!choices.windowId) {
+                return Fail("--window-id: " + Quoted(*value) + " is not a window id (see --help)");
+            }
+        }
+    }
+    return Placed(choices, screenSaverWindow);
 }
 
 const char* WindowsUsage()
