@@ -5,6 +5,7 @@
 // compositor has it is the form's, 696 x 480; its client area shows the
 // form's pixels exactly, well after the first ticks; and SIGTERM ends the
 // program with 0, nothing said.
+#include "census.h"
 #include "frame_match.h"
 #include "scratch.h"
 #include "wayland_session.h"
@@ -328,3 +329,76 @@ INSTANTIATE_TEST_SUITE_P(
         SwayChange{"AFullScreenOnAResizedOutput", {"--fullscreen"}, "output * mode 1920x1080", 1280, 720},
         SwayChange{"TheSaverOnAResizedOutput", {"--saver"}, "output * mode 1920x1080", 1280, 720}),
     [](const ::testing::TestParamInfo<SwayChange>& row) { return std::string(row.param.name); });
+
+namespace {
+
+// The window, a full screen or the saver while sway's output takes the
+// scales that a user tries one after another.
+struct ScaleSteps {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const ScaleSteps& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SwayScales : public ::testing::TestWithParam<ScaleSteps> {};
+
+}  // namespace
+
+// Scale 1, 2, 1.5, 1.25 and 1 again: the program lives through each. The
+// saver's and a full screen's canvas takes each new size of the output in
+// the desktop's pixels, and shows both effects after it; the window, whose
+// size in the desktop's pixels stays, is exactly a frame of the animation
+// at scale 2 and back at 1 (sway blurs 1.5 and 1.25 itself).
+TEST_P(SwayScales, LivesThroughEachAndShowsTheAnimation)
+{
+    const bool window = GetParam().arguments.empty();
+    const Compositor compositor(Compositor::Kind::Sway, std::string("output * mode 2560x1440 scale 1\n") +
+                                                            "for_window [app_id=\"" + PARTICULES_APP_ID +
+                                                            "\"] floating enable\n");
+    const std::string errors = scratch::File(std::string("sway-scales-") + GetParam().name + ".err");
+    std::vector<std::string> argv{Compositor::Program()};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const std::unique_ptr<testprocess::Process> program = compositor.Start(argv, errors);
+    ASSERT_TRUE(compositor.FindView(PARTICULES_APP_ID, 20s) || !window) << "no window";
+    std::this_thread::sleep_for(3s);
+    for (const char* scale : {"2", "1.5", "1.25", "1"}) {
+        SCOPED_TRACE(std::string("scale ") + scale);
+        ASSERT_TRUE(compositor.Command(std::string("output * scale ") + scale));
+        std::this_thread::sleep_for(2s);
+        ASSERT_EQ(program->Wait(0ms), std::nullopt) << "the program ended: " << scratch::Read(errors);
+        if (!window) {
+            const waylandtest::Image screen = compositor.Capture();
+            EXPECT_TRUE(BothEffects(CountPixels(screen.pixels, screen.width, screen.height)));
+            continue;
+        }
+        const int factor = std::string(scale) == "2" ? 2 : std::string(scale) == "1" ? 1 : 0;
+        if (factor == 0) {
+            continue;
+        }
+        long closest = 0;
+        const std::optional<int> tick = framematch::CaptureUntilMatched(
+            [&] {
+                const std::optional<waylandtest::View> view = compositor.FindView(PARTICULES_APP_ID, 0ms);
+                if (!view) {
+                    return framematch::Capture{};
+                }
+                const waylandtest::Image shot = compositor.Capture().Part(factor * view->x, factor * view->y,
+                                                                          factor * view->width, factor * view->height);
+                return framematch::Capture{shot.width, shot.height, shot.pixels};
+            },
+            kFormWidth, kFormHeight, 2400, 10, &closest, framematch::Shown::TopLeft, 120 * factor);
+        EXPECT_TRUE(tick) << "no frame of the animation is what the window shows; the closest differed in " << closest;
+    }
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, SwayScales,
+                         ::testing::Values(ScaleSteps{"TheWindow", {}}, ScaleSteps{"AFullScreen", {"--fullscreen"}},
+                                           ScaleSteps{"TheSaver", {"--saver"}}),
+                         [](const ::testing::TestParamInfo<ScaleSteps>& row) { return std::string(row.param.name); });
