@@ -2,10 +2,12 @@
 // Windows screen saver read into what to do (command_line.h).
 #include "command_line.h"
 
+#include "option_table.h"
 #include "quoted.h"
+#include "whole_number.h"
 
+#include <array>
 #include <cctype>
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -15,25 +17,6 @@ namespace {
 // The X protocol's ids are 32 bits: a larger value would be cut to
 // another program's window.
 constexpr std::uint64_t kMostX11Id = 0xFFFFFFFFu;
-
-// A whole number above 0 and at most `most`, in `base`; base 0, as for
-// window ids: decimal, or hexadecimal after 0x.
-std::optional<std::uint64_t> WholeNumber(std::string_view text, int base, std::uint64_t most)
-{
-    if (base == 0) {
-        const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-        base = hex ? 16 : 10;
-        if (hex) {
-            text.remove_prefix(2);
-        }
-    }
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value == 0 || value > most) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 TCommandLine Fail(std::string message)
 {
@@ -49,32 +32,6 @@ std::string Lower(std::string text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return text;
-}
-
-// A word's option name as the program takes it: "-root" as "--root", "-h"
-// as "--help", without "=VALUE".
-std::string UnixOptionName(std::string name)
-{
-    if (name.rfind("--", 0) != 0 && name.rfind('-', 0) == 0) {
-        name.insert(0, "-");
-    }
-    if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-        name.resize(equals);
-    }
-    return name == "--h" ? "--help" : name;
-}
-
-bool KnownUnixOption(const std::string& name)
-{
-    return name == "--root" || name == "--window-id" || name == "--fullscreen" || name == "--saver" ||
-           name == "--idle" || name == "--help" || name == "--version";
-}
-
-// `word`, whose option name is `name`, is none that the program takes.
-TCommandLine Unknown(const std::string& word, const std::string& name)
-{
-    return Fail(Quoted(word) + (name.rfind('-', 0) == 0 ? ": unknown option" : ": unexpected argument") +
-                " (see --help)");
 }
 
 }  // namespace
@@ -99,10 +56,10 @@ const char* UnixUsage()
 
 namespace {
 
-// The placement options given, each at most once: --window-id wins over
-// --root, as in the screen savers of xscreensaver, whose settings preview
-// a saver with both.
+// The placement options given: --window-id wins over --root, as in the
+// screen savers of xscreensaver, whose settings preview a saver with both.
 struct UnixChoices {
+    TCommandLine::TAction action = TCommandLine::TAction::Animate;
     bool root = false;
     std::optional<std::uint64_t> windowId;
     bool fullScreen = false;
@@ -112,60 +69,77 @@ struct UnixChoices {
     int Placements() const { return int{root} + int{windowId.has_value()} + int{fullScreen} + int{saver}; }
 };
 
-// --help or --version, word `at`: given alone, else the word beside it is
-// the mistake, however it would have been taken.
-TCommandLine Alone(const std::vector<std::string>& arguments, std::size_t at, const std::string& name)
+std::string Say(const options::Fault& fault)
 {
-    if (arguments.size() > 1) {
-        const std::size_t other = at == 0 ? 1 : 0;
-        const std::string otherName = UnixOptionName(arguments[other]);
-        if (!KnownUnixOption(otherName)) {
-            return Unknown(arguments[other], otherName);
-        }
-        const std::size_t later = std::max(at, other);
-        return Fail(Quoted(arguments[later]) + ": not with " + Quoted(arguments[later == at ? other : at]) +
-                    "; each is given alone (see --help)");
+    using Kind = options::Fault::Kind;
+    switch (fault.kind) {
+    case Kind::UnknownOption:
+        return Quoted(fault.word) + ": unknown option (see --help)";
+    case Kind::UnexpectedArgument:
+        return Quoted(fault.word) + ": unexpected argument (see --help)";
+    case Kind::GivenTwice:
+        return Quoted(fault.word) + ": given twice (see --help)";
+    case Kind::TakesNoValue:
+        return Quoted(fault.word) + ": takes no value (see --help)";
+    case Kind::NeedsValue:
+        return fault.name + ": needs " + std::string(fault.option->value) + " (see --help)";
+    case Kind::NotAlone:
+        return Quoted(fault.word) + ": not with " + Quoted(fault.other) + "; each is given alone (see --help)";
     }
-    TCommandLine line;
-    line.Action = name == "--help" ? TCommandLine::TAction::Help : TCommandLine::TAction::Version;
-    return line;
+    return Quoted(fault.word) + " (see --help)";
 }
 
-// The value of the option at word `i`: after its '=', or the next word,
-// which it then takes; nullopt when there is none.
-std::optional<std::string> ValueOf(const std::vector<std::string>& arguments, std::size_t& i,
-                                   const std::optional<std::string>& given)
+// --help and --version: given alone, never twice, so the table's rows
+// let them repeat and be said as "not with".
+template <TCommandLine::TAction action, class Choices>
+std::optional<std::string> Ask(const options::Given& /*given*/, Choices& choices)
 {
-    if (given) {
-        return given;
-    }
-    if (i + 1 >= arguments.size()) {
-        return std::nullopt;
-    }
-    return arguments[++i];
-}
-
-// Takes placement option `name` (word `word`) into `choices`: an error,
-// or nullopt.
-std::optional<TCommandLine> Place(const std::string& name, const std::string& word, UnixChoices& choices)
-{
-    const bool again = (name == "--root" && choices.root) || (name == "--window-id" && choices.windowId) ||
-                       (name == "--fullscreen" && choices.fullScreen) || (name == "--saver" && choices.saver);
-    if (again) {
-        return Fail(Quoted(word) + ": given twice (see --help)");
-    }
-    if ((choices.saver || name == "--saver") && choices.Placements() > 0) {
-        return Fail("--saver covers every screen with a window of its own: not with --root, --window-id or "
-                    "--fullscreen (see --help)");
-    }
-    if ((choices.fullScreen || name == "--fullscreen") && choices.Placements() > 0) {
-        return Fail(Quoted(word) + ": only one of --root, --window-id, --fullscreen (see --help)");
-    }
-    choices.root = choices.root || name == "--root";
-    choices.fullScreen = choices.fullScreen || name == "--fullscreen";
-    choices.saver = choices.saver || name == "--saver";
+    choices.action = action;
     return std::nullopt;
 }
+
+// Takes placement option `given` into `choices`: what is wrong, or nullopt.
+std::optional<std::string> Place(const options::Given& given, UnixChoices& choices)
+{
+    if ((choices.saver || given.name == "--saver") && choices.Placements() > 0) {
+        return "--saver covers every screen with a window of its own: not with --root, --window-id or "
+               "--fullscreen (see --help)";
+    }
+    if ((choices.fullScreen || given.name == "--fullscreen") && choices.Placements() > 0) {
+        return Quoted(given.word) + ": only one of --root, --window-id, --fullscreen (see --help)";
+    }
+    choices.root = choices.root || given.name == "--root";
+    choices.fullScreen = choices.fullScreen || given.name == "--fullscreen";
+    choices.saver = choices.saver || given.name == "--saver";
+    if (given.name != "--window-id") {
+        return std::nullopt;
+    }
+    choices.windowId = WholeNumberIn(*given.value, 1, kMostX11Id, 0);
+    if (!choices.windowId) {
+        return "--window-id: " + Quoted(*given.value) + " is not a window id (see --help)";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Idle(const options::Given& given, UnixChoices& choices)
+{
+    const std::optional<std::uint64_t> seconds = WholeNumberIn(*given.value, kFewestIdleSeconds, kMostIdleSeconds);
+    if (!seconds) {
+        return "--idle: " + Quoted(*given.value) + " is not a whole number of seconds from 1 to 86400 (see --help)";
+    }
+    choices.idle = static_cast<unsigned>(*seconds);
+    return std::nullopt;
+}
+
+constexpr std::array<options::Row<UnixChoices>, 7> kUnixOptions{{
+    {{.name = "--root"}, Place},
+    {{.name = "--window-id", .value = "a window id"}, Place},
+    {{.name = "--fullscreen"}, Place},
+    {{.name = "--saver"}, Place},
+    {{.name = "--idle", .value = "a number of seconds"}, Idle},
+    {{.name = "--help", .aliases = {"-h"}, .repeatable = true}, Ask<TCommandLine::TAction::Help>, false, true},
+    {{.name = "--version", .repeatable = true}, Ask<TCommandLine::TAction::Version>, false, true},
+}};
 
 // The command line that the choices make, XSCREENSAVER_WINDOW's window
 // for --root where it names one.
@@ -182,7 +156,7 @@ TCommandLine Placed(const UnixChoices& choices, const char* screenSaverWindow)
     } else if (choices.root) {
         line.Placement.Kind = TPlacement::TKind::Root;
         if (screenSaverWindow != nullptr) {
-            const std::optional<std::uint64_t> id = WholeNumber(screenSaverWindow, 0, kMostX11Id);
+            const std::optional<std::uint64_t> id = WholeNumberIn(screenSaverWindow, 1, kMostX11Id, 0);
             if (!id) {
                 return Fail("XSCREENSAVER_WINDOW: " + Quoted(screenSaverWindow) + " is not a window id (see --help)");
             }
@@ -201,51 +175,14 @@ TCommandLine Placed(const UnixChoices& choices, const char* screenSaverWindow)
 TCommandLine ParseUnixCommandLine(const std::vector<std::string>& arguments, const char* screenSaverWindow)
 {
     UnixChoices choices;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& word = arguments[i];
-        const std::string name = UnixOptionName(word);
-        std::optional<std::string> given;
-        if (const std::size_t equals = word.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            given = word.substr(equals + 1);
-        }
-        if (!KnownUnixOption(name)) {
-            return Unknown(word, name);
-        }
-        if (given && name != "--window-id" && name != "--idle") {
-            return Fail(Quoted(word) + ": takes no value (see --help)");
-        }
-        if (name == "--help" || name == "--version") {
-            return Alone(arguments, i, name);
-        }
-        if (name == "--idle") {
-            if (choices.idle) {
-                return Fail(Quoted(word) + ": given twice (see --help)");
-            }
-            const std::optional<std::string> value = ValueOf(arguments, i, given);
-            if (!value) {
-                return Fail("--idle: needs a number of seconds (see --help)");
-            }
-            const std::optional<std::uint64_t> seconds = WholeNumber(*value, 10, kMostIdleSeconds);
-            if (!seconds || *seconds < kFewestIdleSeconds) {
-                return Fail("--idle: " + Quoted(*value) +
-                            " is not a whole number of seconds from 1 to 86400 (see --help)");
-            }
-            choices.idle = static_cast<unsigned>(*seconds);
-            continue;
-        }
-        if (const std::optional<TCommandLine> wrong = Place(name, word, choices)) {
-            return *wrong;
-        }
-        if (name == "--window-id") {
-            const std::optional<std::string> value = ValueOf(arguments, i, given);
-            if (!value) {
-                return Fail("--window-id: needs a window id (see --help)");
-            }
-            choices.windowId = WholeNumber(*value, 0, kMostX11Id);
-            if (!choices.windowId) {
-                return Fail("--window-id: " + Quoted(*value) + " is not a window id (see --help)");
-            }
-        }
+    const options::Spelling spelling{.oneDash = true, .anyWordIsAValue = true};
+    if (const std::optional<std::string> wrong = options::Read(arguments, kUnixOptions, spelling, Say, choices)) {
+        return Fail(*wrong);
+    }
+    if (choices.action != TCommandLine::TAction::Animate) {
+        TCommandLine line;
+        line.Action = choices.action;
+        return line;
     }
     return Placed(choices, screenSaverWindow);
 }
@@ -258,33 +195,32 @@ const char* WindowsUsage()
            "  --version        the version\n";
 }
 
+namespace {
+
+struct WindowsChoices {
+    TCommandLine::TAction action = TCommandLine::TAction::Animate;
+};
+
+constexpr std::array<options::Row<WindowsChoices>, 2> kWindowsOptions{{
+    {{.name = "--help", .aliases = {"-h", "/?", "/h"}, .repeatable = true},
+     Ask<TCommandLine::TAction::Help>,
+     false,
+     true},
+    {{.name = "--version", .repeatable = true}, Ask<TCommandLine::TAction::Version>, false, true},
+}};
+
+}  // namespace
+
 TCommandLine ParseWindowsCommandLine(const std::vector<std::string>& arguments)
 {
+    WindowsChoices choices;
+    if (const std::optional<std::string> wrong =
+            options::Read(arguments, kWindowsOptions, {.slash = true}, Say, choices)) {
+        return Fail(*wrong);
+    }
     TCommandLine line;
-    if (arguments.empty()) {
-        return line;
-    }
-    const auto help = [](const std::string& word) {
-        return word == "--help" || word == "-h" || word == "/?" || word == "/h";
-    };
-    const auto known = [&](const std::string& word) { return help(word) || word == "--version"; };
-    const std::string& first = arguments[0];
-    if (arguments.size() == 1 && help(first)) {
-        line.Action = TCommandLine::TAction::Help;
-        return line;
-    }
-    if (arguments.size() == 1 && first == "--version") {
-        line.Action = TCommandLine::TAction::Version;
-        return line;
-    }
-    // Past a known first word, the second is the one that is wrong.
-    const std::string& wrong = known(first) ? arguments[1] : first;
-    if (known(first) && known(wrong)) {
-        return Fail(Quoted(wrong) + ": not with " + Quoted(first) + "; each is given alone (see --help)");
-    }
-    return Fail(Quoted(wrong) +
-                (wrong.rfind('-', 0) == 0 || wrong.rfind('/', 0) == 0 ? ": unknown option" : ": unexpected argument") +
-                " (see --help)");
+    line.Action = choices.action;
+    return line;
 }
 
 TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& arguments)
@@ -323,7 +259,7 @@ TCommandLine ParseScreenSaverCommandLine(const std::vector<std::string>& argumen
             return Fail("/p: needs the preview window's handle");
         }
         // A handle as wide as the system's own, whatever it is built for.
-        const std::optional<std::uint64_t> id = WholeNumber(*handle, 10, std::numeric_limits<std::uintptr_t>::max());
+        const std::optional<std::uint64_t> id = WholeNumberIn(*handle, 1, std::numeric_limits<std::uintptr_t>::max());
         if (!id) {
             return Fail("/p: " + Quoted(*handle) + " is not a window handle");
         }

@@ -10,9 +10,9 @@
 #include "library/application.h"
 #include "main.h"
 #include "random.h"
+#include "whole_number.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -36,12 +36,7 @@ constexpr char kUsage[] = "usage: soak [TICKS [--any-memory]], TICKS from 1 to 1
 // TICKS as the programs take a number: digits only, in range; 0 when not.
 long Ticks(const char* text)
 {
-    const std::string_view digits(text);
-    long value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    const bool whole = !digits.empty() && digits.front() >= '0' && digits.front() <= '9' && error == std::errc() &&
-                       end == digits.data() + digits.size();
-    return whole && value >= 1 && value <= kMostTicks ? value : 0;
+    return static_cast<long>(WholeNumberIn(text, 1, kMostTicks).value_or(0));
 }
 
 }  // namespace

@@ -1,33 +1,17 @@
 // particules-replay's command line read into its options (options.h).
 #include "options.h"
 
+#include "link_target.h"
+#include "option_table.h"
 #include "quoted.h"
+#include "whole_number.h"
 
-#include <charconv>
+#include <array>
 #include <optional>
-#include <set>
 
 namespace replay {
 
 namespace {
-
-std::optional<std::uint64_t> WholeNumber(std::string_view text)
-{
-    std::uint64_t value = 0;
-    if (text.empty() || text.front() < '0' || text.front() > '9') {
-        return std::nullopt;
-    }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-bool AllDigits(std::string_view text)
-{
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
 
 // "WxH", each side 1 to 8192; on failure `error` says why.
 std::optional<Size> ParseSize(std::string_view text, std::string& error)
@@ -70,65 +54,131 @@ const char* Usage()
 
 namespace {
 
-// Takes `value` for option `name`, one of those that take a value, into
-// `options`; what is wrong with it, or nullopt.
-std::optional<std::string> Take(const std::string& name, const std::string& value, Options& options)
+// The options as given, and what of them the options alone do not say.
+struct Choices {
+    Options options;
+    bool ticksGiven = false;
+    bool everyGiven = false;
+    std::optional<ParseResult> asked;  // --help or --version
+};
+
+std::optional<std::string> Ticks(const options::Given& given, Choices& choices)
 {
-    std::string why;
-    if (name == "--ticks") {
-        const std::optional<std::uint64_t> ticks = WholeNumber(value);
-        if ((ticks && *ticks > kMaxTicks) || (!ticks && AllDigits(value))) {
-            return "--ticks: " + Quoted(value) + " is too large: at most " + std::to_string(kMaxTicks);
-        }
-        if (!ticks) {
-            return "--ticks: " + Quoted(value) + " is not a whole number from 0 up";
-        }
-        options.ticks = *ticks;
-    } else if (name == "--size") {
-        const std::optional<Size> size = ParseSize(value, why);
-        if (!size) {
-            return "--size: " + why;
-        }
-        options.size = *size;
-    } else if (name == "--resize") {
-        const std::size_t colon = value.find(':');
-        const std::optional<std::uint64_t> tick =
-            colon == std::string::npos ? std::nullopt : WholeNumber(std::string_view(value).substr(0, colon));
-        if (!tick) {
-            return "--resize: " + Quoted(value) + " is not T:WxH with a tick T";
-        }
-        const std::optional<Size> size = ParseSize(std::string_view(value).substr(colon + 1), why);
-        if (!size) {
-            return "--resize: " + why;
-        }
-        if (*tick < 1) {
-            return "--resize: " + Quoted(value) + ": the tick is from 1 up";
-        }
-        if (!options.resizes.empty() && *tick <= options.resizes.back().tick) {
-            return "--resize: " + Quoted(value) + ": tick " + std::to_string(*tick) +
-                   " does not come after the previous resize's tick " + std::to_string(options.resizes.back().tick);
-        }
-        options.resizes.push_back(Resize{*tick, *size});
-    } else if (name == "--every") {
-        const std::optional<std::uint64_t> every = WholeNumber(value);
-        if (!every || *every < 1 || *every > kMaxEvery) {
-            return "--every: " + Quoted(value) + " is not a whole number from 1 to " + std::to_string(kMaxEvery);
-        }
-        options.every = static_cast<std::uint32_t>(*every);
-    } else {
-        if (value.empty()) {
-            return name + ": the file name is empty";
-        }
-        (name == "--state" ? options.statePath : name == "--png" ? options.pngPath : options.gifPath) = value;
+    const std::string& value = *given.value;
+    const std::optional<std::uint64_t> ticks = WholeNumber(value);
+    if ((ticks && *ticks > kMaxTicks) || (!ticks && AllDigits(value))) {
+        return "--ticks: " + Quoted(value) + " is too large: at most " + std::to_string(kMaxTicks);
     }
+    if (!ticks) {
+        return "--ticks: " + Quoted(value) + " is not a whole number from 0 up";
+    }
+    choices.options.ticks = *ticks;
+    choices.ticksGiven = true;
     return std::nullopt;
 }
 
-// What is wrong with the options taken together, with `seen` the options
-// given; nullopt when nothing is.
-std::optional<std::string> CheckTogether(const Options& options, const std::set<std::string>& seen)
+std::optional<std::string> SizeOption(const options::Given& given, Choices& choices)
 {
-    if (!seen.contains("--ticks")) {
+    std::string why;
+    const std::optional<Size> size = ParseSize(*given.value, why);
+    if (!size) {
+        return "--size: " + why;
+    }
+    choices.options.size = *size;
+    return std::nullopt;
+}
+
+std::optional<std::string> ResizeOption(const options::Given& given, Choices& choices)
+{
+    const std::string_view value = *given.value;
+    std::vector<Resize>& resizes = choices.options.resizes;
+    const std::size_t colon = value.find(':');
+    const std::optional<std::uint64_t> tick =
+        colon == std::string::npos ? std::nullopt : WholeNumber(value.substr(0, colon));
+    if (!tick) {
+        return "--resize: " + Quoted(value) + " is not T:WxH with a tick T";
+    }
+    std::string why;
+    const std::optional<Size> size = ParseSize(value.substr(colon + 1), why);
+    if (!size) {
+        return "--resize: " + why;
+    }
+    if (*tick < 1) {
+        return "--resize: " + Quoted(value) + ": the tick is from 1 up";
+    }
+    if (!resizes.empty() && *tick <= resizes.back().tick) {
+        return "--resize: " + Quoted(value) + ": tick " + std::to_string(*tick) +
+               " does not come after the previous resize's tick " + std::to_string(resizes.back().tick);
+    }
+    resizes.push_back(Resize{*tick, *size});
+    return std::nullopt;
+}
+
+std::optional<std::string> Every(const options::Given& given, Choices& choices)
+{
+    const std::optional<std::uint64_t> every = WholeNumberIn(*given.value, 1, kMaxEvery);
+    if (!every) {
+        return "--every: " + Quoted(*given.value) + " is not a whole number from 1 to " + std::to_string(kMaxEvery);
+    }
+    choices.options.every = static_cast<std::uint32_t>(*every);
+    choices.everyGiven = true;
+    return std::nullopt;
+}
+
+template <std::string Options::*path>
+std::optional<std::string> File(const options::Given& given, Choices& choices)
+{
+    if (given.value->empty()) {
+        return std::string(given.name) + ": the file name is empty";
+    }
+    choices.options.*path = *given.value;
+    return std::nullopt;
+}
+
+template <class Asked>
+std::optional<std::string> Ask(const options::Given& /*given*/, Choices& choices)
+{
+    choices.asked = Asked{};
+    return std::nullopt;
+}
+
+constexpr std::array<options::Row<Choices>, 9> kOptions{{
+    {{.name = "--ticks", .value = "a value"}, Ticks},
+    {{.name = "--size", .value = "a value"}, SizeOption},
+    {{.name = "--resize", .value = "a value", .repeatable = true}, ResizeOption},
+    {{.name = "--state", .value = "a value"}, File<&Options::statePath>},
+    {{.name = "--png", .value = "a value"}, File<&Options::pngPath>},
+    {{.name = "--gif", .value = "a value"}, File<&Options::gifPath>},
+    {{.name = "--every", .value = "a value"}, Every},
+    {{.name = "--help", .aliases = {"-h"}}, Ask<Help>, true},
+    {{.name = "--version"}, Ask<Version>, true},
+}};
+
+std::string Say(const options::Fault& fault)
+{
+    using Kind = options::Fault::Kind;
+    switch (fault.kind) {
+    case Kind::UnknownOption:
+        return Quoted(fault.name) + ": unknown option";
+    case Kind::UnexpectedArgument:
+        return Quoted(fault.word) + ": unexpected argument; every value follows its option";
+    case Kind::GivenTwice:
+        return fault.name + ": given more than once";
+    case Kind::TakesNoValue:
+        return Quoted(fault.word) + ": takes no value";
+    case Kind::NeedsValue:
+        return fault.name + ": needs a value";
+    case Kind::NotAlone:
+        return Quoted(fault.word) + ": not with " + Quoted(fault.other);
+    }
+    return Quoted(fault.word);
+}
+
+// What is wrong with the options taken together; nullopt when nothing is.
+std::optional<std::string> CheckTogether(const Choices& choices)
+{
+    const Options& options = choices.options;
+    if (!choices.ticksGiven) {
         return "--ticks: missing; it is required";
     }
     if (!options.resizes.empty() && options.resizes.back().tick > options.ticks) {
@@ -138,22 +188,12 @@ std::optional<std::string> CheckTogether(const Options& options, const std::set<
     if (options.statePath.empty() && options.pngPath.empty() && options.gifPath.empty()) {
         return "no output: give at least one of --state, --png, --gif";
     }
-    if (seen.contains("--every") && options.gifPath.empty()) {
+    if (choices.everyGiven && options.gifPath.empty()) {
         return "--every: only goes with --gif";
     }
     if (!options.gifPath.empty() && options.ticks < options.every) {
         return "--gif: no frame to write: --ticks " + std::to_string(options.ticks) + " is less than --every " +
                std::to_string(options.every);
-    }
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--state", &options.statePath}, {"--png", &options.pngPath}, {"--gif", &options.gifPath}};
-    for (std::size_t a = 0; a < 3; ++a) {
-        for (std::size_t b = a + 1; b < 3; ++b) {
-            if (!outputs[a].second->empty() && *outputs[a].second == *outputs[b].second) {
-                return std::string(outputs[b].first) + ": " + Quoted(*outputs[b].second) + " is also the " +
-                       outputs[a].first + " file";
-            }
-        }
     }
     return std::nullopt;
 }
@@ -162,51 +202,41 @@ std::optional<std::string> CheckTogether(const Options& options, const std::set<
 
 ParseResult Parse(const std::vector<std::string>& arguments)
 {
-    Options options;
-    std::set<std::string> seen;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string name = arguments[i];
-        std::optional<std::string> inlineValue;
-        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
-            inlineValue = name.substr(equals + 1);
-            name.resize(equals);
-        }
-        if (name == "-h" || name == "--help" || name == "--version") {
-            if (inlineValue) {
-                return Error{Quoted(arguments[i]) + ": takes no value"};
-            }
-            if (name == "--version") {
-                return Version{};
-            }
-            return Help{};
-        }
-        static const std::set<std::string> known{"--ticks", "--size", "--resize", "--state",
-                                                 "--png",   "--gif",  "--every"};
-        if (!known.contains(name)) {
-            if (name.rfind('-', 0) == 0) {
-                return Error{Quoted(name) + ": unknown option"};
-            }
-            return Error{Quoted(arguments[i]) + ": unexpected argument; every value follows its option"};
-        }
-        if (!seen.insert(name).second && name != "--resize") {
-            return Error{name + ": given more than once"};
-        }
-        std::string value;
-        if (inlineValue) {
-            value = *inlineValue;
-        } else if (i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0) {
-            value = arguments[++i];
-        } else {
-            return Error{name + ": needs a value"};
-        }
-        if (const std::optional<std::string> wrong = Take(name, value, options)) {
-            return Error{*wrong};
-        }
-    }
-    if (const std::optional<std::string> wrong = CheckTogether(options, seen)) {
+    Choices choices;
+    if (const std::optional<std::string> wrong = options::Read(arguments, kOptions, {}, Say, choices)) {
         return Error{*wrong};
     }
-    return options;
+    if (choices.asked) {
+        return *choices.asked;
+    }
+    if (const std::optional<std::string> wrong = CheckTogether(choices)) {
+        return Error{*wrong};
+    }
+    return choices.options;
+}
+
+std::optional<std::string> SharedOutput(const Options& options)
+{
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--state", &options.statePath}, {"--png", &options.pngPath}, {"--gif", &options.gifPath}};
+    for (std::size_t a = 0; a < 3; ++a) {
+        for (std::size_t b = a + 1; b < 3; ++b) {
+            const std::string& earlier = *outputs[a].second;
+            const std::string& later = *outputs[b].second;
+            if (earlier.empty() || later.empty()) {
+                continue;
+            }
+            if (earlier == later) {
+                return std::string(outputs[b].first) + ": " + Quoted(later) + " is also the " + outputs[a].first +
+                       " file";
+            }
+            if (SameFile(earlier, later)) {
+                return std::string(outputs[b].first) + ": " + Quoted(later) + " is the same file as the " +
+                       outputs[a].first + " file";
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace replay

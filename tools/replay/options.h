@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -50,6 +51,11 @@ using ParseResult = std::variant<Options, Help, Version, Error>;
 
 // `arguments` excludes the program's name.
 ParseResult Parse(const std::vector<std::string>& arguments);
+
+// Where two of the outputs that Parse gave are one file, however each is
+// spelled, the line that says so: "--png: 'a.png' is also the --state
+// file"; nullopt when each is a file of its own.
+std::optional<std::string> SharedOutput(const Options& options);
 
 // The usage, with a line for each option.
 const char* Usage();

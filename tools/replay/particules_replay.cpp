@@ -94,21 +94,15 @@ int main(int argc, char** argv)
     }
     // Neither help nor an error: the options.
     const replay::Options& options = *std::get_if<replay::Options>(&parsed);
-    const std::pair<const char*, const std::string*> outputs[] = {
-        {"--state", &options.statePath}, {"--png", &options.pngPath}, {"--gif", &options.gifPath}};
-    for (std::size_t a = 0; a < 3; ++a) {
-        for (std::size_t b = a + 1; b < 3; ++b) {
-            if (!outputs[a].second->empty() && !outputs[b].second->empty() &&
-                replay::SameFile(*outputs[a].second, *outputs[b].second)) {
-                std::fprintf(stderr, "%s: %s: %s is the same file as the %s file (see --help)\n", replay::kProgram,
-                             outputs[b].first, Quoted(*outputs[b].second).c_str(), outputs[a].first);
-                return 2;
-            }
-        }
+    if (const std::optional<std::string> shared = replay::SharedOutput(options)) {
+        std::fprintf(stderr, "%s: %s (see --help)\n", replay::kProgram, shared->c_str());
+        return 2;
     }
 #if defined(__wasi__)
     // A WASI runtime hands the module the folders it may reach, and ".."
     // climbs out of them: that would fail only once the run is over.
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"--state", &options.statePath}, {"--png", &options.pngPath}, {"--gif", &options.gifPath}};
     for (const auto& [option, path] : outputs) {
         if (*path == ".." || path->starts_with("../") || path->find("/../") != std::string::npos ||
             path->ends_with("/..")) {
