@@ -16,6 +16,9 @@ client area.
     desktop_shell.py kwin lock
         locks the session, and waits up to 20 s for the lock screen to be up;
         status 1 if it never is
+    desktop_shell.py kwin script FILE
+        runs the KWin script (JavaScript) in FILE, once; status 1 if KWin
+        refuses it
 
 The outer size is the window's geometry as the compositor has it: with a
 title bar that the client draws, without one that the compositor draws.
@@ -179,12 +182,24 @@ def kwin_lock(bus):
         time.sleep(0.1)
 
 
+def kwin_script(bus, path):
+    scripting = ('org.kde.KWin', '/Scripting', 'org.kde.kwin.Scripting')
+    name = 'tests-%d' % os.getpid()
+    number = call(bus, *scripting, 'loadScript', GLib.Variant('(ss)', (path, name)))[0]
+    if number < 0:
+        sys.exit('kwin: the script was not loaded')
+    try:
+        call(bus, *scripting, 'start')
+    finally:
+        call(bus, *scripting, 'unloadScript', GLib.Variant('(s)', (name,)))
+
+
 def main():
     inputs = ('key', 'escape', 'q', 'click', 'wheel', 'move')
     if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window', 'keyboard',
-                                                                                        'lock') + inputs:
+                                                                                        'lock', 'script') + inputs:
         sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | kwin window FILE native '
-                 '| gnome key|escape|q|click|wheel|move|keyboard | kwin lock')
+                 '| gnome key|escape|q|click|wheel|move|keyboard | kwin lock | kwin script FILE')
     desktop = sys.argv[1]
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     if sys.argv[2] in inputs:
@@ -201,6 +216,14 @@ def main():
         if desktop != 'kwin':
             sys.exit('gnome: no lock screen here')
         kwin_lock(bus)
+        return
+    if sys.argv[2] == 'script':
+        if desktop != 'kwin' or len(sys.argv) != 4:
+            sys.exit('usage: desktop_shell.py kwin script FILE')
+        try:
+            kwin_script(bus, os.path.abspath(sys.argv[3]))
+        except GLib.Error as error:
+            sys.exit('kwin: ' + error.message)
         return
     if sys.argv[2] == 'ready':
         deadline = time.monotonic() + 60

@@ -107,6 +107,93 @@ INSTANTIATE_TEST_SUITE_P(Wayland, DesktopWindow,
 
 namespace {
 
+// The window hidden as each desktop's users hide it, and shown again: the
+// desktop's commands for both.
+struct Hiding {
+    const char* name;
+    Compositor::Kind kind;
+    const char* hide;
+    const char* show;
+};
+
+void PrintTo(const Hiding& hiding, std::ostream* out)
+{
+    *out << hiding.name;
+}
+
+// The surfaces' commits that the program has sent so far, in its protocol
+// log (WAYLAND_DEBUG).
+long Commits(const std::string& log)
+{
+    const std::string said = scratch::Read(log);
+    long commits = 0;
+    for (std::size_t at = said.find(".commit()"); at != std::string::npos; at = said.find(".commit()", at + 1)) {
+        ++commits;
+    }
+    return commits;
+}
+
+// KWin's scripts that minimise the window and restore it, as its task bar
+// does.
+constexpr char kKwinMinimise[] =
+    "workspace.clientList().forEach(function (c) { if (c.caption == 'Form1') c.minimized = true; });";
+constexpr char kKwinRestore[] = "workspace.clientList().forEach(function (c) {"
+                                " if (c.caption == 'Form1') { c.minimized = false; workspace.activeClient = c; } });";
+
+class HiddenDesktopWindow : public ::testing::TestWithParam<Hiding> {};
+
+}  // namespace
+
+// A window that nobody sees commits nothing: the compositor asks it for no
+// frame. The animation goes on, and once the window is seen again it
+// shows a frame of it, exactly, well past the ticks before it was hidden.
+TEST_P(HiddenDesktopWindow, CommitsNothingAndShowsTheAnimationWhenSeenAgain)
+{
+    const Hiding& hiding = GetParam();
+    const std::string floating = std::string("for_window [app_id=\"") + PARTICULES_APP_ID + "\"] floating enable\n";
+    Compositor compositor(hiding.kind, floating);
+    const std::string log = scratch::NewFile(std::string("hidden-") + hiding.name + ".log");
+    const std::unique_ptr<testprocess::Process> program =
+        compositor.Start({Compositor::Program()}, log, {}, {{"WAYLAND_DEBUG", "client"}});
+    std::optional<Compositor::Focused> shown;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+        std::this_thread::sleep_for(200ms);
+        shown = Shown(compositor, hiding.kind);
+    }
+    ASSERT_TRUE(shown) << "no window";
+    std::this_thread::sleep_for(1s);
+    ASSERT_GT(Commits(log), 10) << "the window shows ticks";
+
+    ASSERT_TRUE(compositor.Command(hiding.hide));
+    std::this_thread::sleep_for(1s);
+    const long hidden = Commits(log);
+    std::this_thread::sleep_for(3s);
+    EXPECT_EQ(Commits(log), hidden) << "commits while nobody sees the window";
+    ASSERT_TRUE(compositor.Command(hiding.show));
+
+    long closest = 0;
+    const std::optional<int> tick = framematch::CaptureUntilMatched(
+        [&] {
+            const std::optional<Compositor::Focused> now = Shown(compositor, hiding.kind);
+            return now ? framematch::Capture{now->client.width, now->client.height, now->client.pixels}
+                       : framematch::Capture{};
+        },
+        kFormWidth, kFormHeight, 2400, 10, &closest);
+    ASSERT_TRUE(tick) << "no tick drew what the window shows; the closest differed in " << closest;
+    EXPECT_GT(*tick, 80) << "the animation went on while hidden: 5 s is 100 ticks";
+
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, HiddenDesktopWindow,
+    ::testing::Values(Hiding{"SwayOtherWorkspace", Compositor::Kind::Sway, "workspace 2", "workspace 1"},
+                      Hiding{"KwinMinimised", Compositor::Kind::Kwin, kKwinMinimise, kKwinRestore}),
+    [](const ::testing::TestParamInfo<Hiding>& row) { return std::string(row.param.name); });
+
+namespace {
+
 // KWin at a HiDPI scale, in 120ths: its outputs' --scale, which it tells
 // clients as a fractional scale. (sway 1.7 tells none, and its software
 // renderer stretches a buffer of the desktop's pixels by nearest neighbour

@@ -379,6 +379,20 @@ nlohmann::json Compositor::Ask(const std::vector<std::string>& arguments) const
 
 bool Compositor::Command(const std::string& command) const
 {
+    if (kind_ == Kind::Kwin) {
+        const std::string script = scratch::NewFile("kwin-script") + ".js";
+        {
+            std::ofstream(script) << command;
+        }
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all | std::filesystem::perms::others_read);
+        const std::string said = script + ".err";
+        const bool ran =
+            Start({"/usr/bin/python3", Shell(), "kwin", "script", script}, said)->Wait(30s) == std::optional<int>(0);
+        if (!ran) {
+            std::fprintf(stderr, "the KWin script failed: %s", scratch::Read(said).c_str());
+        }
+        return ran;
+    }
     const nlohmann::json reply = Ask({command});
     return reply.is_array() && !reply.empty() && reply[0].value("success", false);
 }

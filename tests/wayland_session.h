@@ -88,6 +88,8 @@ public:
     // sway: the names of the outputs.
     std::vector<std::string> Outputs() const;
     // sway: runs a command, as swaymsg does; true when sway accepted it.
+    // KWin: runs `command` as a KWin script (JavaScript); true when KWin
+    // ran it.
     bool Command(const std::string& command) const;
     // sway, cage: the screen, or one output of it, as grim takes it.
     Image Capture(const std::string& output = {}) const;

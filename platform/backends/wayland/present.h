@@ -13,10 +13,15 @@ struct wl_shm;
 namespace platform::wayland {
 
 // Attaches and commits the buffer that holds what changed since the last
-// call, damaged where it did; nothing while the window is not configured
-// or while every buffer is the compositor's (the changes wait). `rects`
+// call, damaged where it did, and asks for the next frame; nothing while
+// the window is not configured, while the frame asked for is not done, or
+// while every buffer is the compositor's (the changes wait). `rects`
 // is scratch space, kept so that a tick allocates nothing. Throws
 // EPlatformError, saying why, when shared memory cannot be had.
 void Present(WaylandWindow& window, wl_shm* shm, std::vector<PixelRect>& rects);
+
+// Forgets the frame asked for, as the surface that it was asked of goes:
+// the compositor will never say it is done. Never fails.
+void ForgetFrame(WaylandWindow& window);
 
 }  // namespace platform::wayland

@@ -2,6 +2,7 @@
 #include "surfaces.h"
 
 #include "connection.h"
+#include "present.h"
 #include "saver.h"
 #include "scale.h"
 
@@ -231,6 +232,7 @@ void PutInOverlay(WaylandWindow& window, wl_output* output, const std::string& a
 void MoveToOutput(WaylandWindow& window, wl_output* output, const std::string& appId)
 {
     ForgetBuffers(window);
+    ForgetFrame(window);
     StopFollowingScale(window);
     zwlr_layer_surface_v1_destroy(window.layer);
     wl_surface_destroy(window.surface);
@@ -284,6 +286,7 @@ void AskForSize(WaylandWindow& window, const TFrame& frame)
 void DestroySurface(WaylandWindow& window)
 {
     window.buffers.Reset();
+    ForgetFrame(window);
     StopFollowingScale(window);
     if (window.decorated != nullptr) {
         libdecor_frame_unref(window.decorated);

@@ -17,6 +17,7 @@
 
 struct libdecor_frame;
 struct wl_output;
+struct wl_callback;
 struct wl_surface;
 struct wp_fractional_scale_v1;
 struct wp_viewport;
@@ -61,6 +62,11 @@ struct WaylandWindow : Window {
     // The size of the last configure, applied at its end.
     std::int32_t pendingWidth = 0;
     std::int32_t pendingHeight = 0;
+    // The frame asked of the compositor with the last commit: until it is
+    // done, nothing more is committed. A compositor asks for no frame of a
+    // surface that nobody sees, so that a hidden window draws only on its
+    // canvas, and shows every change at once when it is seen again.
+    wl_callback* pendingFrame = nullptr;
     bool configured = false;
     bool closed = false;
     // A saver's overlay surface that the compositor closed, as its output
