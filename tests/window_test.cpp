@@ -31,6 +31,7 @@ protected:
     {
         static int programs = 0;
         stderrPath_ = scratch::File("program-" + std::to_string(++programs) + ".err");
+        started_ = std::chrono::steady_clock::now();
         program_.emplace(std::vector<std::string>{PARTICULES_EXE}, session_.Name(), stderrPath_);
         // Generous: a loaded machine may take long to start three programs.
         const auto found = session_.FindWindow("Form1", 60s);
@@ -50,6 +51,7 @@ protected:
     }
 
     x11test::Session session_;
+    std::chrono::steady_clock::time_point started_;
     std::string stderrPath_;
     std::optional<testprocess::Process> program_;
     x11test::XWindow window_ = 0;
@@ -175,6 +177,31 @@ TEST_F(Window, KeepsDrawingThroughAStormOfResizesMinimisingAndCovering)
     EXPECT_GT(census.blueLeft, 100) << "the fountain is drawn again";
     EXPECT_GT(census.redRight, 0);
     ASSERT_FALSE(program_->Wait(0ms)) << "the program is still running";
+    CloseAndExpectCleanExit();
+}
+
+// Iconified, the window is shown nothing; restored, it is exposed, which
+// erases it, and from then on it shows the animation's frames exactly, as
+// erased at the tick of its exposure: the animation went on meanwhile.
+TEST_F(Window, RestoredAfterBeingIconifiedShowsTheAnimationErasedWhenExposed)
+{
+    std::this_thread::sleep_for(2s);
+    session_.Iconify(window_);
+    std::this_thread::sleep_for(3s);
+    session_.Restore(window_);
+    // The ticks so far, at most: late ticks are not made up.
+    const auto elapsed = std::chrono::steady_clock::now() - started_;
+    const int ticks = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() / 50);
+    std::this_thread::sleep_for(1s);
+
+    std::optional<int> tick;
+    for (int attempt = 0; attempt < 5 && !tick; ++attempt) {
+        framematch::Capture shown;
+        shown.pixels = session_.Capture(window_, shown.width, shown.height);
+        const framematch::Resized erased{696, 480, 696, 480, std::max(ticks - 80, 1), ticks + 5};
+        tick = framematch::MatchingTickAfterResize(shown, erased, erased.to + 60);
+    }
+    EXPECT_TRUE(tick) << "no frame erased at a tick up to " << ticks << " is what the window shows";
     CloseAndExpectCleanExit();
 }
 

@@ -11,7 +11,7 @@
 // - icon: _NET_WM_ICON at every size of the icon set, 16 to 256
 // - decorations: the window manager's
 // - input: keys, buttons and moves for full screen and the saver; the window manager's close
-// - presents: the window surface's changed rectangles (SDL_UpdateWindowSurfaceRects)
+// - presents: the window surface's changed rectangles (SDL_UpdateWindowSurfaceRects), while the window can be seen
 //
 // A form's Width and Height are its outer size: the client area plus the
 // frame that the window manager reports, or the client area alone where
@@ -27,6 +27,7 @@
 #include "sdl_window.h"
 #include "shared/timer_queue.h"
 #include "video_driver.h"
+#include "visibility.h"
 #include "x11_icon.h"
 #include "x11_idle.h"
 
@@ -131,6 +132,7 @@ bool LostToALock(const SDL_Event& event)
 
 void HandleEvent(const SDL_Event& event)
 {
+    TakeVisibility(event, TheState().windows);
     if (event.type == SDL_WINDOWEVENT) {
         HandleWindowEvent(event.window);
     } else if (event.type == SDL_QUIT || HostWindowGone(event) || AWindowEndsOn(event) || LostToALock(event)) {
@@ -358,6 +360,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
         FollowHost(*window, host);
     } else {
         GiveIcon(*window);
+        FollowVisibility(*window);
     }
     MakeCanvas(*window, host);
     TheState().windows.push_back(window.get());

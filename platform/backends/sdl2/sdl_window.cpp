@@ -135,7 +135,7 @@ void ShowPreviewAgain(SdlWindow& window)
 void Present(SdlWindow& window)
 {
     PixelSurface& surface = window.target.surface;
-    if (!surface.Changed() || !window.shown) {
+    if (!surface.Changed() || !window.shown || window.unmapped || window.minimised || window.covered) {
         return;
     }
     // SDL makes a new window surface when the window's size has changed,

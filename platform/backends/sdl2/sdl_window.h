@@ -43,6 +43,12 @@ struct SdlWindow : Window {
     // Where the window went (placement.h).
     TPlacement::TKind placement = TPlacement::TKind::Designed;
     bool shown = false;
+    // Whether nobody can see it (visibility.h): nothing is presented then.
+    bool unmapped = false;
+    bool minimised = false;
+    bool covered = false;
+    // Its X window, once its covering is followed; 0 before.
+    unsigned long x11 = 0;
     bool closed = false;
     // A screen saver's, which input ends.
     bool endsOnInput = false;
@@ -81,8 +87,9 @@ void ReadBorders(SdlWindow& window);
 void ResizeCanvas(SdlWindow& window);
 
 // Sends the parts of the canvas changed since the last call to the screen,
-// once the window is shown. A window with no surface (minimised) shows
-// nothing, and its exposure erases what it missed. Throws as
+// once the window is shown, while somebody can see it. A window with no
+// surface, or one that nobody sees, shows nothing, and its exposure erases
+// what it missed. Throws as
 // ResizeCanvas() does, when SDL has made the window a new surface.
 void Present(SdlWindow& window);
 

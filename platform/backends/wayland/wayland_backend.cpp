@@ -14,7 +14,7 @@
 // - icon: the desktop entry's, which the app_id names
 // - decorations: libdecor's frame, which is the compositor's own where it offers them (xdg-decoration)
 // - input: the seat's keyboard, pointer and touch, for full screen and the saver only
-// - presents: shared-memory buffers, the changed tiles as damage
+// - presents: shared-memory buffers, the changed tiles as damage, when the compositor asks for a frame
 //
 // Wayland tells a client neither where its window is nor how wide the
 // compositor's own decorations are: a form's Left and Top read 0, and
