@@ -118,7 +118,17 @@ const page = {
     show_error(pointer, length) {
         showError(text(pointer, length));
     },
+    // A hidden tab draws nothing; its changes are shown when it is seen.
+    hidden() {
+        return document.hidden ? 1 : 0;
+    },
 };
+
+document.addEventListener('visibilitychange', () => {
+    if (!document.hidden && exports) {
+        exports.module_shown();
+    }
+});
 
 // The little of WASI that the C and C++ libraries ask for: standard output
 // and error to the console, a line at a time; no files, no arguments.

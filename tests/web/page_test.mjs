@@ -177,6 +177,66 @@ test('a browser window smaller than the canvas resizes it, erased, and the anima
     await page.close();
 });
 
+// A hidden tab puts nothing on the canvas while the animation goes on;
+// shown again, the canvas is at once exactly the module's picture. The
+// page is hidden and shown as a browser does, by document.hidden and the
+// visibilitychange event; what is put and ticked is counted.
+test('a hidden tab draws nothing, and shown again it is the whole picture at once', async () => {
+    const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });
+    await page.addInitScript(() => {
+        window.hiddenTab = false;
+        Object.defineProperty(Document.prototype, 'hidden', { get: () => window.hiddenTab });
+        window.puts = 0;
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+            window.puts += 1;
+            return put.apply(this, args);
+        };
+        // The picture as the module holds it: the image over its memory.
+        const Original = window.ImageData;
+        window.ImageData = class extends Original {
+            constructor(...args) {
+                super(...args);
+                window.picture = this;
+            }
+        };
+        window.ticks = 0;
+        const setTimeoutOfThePage = window.setTimeout;
+        window.setTimeout = (handler, delay, ...rest) =>
+            setTimeoutOfThePage(() => {
+                window.ticks += 1;
+                handler(...rest);
+            }, delay);
+    });
+    await page.goto(address);
+    await page.waitForFunction(() => window.puts > 20, null, { timeout: 10000 });
+    const hidden = await page.evaluate(() => {
+        window.hiddenTab = true;
+        document.dispatchEvent(new Event('visibilitychange'));
+        return { puts: window.puts, ticks: window.ticks };
+    });
+    await page.waitForTimeout(2000);
+    const meanwhile = await page.evaluate(() => ({ puts: window.puts, ticks: window.ticks }));
+    assert.equal(meanwhile.puts, hidden.puts, 'nothing is put on the canvas of a hidden tab');
+    assert.ok(meanwhile.ticks > hidden.ticks + 20, `the animation goes on: ${meanwhile.ticks - hidden.ticks} ticks`);
+    const shown = await page.evaluate(() => {
+        window.hiddenTab = false;
+        document.dispatchEvent(new Event('visibilitychange'));
+        const canvas = document.getElementById('form');
+        const seen = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const held = window.picture.data;
+        let differ = 0;
+        for (let i = 0; i < seen.length; ++i) {
+            differ += seen[i] === held[i] ? 0 : 1;
+        }
+        return { differ, bytes: seen.length, size: held.length, puts: window.puts };
+    });
+    assert.ok(shown.puts > meanwhile.puts, 'shown at once, before the next tick');
+    assert.equal(shown.size, shown.bytes, 'the picture is the canvas\'s size');
+    assert.equal(shown.differ, 0, 'the canvas is the module\'s picture, byte for byte');
+    await page.close();
+});
+
 test('the page says what the animation is, shows where to resize it, and links to the project', async () => {
     const requests = [];
     const page = await browser.newPage({ viewport: { width: 1000, height: 700 } });

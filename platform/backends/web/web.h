@@ -23,6 +23,8 @@
 //                                      int32) of the width x height RGBA
 //                                      pixels onto the canvas
 //   show_error(text, length)           UTF-8, not terminated
+//   hidden()                           1 while nobody sees the page (a
+//                                      hidden tab), else 0
 //
 // A form's window has no frame: its outer size is the canvas's size, and the page's
 // script says when that changes. Other forms than the main one draw into
@@ -38,6 +40,9 @@ __attribute__((export_name("module_start"))) int module_start();
 
 // A timer armed with arm_timer(id, ...) is due: one tick, however late.
 __attribute__((export_name("module_timer"))) void module_timer(std::uint32_t id);
+
+// The page is shown again: what changed while it was hidden is presented.
+__attribute__((export_name("module_shown"))) void module_shown();
 
 // The canvas's box is now width x height device pixels: the main form takes that
 // size and its client area is erased to black.

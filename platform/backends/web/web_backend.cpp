@@ -9,7 +9,7 @@
 // - icon: the page's
 // - decorations: none: the page shows the caption over the canvas
 // - input: none of the program's: the page resizes the canvas
-// - presents: the changed rectangles of the module's memory, put on the canvas
+// - presents: the changed rectangles of the module's memory, put on the canvas, while the page is shown
 #include "web.h"
 
 #include "contract/backend.h"
@@ -39,6 +39,7 @@ PARTICULES_IMPORT(present)
 void page_present(const std::uint32_t* pixels, std::int32_t width, std::int32_t height,
                   const platform::PixelRect* rects, std::size_t count);
 PARTICULES_IMPORT(show_error) void page_show_error(const char* text, std::size_t length);
+PARTICULES_IMPORT(hidden) std::int32_t page_hidden();
 }
 #undef PARTICULES_IMPORT
 
@@ -87,12 +88,13 @@ std::uint32_t TimerId(const ClockTimer& timer)
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&timer));
 }
 
-// Hands what changed since the last frame to the canvas.
+// Hands what changed since the last frame to the canvas; nothing while
+// the page is hidden, whose changes wait for module_shown().
 void Present()
 {
     State& state = TheState();
     PageWindow* window = state.canvas;
-    if (window == nullptr || !state.running) {
+    if (window == nullptr || !state.running || page_hidden() != 0) {
         return;
     }
     PixelSurface& surface = window->target.surface;
@@ -244,6 +246,11 @@ void module_timer(std::uint32_t id)
         return;
     }
     timer->Tick();
+    platform::Present();
+}
+
+void module_shown()
+{
     platform::Present();
 }
 

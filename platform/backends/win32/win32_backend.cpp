@@ -14,7 +14,7 @@
 // - icon: the program's resource
 // - decorations: the system's
 // - input: keys, buttons and moves for the saver; the close box
-// - presents: a DIB section, one BitBlt a changed run
+// - presents: a DIB section, one BitBlt a changed run, while the window is not minimised
 //
 // Width and Height are the outer window rectangle, kept from the window's
 // own messages so that reading them costs no system call. An exposure is

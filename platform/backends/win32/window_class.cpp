@@ -14,10 +14,14 @@ namespace platform {
 
 namespace {
 
+// A minimised window is presented nothing: the canvas goes on being
+// drawn, and its restoring paints the window whole from it.
 void PresentAll()
 {
     for (Win32Window* window : TheState().windows) {
-        window->canvas.Present(window->target, window->dc);
+        if (IsIconic(window->hwnd) == FALSE) {
+            window->canvas.Present(window->target, window->dc);
+        }
     }
 }
 
@@ -125,6 +129,9 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         return 1;
     }
     if (message == WM_PAINT && window != nullptr) {
+        // A picture in blocks or shrunk lags the canvas by what changed
+        // while nothing was presented (minimised): brought up to date first.
+        window->canvas.Present(window->target, window->dc);
         PAINTSTRUCT paint{};
         if (HDC dc = BeginPaint(hwnd, &paint); dc != nullptr) {
             window->canvas.Paint(dc, paint.rcPaint);
