@@ -454,8 +454,9 @@ TEST(WindowProgram, IsCleanUnderMemcheck)
 
 #ifdef PARTICULES_WIN32_EXE
 
-// The native 32-bit Windows program under Wine, in a Wine prefix of its own.
-TEST(WindowsProgram, UnderWineShowsBothEffectsAndEndsWithStatusZeroOnAClose)
+// The native 32-bit Windows program under Wine, in a Wine prefix of its own:
+// its frames, a minimising, and a close.
+TEST(WindowsProgram, UnderWineShowsBothEffectsGoesOnMinimisedAndEndsWithZeroOnAClose)
 {
     x11test::Session session;
     const WinePrefix wine("wine-prefix");
@@ -485,6 +486,23 @@ TEST(WindowsProgram, UnderWineShowsBothEffectsAndEndsWithStatusZeroOnAClose)
             696, 480, 2400, 10, &closest);
         ASSERT_TRUE(tick) << "no tick drew the window's pixels; the closest differed in " << closest;
         EXPECT_GT(*tick, 40) << "the frame of a tick after three seconds";
+
+        // Minimised, it is presented nothing, and its form keeps its size
+        // (not the icon's): restored, it shows the canvas, which went on
+        // as it was, a frame well past the last, exactly.
+        session.Iconify(*found);
+        std::this_thread::sleep_for(3s);
+        session.Restore(*found);
+        std::this_thread::sleep_for(1s);
+        const std::optional<int> restored = framematch::CaptureUntilMatched(
+            [&] {
+                framematch::Capture capture;
+                capture.pixels = session.Capture(*found, capture.width, capture.height);
+                return capture;
+            },
+            696, 480, 2400, 10, &closest);
+        ASSERT_TRUE(restored) << "no tick drew the restored window; the closest differed in " << closest;
+        EXPECT_GT(*restored, *tick + 40) << "the animation went on while the window was minimised";
 
         session.RequestClose(*found);
         const std::optional<int> status = program.Wait(60s);

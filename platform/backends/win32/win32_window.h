@@ -37,6 +37,9 @@ struct Win32Window : Window {
     // A screen saver's full screen, which input ends.
     bool endsOnInput = false;
     SaverPointer pointer;
+    // Minimised when last presented: nothing was, and the window is shown
+    // whole when it is restored (Wine keeps the picture from before).
+    bool minimised = false;
     bool closed = false;
 };
 

@@ -15,13 +15,24 @@ namespace platform {
 namespace {
 
 // A minimised window is presented nothing: the canvas goes on being
-// drawn, and its restoring paints the window whole from it.
+// drawn, and the window is shown whole from it once restored.
+void PresentSeen(Win32Window& window)
+{
+    if (IsIconic(window.hwnd) != FALSE) {
+        window.minimised = true;
+        return;
+    }
+    if (window.minimised) {
+        window.minimised = false;
+        window.target.surface.Changes().MarkAll();
+    }
+    window.canvas.Present(window.target, window.dc);
+}
+
 void PresentAll()
 {
     for (Win32Window* window : TheState().windows) {
-        if (IsIconic(window->hwnd) == FALSE) {
-            window->canvas.Present(window->target, window->dc);
-        }
+        PresentSeen(*window);
     }
 }
 
@@ -66,9 +77,14 @@ void FollowHosts()
 }
 
 // Every move and resize, minimising and restoring included, ends here,
-// before the WM_MOVE and WM_SIZE that follow it.
+// before the WM_MOVE and WM_SIZE that follow it. A minimised window keeps
+// its frame and its canvas: the icon's place and its empty client area are
+// no size for the animation, which goes on as it was.
 void Moved(Win32Window& window)
 {
+    if (IsIconic(window.hwnd) != FALSE) {
+        return;
+    }
     ReadFrame(window);
     try {
         FitCanvas(window);
@@ -131,7 +147,7 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     if (message == WM_PAINT && window != nullptr) {
         // A picture in blocks or shrunk lags the canvas by what changed
         // while nothing was presented (minimised): brought up to date first.
-        window->canvas.Present(window->target, window->dc);
+        PresentSeen(*window);
         PAINTSTRUCT paint{};
         if (HDC dc = BeginPaint(hwnd, &paint); dc != nullptr) {
             window->canvas.Paint(dc, paint.rcPaint);
