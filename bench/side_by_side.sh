@@ -22,6 +22,18 @@
 #                    the designed window in sway on a 2560 x 1440 output
 #                    at scale 2 (its buffers of the output's pixels)
 #                    against the designed window in sway at scale 1
+#   wayland-hidden-vs-shown
+#                    the designed window in sway on a workspace that is
+#                    not shown against the same shown
+#   x11-iconified-vs-shown
+#                    the designed window in Xvfb with openbox, iconified,
+#                    against the same shown
+#   x11-vs-other     the designed window in Xvfb with openbox, of BUILD_DIR
+#                    against that of OTHER_BUILD (an environment variable:
+#                    another build folder, of an earlier commit say)
+#
+# Each pair gives the program's ratio and its display's; the hidden modes'
+# figure is the two together, hidden against shown.
 #
 # Usage: bench/side_by_side.sh MODE [BUILD_DIR] [SECONDS] [PAIRS]
 set -euo pipefail
@@ -33,6 +45,11 @@ pairs=${4:-3}
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
 cp "$build/app/particules" "$scratch/particules"
+if [ "$mode" = x11-vs-other ]; then
+    cp "${OTHER_BUILD:?x11-vs-other compares with the build folder that OTHER_BUILD names}/app/particules" \
+        "$scratch/particules-other"
+fi
+program=$scratch/particules
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
     as_user=(setpriv --reuid 65534 --regid 65534 --clear-groups --)
@@ -65,9 +82,10 @@ x11() {
         servers+=($!)
         sleep 1
     fi
-    env -i PATH="$PATH" DISPLAY=":$number" "$scratch/particules" "$@" &
+    env -i PATH="$PATH" DISPLAY=":$number" "$program" "$@" &
     pid=$!
     programs+=($pid)
+    x11_number=$number
 }
 
 # wayland CONFIG ARGS...: the program in a new headless sway whose
@@ -94,6 +112,23 @@ wayland() {
         "${as_user[@]}" "$scratch/particules" "$@" &
     pid=$!
     programs+=($pid)
+    sway_runtime=$runtime
+}
+
+# hide: the window just started, out of sight: sway shows another
+# workspace; openbox iconifies it.
+hide() {
+    case $mode in
+    wayland-hidden-vs-shown)
+        sleep 1
+        SWAYSOCK=$(find "$sway_runtime" -maxdepth 1 -type s -name 'sway-ipc.*' | head -1) swaymsg workspace 2 >/dev/null
+        ;;
+    x11-iconified-vs-shown)
+        local window
+        window=$(DISPLAY=":$x11_number" xdotool search --sync --name '^Form1$' | head -1)
+        DISPLAY=":$x11_number" xdotool windowminimize "$window"
+        ;;
+    esac
 }
 
 # Every thread's CPU time so far, in nanoseconds: /proc/PID/schedstat
@@ -103,23 +138,31 @@ rss_kib() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
 
 ratios=()
 largest=0
+together=0
+case $mode in wayland-hidden-vs-shown | x11-iconified-vs-shown) together=1 ;; esac
 for ((pair = 1; pair <= pairs; pair++)); do
     case $mode in
     wayland-vs-x11) wayland 'for_window [title="Form1"] floating enable' ;;
     saver-vs-window) x11 3840x2160 bare --saver ;;
     wayland-saver-vs-window | wayland-saver-vs-wayland-window) wayland 'output * mode 3840x2160' --saver ;;
     wayland-scale2-vs-wayland) wayland $'output * mode 2560x1440 scale 2\nfor_window [title="Form1"] floating enable' ;;
+    wayland-hidden-vs-shown) wayland 'for_window [title="Form1"] floating enable' ;;
+    x11-iconified-vs-shown | x11-vs-other) x11 1280x1024 framed ;;
     *) echo "unknown mode: $mode" >&2; exit 2 ;;
     esac
     measured=$pid
     measured_server=$server
-    if [ "$mode" = wayland-saver-vs-wayland-window ] || [ "$mode" = wayland-scale2-vs-wayland ]; then
+    hide
+    [ "$mode" != x11-vs-other ] || program=$scratch/particules-other
+    if [ "$mode" = wayland-saver-vs-wayland-window ] || [ "$mode" = wayland-scale2-vs-wayland ] ||
+        [ "$mode" = wayland-hidden-vs-shown ]; then
         wayland 'for_window [title="Form1"] floating enable'
     else
         x11 1280x1024 framed
     fi
     baseline=$pid
     baseline_server=$server
+    program=$scratch/particules
     sleep 5
     m0=$(cpu_ns "$measured")
     b0=$(cpu_ns "$baseline")
@@ -132,14 +175,18 @@ for ((pair = 1; pair <= pairs; pair++)); do
     bs1=$(cpu_ns "$baseline_server")
     rss=$(rss_kib "$measured")
     [ "$rss" -gt "$largest" ] && largest=$rss
-    ratio=$(awk -v m=$((m1 - m0)) -v b=$((b1 - b0)) -v ms=$((ms1 - ms0)) -v bs=$((bs1 - bs0)) -v s="$seconds" 'BEGIN {
-        printf "%.3f", m / b
-        printf "pair: %.2f ms/s against %.2f ms/s, ratio %.3f; its display %.2f ms/s against %.2f ms/s, ratio %.3f\n",
-               m / s / 1e6, b / s / 1e6, m / b, ms / s / 1e6, bs / s / 1e6, (bs > 0 ? ms / bs : 0) > "/dev/stderr"
+    ratio=$(awk -v m=$((m1 - m0)) -v b=$((b1 - b0)) -v ms=$((ms1 - ms0)) -v bs=$((bs1 - bs0)) -v s="$seconds" \
+        -v together="$together" 'BEGIN {
+        printf "%.3f", (together ? (m + ms) / (b + bs) : m / b)
+        printf "pair: %.2f ms/s against %.2f ms/s, ratio %.3f; its display %.2f ms/s against %.2f ms/s, ratio %.3f; " \
+               "together %.3f\n", m / s / 1e6, b / s / 1e6, m / b, ms / s / 1e6, bs / s / 1e6, (bs > 0 ? ms / bs : 0),
+               (m + ms) / (b + bs) > "/dev/stderr"
     }')
     ratios+=("$ratio")
     stop
 done
 median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-echo "$mode: median ratio ${median} over ${pairs} pairs of ${seconds} s (${ratios[*]})"
+what=ratio
+[ "$together" -eq 0 ] || what="ratio of the program and its display together"
+echo "$mode: median ${what} ${median} over ${pairs} pairs of ${seconds} s (${ratios[*]})"
 awk -v rss="$largest" 'BEGIN { printf "measured run resident: %.1f MiB at most\n", rss / 1024 }'
