@@ -277,6 +277,92 @@ INSTANTIATE_TEST_SUITE_P(Wayland, ScaledDesktopWindow,
                              return std::string(row.param.name);
                          });
 
+namespace {
+
+// A change of size on KWin at a HiDPI scale: the window resized as a KWin
+// script (or a person's drag) sets its frame, or maximised. Each is a new
+// canvas, drawn in blocks of the new scale's buffers.
+struct KwinChange {
+    const char* name;
+    int scale;
+    const char* given;
+    const char* script;
+};
+
+void PrintTo(const KwinChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+constexpr char kKwinResize[] = "workspace.clientList().forEach(function (c) {"
+                               " if (c.caption == 'Form1') c.frameGeometry = {x: 40, y: 40, width: 800, height: 600};"
+                               " });";
+constexpr char kKwinMaximise[] =
+    "workspace.clientList().forEach(function (c) { if (c.caption == 'Form1') c.setMaximize(true, true); });";
+
+class ScaledKwinChange : public ::testing::TestWithParam<KwinChange> {};
+
+}  // namespace
+
+// The program lives through the change, and what KWin shows after it, at
+// the output's own pixels, is the animation's frame after a resize at
+// that tick, each form pixel a block.
+TEST_P(ScaledKwinChange, FollowsTheNewSizeExactly)
+{
+    const KwinChange& change = GetParam();
+    Compositor compositor(Compositor::Kind::Kwin, "", 1, change.given);
+    const std::string errors = scratch::File(std::string("scaled-kwin-") + change.name + ".err");
+    const std::unique_ptr<testprocess::Process> program = compositor.Start({Compositor::Program()}, errors);
+    std::optional<waylandtest::Image> shown;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+        std::this_thread::sleep_for(200ms);
+        shown = ShownNatively(compositor);
+    }
+    ASSERT_TRUE(shown) << "no window; the program said: " << scratch::Read(errors);
+    std::this_thread::sleep_for(3s);
+
+    // Two captures and the change right after them: one of them, at
+    // least, shows a whole tick, which the change comes after.
+    const std::optional<waylandtest::Image> first = ShownNatively(compositor);
+    const std::optional<waylandtest::Image> second = ShownNatively(compositor);
+    ASSERT_TRUE(compositor.Command(change.script));
+    ASSERT_TRUE(first && second);
+    long closest = 0;
+    std::optional<int> before;
+    for (const waylandtest::Image* image : {&*second, &*first}) {
+        if (!before) {
+            before = framematch::MatchingTick({image->width, image->height, image->pixels}, kFormWidth, kFormHeight,
+                                              2400, &closest, framematch::Shown::TopLeft, change.scale);
+        }
+    }
+    ASSERT_TRUE(before) << "no tick drew what the screen showed; the closest differed in " << closest;
+    std::this_thread::sleep_for(2s);
+    ASSERT_EQ(program->Wait(0ms), std::nullopt) << "the program ended: " << scratch::Read(errors);
+
+    std::optional<int> after;
+    for (int attempt = 0; attempt < 5 && !after; ++attempt) {
+        const std::optional<Compositor::Focused> desktop = compositor.FocusedWindow();
+        const std::optional<waylandtest::Image> now = ShownNatively(compositor);
+        ASSERT_TRUE(desktop && now);
+        ASSERT_NE(desktop->outerWidth, kFormWidth) << "the change never came";
+        const framematch::Resized resized{kFormWidth,           kFormHeight, desktop->outerWidth,
+                                          desktop->outerHeight, *before,     *before + 20};
+        after = framematch::MatchingTickAfterResize({now->width, now->height, now->pixels}, resized, resized.to + 400,
+                                                    change.scale);
+    }
+    EXPECT_TRUE(after) << "no tick after the resize drew what the screen shows";
+
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, ScaledKwinChange,
+                         ::testing::Values(KwinChange{"ResizedAt200", 240, "2", kKwinResize},
+                                           KwinChange{"ResizedAt150", 180, "1.5", kKwinResize},
+                                           KwinChange{"MaximisedAt150", 180, "1.5", kKwinMaximise}),
+                         [](const ::testing::TestParamInfo<KwinChange>& row) { return std::string(row.param.name); });
+
 // sway 1.7 tells no fractional scale: at an output scale of 2 the window's
 // buffers are twice its size each way, said with set_buffer_scale, as the
 // compositor's protocol log shows. (Its software renderer stretches by
