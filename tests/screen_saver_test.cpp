@@ -443,4 +443,42 @@ TEST_F(WindowsScreenSaver, TheSettingsBoxSaysThereAreNoneAndClosingItEndsWithZer
     }
 }
 
+// particules.scr /s under Wine on two monitors (Xorg's dummy driver):
+// the window covers both, the animation on the primary monitor, exactly
+// the frame of a form of its size, and black on the other; a key ends it.
+TEST(WindowsScreenSaverOnTwoMonitors, ShowsTheAnimationOnThePrimaryAndBlackOnTheOther)
+{
+    x11test::Session session(x11test::Session::Manager::Bare, 24, x11test::Session::kTwoMonitors);
+    testprocess::Process({"xsetroot", "-solid", "#336699"}, session.Name(), scratch::NewFile("screen-saver-errors"))
+        .Wait(20s);
+    const WinePrefix wine("wine-two-monitors");
+    const std::string errors = scratch::NewFile("screen-saver-errors");
+    testprocess::Process saver = wine.Start({PARTICULES_WIN32_SCR, "/s"}, session.Name(), errors);
+    const auto window = session.FindWindow("Form1", 180s);
+    ASSERT_TRUE(window) << scratch::Read(errors);
+    std::this_thread::sleep_for(3s);
+    std::optional<int> tick;
+    long closest = 0;
+    long lit = 0;
+    for (int attempt = 0; attempt < 10 && !tick; ++attempt) {
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
+        ASSERT_EQ(width, 2560);
+        ASSERT_EQ(height, 1024);
+        framematch::Capture first{1280, 1024, {}};
+        lit = 0;
+        for (int y = 0; y < height; ++y) {
+            const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
+            first.pixels.insert(first.pixels.end(), row, row + 1280);
+            lit += std::count_if(row + 1280, row + width, [](std::uint32_t pixel) { return pixel != 0; });
+        }
+        tick = framematch::MatchingTick(first, 1280, 1024, 2400, &closest);
+    }
+    EXPECT_EQ(lit, 0) << "the second monitor is black, and shows nothing of the desktop";
+    EXPECT_TRUE(tick) << "the primary monitor shows no frame of a 1280 x 1024 form; the closest differed in " << closest;
+    testprocess::Process({"xdotool", "key", "a"}, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
+    EXPECT_EQ(saver.Wait(30s), std::optional<int>(0));
+}
+
 #endif

@@ -3,6 +3,7 @@
 
 #include "pixels/changed_tiles.h"
 
+#include <algorithm>
 #include <string>
 
 #include "system_messages.h"
@@ -104,6 +105,12 @@ void DibCanvas::Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int
     }
 }
 
+void DibCanvas::PlaceAt(int x, int y)
+{
+    left_ = x;
+    top_ = y;
+}
+
 void DibCanvas::Present(CanvasTarget& target, HDC dc)
 {
     PixelSurface& surface = target.surface;
@@ -126,7 +133,7 @@ void DibCanvas::Present(CanvasTarget& target, HDC dc)
         break;
     }
     for (const PixelRect& r : runs_) {
-        BitBlt(dc, r.x, r.y, r.w, r.h, memory_, r.x, r.y, SRCCOPY);
+        BitBlt(dc, left_ + r.x, top_ + r.y, r.w, r.h, memory_, r.x, r.y, SRCCOPY);
     }
     // The next tick writes into the section: GDI must be done reading it.
     GdiFlush();
@@ -134,10 +141,28 @@ void DibCanvas::Present(CanvasTarget& target, HDC dc)
 
 void DibCanvas::Paint(HDC dc, const RECT& area) const
 {
-    if (memory_ != nullptr) {
-        BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, memory_, area.left, area.top,
-               SRCCOPY);
+    const RECT picture{left_, top_, left_ + std::max(windowWidth_, 0), top_ + std::max(windowHeight_, 0)};
+    RECT shown{};
+    if (memory_ == nullptr || IntersectRect(&shown, &area, &picture) == 0) {
+        SetRectEmpty(&shown);
     }
+    // Black around the picture: the bands above, below, left and right of
+    // what it shows of `area`.
+    if (IsRectEmpty(&shown) != 0) {
+        FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        return;
+    }
+    const RECT bands[] = {{area.left, area.top, area.right, shown.top},
+                          {area.left, shown.bottom, area.right, area.bottom},
+                          {area.left, shown.top, shown.left, shown.bottom},
+                          {shown.right, shown.top, area.right, shown.bottom}};
+    for (const RECT& band : bands) {
+        if (IsRectEmpty(&band) == 0) {
+            FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        }
+    }
+    BitBlt(dc, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, memory_, shown.left - left_,
+           shown.top - top_, SRCCOPY);
 }
 
 }  // namespace platform

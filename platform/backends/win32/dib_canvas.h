@@ -40,14 +40,18 @@ public:
     void Fit(CanvasTarget& target, int canvasWidth, int canvasHeight, int windowWidth, int windowHeight,
              int scale = ScaledView::kUnit);
 
+    // Where in the window's client area the picture's top-left corner is;
+    // the rest of the window is black. (0, 0) unless said. Never fails.
+    void PlaceAt(int x, int y);
+
     // Copies the runs of the surface changed since the last call to the
     // window's client area through `dc`, the window's own device context,
     // one BitBlt a run. Never fails: without a device context the changes
     // wait for the next call.
     void Present(CanvasTarget& target, HDC dc);
 
-    // Copies `area` of the window's picture to `dc`, as WM_PAINT asks.
-    // Never fails.
+    // Copies `area` of the window's picture to `dc`, as WM_PAINT asks,
+    // black where the picture does not reach. Never fails.
     void Paint(HDC dc, const RECT& area) const;
 
 private:
@@ -63,6 +67,8 @@ private:
     std::uint32_t* bits_ = nullptr;
     int windowWidth_ = -1;
     int windowHeight_ = -1;
+    int left_ = 0;
+    int top_ = 0;
     enum class Shown : std::uint8_t { Itself, Shrunk, Enlarged };
     Shown shown_ = Shown::Itself;
     int scale_ = ScaledView::kUnit;

@@ -46,13 +46,26 @@ Win32Window* FindWindowOf(HWND hwnd)
     return nullptr;
 }
 
-// Where the saver draws: every monitor, in the pixels of 96 DPI.
+// The primary monitor, in the system's pixels: where the saver shows the
+// animation, its window black over the other monitors.
+RECT PrimaryMonitor()
+{
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &info) != 0) {
+        return info.rcMonitor;
+    }
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// The saver's form, as a preview shows it too: the primary monitor, in the
+// pixels of 96 DPI.
 TFrame ScreenFrame()
 {
     const int dpi = SystemDpi();
-    return TFrame{
-        ToDesigned(GetSystemMetrics(SM_XVIRTUALSCREEN), dpi), ToDesigned(GetSystemMetrics(SM_YVIRTUALSCREEN), dpi),
-        ToDesigned(GetSystemMetrics(SM_CXVIRTUALSCREEN), dpi), ToDesigned(GetSystemMetrics(SM_CYVIRTUALSCREEN), dpi)};
+    const RECT monitor = PrimaryMonitor();
+    return TFrame{ToDesigned(monitor.left, dpi), ToDesigned(monitor.top, dpi),
+                  ToDesigned(monitor.right - monitor.left, dpi), ToDesigned(monitor.bottom - monitor.top, dpi)};
 }
 
 // The message that a window moved to a monitor of another DPI is sent,
@@ -215,7 +228,7 @@ void UnregisterFormClass()
 
 void ReadFrame(Win32Window& window)
 {
-    if (window.preview) {
+    if (window.preview || window.endsOnInput) {
         window.frame = ScreenFrame();
         return;
     }
@@ -235,12 +248,20 @@ void FitCanvas(Win32Window& window)
     if (GetClientRect(window.hwnd, &client) == 0) {
         return;
     }
-    const int width = client.right - client.left;
-    const int height = client.bottom - client.top;
+    int width = client.right - client.left;
+    int height = client.bottom - client.top;
     if (window.preview) {
         const TFrame screen = ScreenFrame();
         window.canvas.Fit(window.target, screen.Width, screen.Height, width, height);
         return;
+    }
+    RECT outer{};
+    if (window.endsOnInput && GetWindowRect(window.hwnd, &outer) != 0) {
+        // Over every monitor, the animation on the primary one's part.
+        const RECT monitor = PrimaryMonitor();
+        width = monitor.right - monitor.left;
+        height = monitor.bottom - monitor.top;
+        window.canvas.PlaceAt(monitor.left - outer.left, monitor.top - outer.top);
     }
     window.canvas.Fit(window.target, ToDesigned(width, window.dpi), ToDesigned(height, window.dpi), width, height,
                       ScaleOf(window.dpi));
