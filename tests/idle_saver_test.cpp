@@ -5,7 +5,7 @@
 // locker and a GNOME Shell dialog that takes the keyboard end them, and
 // they stay away while the session is locked; a launcher's ignored SIGCHLD
 // changes nothing; a compositor that cannot tell is one line.
-#include "desktop_session.h"
+#include "desktop_driver.h"
 #include "process.h"
 #include "scratch.h"
 #include "wayland_session.h"

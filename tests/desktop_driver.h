@@ -1,0 +1,97 @@
+// One desktop of those that the saver, the idle saver and full screen run
+// on, as a driver: started as its users have it, it runs the program as
+// its user, gives input through its own path, says whether the screen is
+// covered, and puts up its lock screen. Each desktop is a driver in a file
+// of its name (x11_desktop.cpp, sway_desktop.cpp, gnome_desktop.cpp,
+// kwin_desktop.cpp) and an entry of Desktops(): the tables list the
+// entries and never ask which desktop a row is. A new desktop is its
+// driver and its entry.
+#pragma once
+
+#include "process.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace desktoptest {
+
+// Waits up to `limit` for `shown` to say `wanted`; whether it did.
+template <class Shown>
+bool Until(Shown shown, bool wanted, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (shown() != wanted) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// Whether the idle saver `program` shows its saver now: the saver is its
+// child process, from its start to its end, which the screen would tell
+// too slowly.
+bool SaverShows(const testprocess::Process& program);
+
+class DesktopDriver {
+public:
+    virtual ~DesktopDriver() = default;
+
+    // The program with `arguments`, as the desktop's user, its standard
+    // error in `errors`.
+    virtual std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments,
+                                                        const std::string& errors) const = 0;
+    // Input as a person gives it, through the desktop's own input path: one
+    // of its entry's `inputs`. True once it was given.
+    virtual bool Send(const std::string& input) const = 0;
+    // Whether something covers the whole screen, as a saver or a full
+    // screen does.
+    virtual bool Covered() const = 0;
+    // The share of the screen's pixels that are not `colour` (0xRRGGBB),
+    // in one capture of it all; -1 where it cannot be taken.
+    virtual double NotOfColour(std::uint32_t /*colour*/) const { return -1; }
+    // A keyboard on the seat, as every session has one, until the handle
+    // goes; null where the seat has one of its own.
+    virtual std::unique_ptr<testprocess::Process> StartKeyboard() const { return nullptr; }
+    // The user's lock screen, in plain green (00ff00), until the handle goes
+    // (which ends it as a crash would, and unlocks the seat); null where the
+    // tests cannot put one up.
+    virtual std::unique_ptr<testprocess::Process> StartLock() const { return nullptr; }
+};
+
+// What the tables know of a desktop before it starts.
+struct DesktopEntry {
+    const char* name;
+    // Starts the desktop; throws when it does not start.
+    std::unique_ptr<DesktopDriver> (*start)();
+    // The inputs that its input path gives, of "key" (an a), "escape", "q",
+    // "click", "wheel", "move" (past a saver's jitter) and "touch".
+    std::vector<std::string> inputs;
+    // Whether StartLock() puts up a lock that NotOfColour() can see.
+    bool locks = false;
+
+    bool Gives(const std::string& input) const;
+};
+
+inline void PrintTo(const DesktopEntry& entry, std::ostream* out)
+{
+    *out << entry.name;
+}
+
+// Every desktop, as the tables list them.
+const std::vector<DesktopEntry>& Desktops();
+
+// The drivers.
+std::unique_ptr<DesktopDriver> StartX11();
+std::unique_ptr<DesktopDriver> StartX11TwoMonitors();
+std::unique_ptr<DesktopDriver> StartSway();
+std::unique_ptr<DesktopDriver> StartGnome();
+std::unique_ptr<DesktopDriver> StartKwin();
+
+}  // namespace desktoptest

@@ -1,0 +1,44 @@
+// GNOME Shell as its users have it: headless, with its session bus and session
+// manager; input through its remote desktop.
+#include "desktop_driver.h"
+#include "wayland_session.h"
+
+#include <optional>
+
+namespace desktoptest {
+
+namespace {
+
+class GnomeDesktop final : public DesktopDriver {
+public:
+    GnomeDesktop() : desktop_(waylandtest::Compositor::Kind::Gnome) {}
+
+    std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments,
+                                                const std::string& errors) const override
+    {
+        std::vector<std::string> argv{waylandtest::Compositor::Program()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return desktop_.Start(argv, errors);
+    }
+
+    bool Send(const std::string& input) const override { return desktop_.SendInput(input); }
+
+    // The focused window is the output's size.
+    bool Covered() const override
+    {
+        const std::optional<waylandtest::Compositor::Focused> focused = desktop_.FocusedWindow();
+        return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
+    }
+
+private:
+    waylandtest::Compositor desktop_;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopDriver> StartGnome()
+{
+    return std::make_unique<GnomeDesktop>();
+}
+
+}  // namespace desktoptest

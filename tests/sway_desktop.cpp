@@ -1,0 +1,79 @@
+// sway as its users have it: headless, a desktop colour of its own that the
+// animation never draws, wtype's virtual keyboard for input, swaylock.
+#include "desktop_driver.h"
+#include "scratch.h"
+#include "wayland_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+namespace desktoptest {
+
+namespace {
+
+constexpr std::uint32_t kDesktopColour = 0x336699;
+
+class SwayDesktop final : public DesktopDriver {
+public:
+    SwayDesktop() : sway_(waylandtest::Compositor::Kind::Sway, "output * bg #336699 solid_color\n") {}
+
+    std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments,
+                                                const std::string& errors) const override
+    {
+        std::vector<std::string> argv{waylandtest::Compositor::Program()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return sway_.Start(argv, errors);
+    }
+
+    bool Send(const std::string& input) const override
+    {
+        if (input != "key" && input != "escape" && input != "q") {
+            return false;
+        }
+        // The virtual keyboard must exist before its keys are sent: a
+        // second's pause first.
+        const std::string key = input == "key" ? "a" : input == "escape" ? "Escape" : "q";
+        return sway_.Start({"wtype", "-s", "1000", "-k", key}, scratch::NewFile("desktop-input-errors"))->Wait(20s) ==
+               std::optional<int>(0);
+    }
+
+    // No pixel of the desktop's colour shows.
+    bool Covered() const override { return sway_.Covered(kDesktopColour); }
+
+    double NotOfColour(std::uint32_t colour) const override
+    {
+        const std::vector<std::uint32_t> pixels = sway_.Capture().pixels;
+        if (pixels.empty()) {
+            return -1;
+        }
+        const auto others =
+            std::count_if(pixels.begin(), pixels.end(), [colour](std::uint32_t p) { return p != colour; });
+        return static_cast<double>(others) / static_cast<double>(pixels.size());
+    }
+
+    std::unique_ptr<testprocess::Process> StartKeyboard() const override
+    {
+        // An hour's pause, with the keyboard made first, and no key.
+        return sway_.Start({"wtype", "-s", "3600000"}, scratch::NewFile("desktop-keyboard-errors"));
+    }
+
+    std::unique_ptr<testprocess::Process> StartLock() const override
+    {
+        return sway_.Start({"swaylock", "-c", "00ff00"}, scratch::NewFile("desktop-lock-errors"));
+    }
+
+private:
+    waylandtest::Compositor sway_;
+};
+
+}  // namespace
+
+std::unique_ptr<DesktopDriver> StartSway()
+{
+    return std::make_unique<SwayDesktop>();
+}
+
+}  // namespace desktoptest
