@@ -476,7 +476,8 @@ TEST(WindowsScreenSaverOnTwoMonitors, ShowsTheAnimationOnThePrimaryAndBlackOnThe
         tick = framematch::MatchingTick(first, 1280, 1024, 2400, &closest);
     }
     EXPECT_EQ(lit, 0) << "the second monitor is black, and shows nothing of the desktop";
-    EXPECT_TRUE(tick) << "the primary monitor shows no frame of a 1280 x 1024 form; the closest differed in " << closest;
+    EXPECT_TRUE(tick) << "the primary monitor shows no frame of a 1280 x 1024 form; the closest differed in "
+                      << closest;
     testprocess::Process({"xdotool", "key", "a"}, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
     EXPECT_EQ(saver.Wait(30s), std::optional<int>(0));
 }
