@@ -23,11 +23,15 @@ const std::vector<DesktopEntry>& Desktops()
     // sway's wtype types keys only; GNOME's remote desktop has no touch
     // without a screen cast; X11's xdotool has none either.
     static const std::vector<DesktopEntry> desktops{
-        {"X11", StartX11, {"key", "escape", "q", "click", "wheel", "move"}, true},
-        {"X11TwoMonitors", StartX11TwoMonitors, {"key", "escape", "q", "click", "wheel", "move"}, true},
-        {"Sway", StartSway, {"key", "escape", "q"}, true},
-        {"Gnome", StartGnome, {"key", "escape", "q", "click", "wheel", "move"}},
-        {"Kwin", StartKwin, {"key", "escape", "q", "click", "wheel", "touch", "move"}},
+        {"X11", StartX11, {"key", "escape", "q", "click", "wheel", "move"}, true, TitleBar::Framed},
+        {"X11TwoMonitors",
+         StartX11TwoMonitors,
+         {"key", "escape", "q", "click", "wheel", "move"},
+         true,
+         TitleBar::Framed},
+        {"Sway", StartSway, {"key", "escape", "q"}, true, TitleBar::Outside, true},
+        {"Gnome", StartGnome, {"key", "escape", "q", "click", "wheel", "move"}, false, TitleBar::Inside},
+        {"Kwin", StartKwin, {"key", "escape", "q", "click", "wheel", "touch", "move"}, false, TitleBar::Outside, true},
     };
     return desktops;
 }

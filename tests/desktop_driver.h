@@ -13,9 +13,11 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace desktoptest {
@@ -39,14 +41,28 @@ bool Until(Shown shown, bool wanted, std::chrono::milliseconds limit)
 // too slowly.
 bool SaverShows(const testprocess::Process& program);
 
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+// The program's designed window as a desktop shows it: its outer size as
+// the desktop has it, and its client area's width x height pixels as
+// 0xRRGGBB, row by row.
+struct ShownWindow {
+    int outerWidth = 0;
+    int outerHeight = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
 class DesktopDriver {
 public:
     virtual ~DesktopDriver() = default;
 
     // The program with `arguments`, as the desktop's user, its standard
-    // error in `errors`.
+    // error in `errors`, `extra` added to its environment.
     virtual std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments,
-                                                        const std::string& errors) const = 0;
+                                                        const std::string& errors,
+                                                        const Environment& extra = {}) const = 0;
     // Input as a person gives it, through the desktop's own input path: one
     // of its entry's `inputs`. True once it was given.
     virtual bool Send(const std::string& input) const = 0;
@@ -63,7 +79,19 @@ public:
     // (which ends it as a crash would, and unlocks the seat); null where the
     // tests cannot put one up.
     virtual std::unique_ptr<testprocess::Process> StartLock() const { return nullptr; }
+    // The program's designed window now; nullopt while there is none.
+    virtual std::optional<ShownWindow> ProgramWindow() const = 0;
+    // Hides the program's window as the desktop's users do, or shows it
+    // again; false where the desktop cannot (its entry says).
+    virtual bool Hide(bool /*hidden*/) const { return false; }
 };
+
+// Where a desktop draws the title bar of the designed window: outside the
+// outer size that it gives the window (sway, KWin: the client area is the
+// outer size), inside it (GNOME, where libdecor draws it in the window),
+// or around the client area within the outer size (an X11 window
+// manager's frame).
+enum class TitleBar : std::uint8_t { Outside, Inside, Framed };
 
 // What the tables know of a desktop before it starts.
 struct DesktopEntry {
@@ -75,6 +103,10 @@ struct DesktopEntry {
     std::vector<std::string> inputs;
     // Whether StartLock() puts up a lock that NotOfColour() can see.
     bool locks = false;
+    TitleBar titleBar = TitleBar::Outside;
+    // Whether Hide() hides the window, which then presents nothing that
+    // the program's Wayland protocol log (WAYLAND_DEBUG) shows.
+    bool hides = false;
 
     bool Gives(const std::string& input) const;
 };

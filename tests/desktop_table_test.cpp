@@ -1,23 +1,30 @@
-// The designed window on the Wayland desktops people use, as one table:
-// GNOME Shell, which leaves the title bar to the client (libdecor's, drawn
-// inside the form's outer size), and KWin and sway, which draw their own
-// outside the client area. On each, the window's outer size as the
-// compositor has it is the form's, 696 x 480; its client area shows the
-// form's pixels exactly, well after the first ticks; and SIGTERM ends the
-// program with 0, nothing said.
+// The designed window on the desktops people use, as tables of their
+// drivers (desktop_driver.h): on each, the window's outer size as the
+// desktop has it is the form's, 696 x 480, its title bar where the desktop
+// draws it; its client area shows the form's pixels exactly, well after
+// the first ticks, and again after it was hidden; and SIGTERM ends the
+// program with 0, nothing said. Then what only one desktop does: KWin's
+// and sway's HiDPI scales, and their changes.
 #include "census.h"
+#include "desktop_driver.h"
 #include "frame_match.h"
 #include "scratch.h"
 #include "wayland_session.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
+using desktoptest::DesktopDriver;
+using desktoptest::DesktopEntry;
+using desktoptest::Desktops;
+using desktoptest::TitleBar;
 using waylandtest::Compositor;
 
 namespace {
@@ -25,72 +32,68 @@ namespace {
 constexpr int kFormWidth = 696;
 constexpr int kFormHeight = 480;
 
-struct Desktop {
-    const char* name;
-    Compositor::Kind kind;
-    // Whether the client draws the title bar, inside the outer size.
-    bool titleBarInside;
-};
-
-void PrintTo(const Desktop& desktop, std::ostream* out)
+std::string RowName(const ::testing::TestParamInfo<DesktopEntry>& row)
 {
-    *out << desktop.name;
+    return row.param.name;
 }
 
-// What the compositor shows of the program's window now: the outer size
-// it has and the client area's pixels; nullopt while there is no window.
-std::optional<Compositor::Focused> Shown(const Compositor& compositor, Compositor::Kind kind)
+// What the desktop shows of the program's window, once it shows one.
+std::optional<desktoptest::ShownWindow> FirstShown(const DesktopDriver& desktop)
 {
-    if (kind != Compositor::Kind::Sway) {
-        return compositor.FocusedWindow();
+    std::optional<desktoptest::ShownWindow> shown;
+    for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
+        std::this_thread::sleep_for(200ms);
+        shown = desktop.ProgramWindow();
     }
-    const std::optional<waylandtest::View> view = compositor.FindView(PARTICULES_APP_ID, 0ms);
-    if (!view) {
-        return std::nullopt;
-    }
-    // Sway's title bar is its own: the outer size is the client area.
-    return Compositor::Focused{view->width, view->height,
-                               compositor.Capture().Part(view->x, view->y, view->width, view->height)};
+    return shown;
 }
 
-class DesktopWindow : public ::testing::TestWithParam<Desktop> {};
+// Frames of the animation in the client area, up to ten captures.
+std::optional<int> ShownTick(const DesktopDriver& desktop, long& closest)
+{
+    return framematch::CaptureUntilMatched(
+        [&] {
+            std::optional<desktoptest::ShownWindow> now = desktop.ProgramWindow();
+            return now ? framematch::Capture{now->width, now->height, std::move(now->pixels)} : framematch::Capture{};
+        },
+        kFormWidth, kFormHeight, 2400, 10, &closest);
+}
+
+class DesktopWindow : public ::testing::TestWithParam<DesktopEntry> {};
 
 }  // namespace
 
 TEST_P(DesktopWindow, IsTheFormsSizeAndShowsItsPixels)
 {
-    const Desktop& desktop = GetParam();
-    const std::string floating = std::string("for_window [app_id=\"") + PARTICULES_APP_ID + "\"] floating enable\n";
-    Compositor compositor(desktop.kind, floating);
-    const std::string errors = scratch::File(std::string("desktop-") + desktop.name + ".err");
-    const std::unique_ptr<testprocess::Process> program = compositor.Start({Compositor::Program()}, errors);
+    const DesktopEntry& entry = GetParam();
+    const std::unique_ptr<DesktopDriver> desktop = entry.start();
+    const std::string errors = scratch::File(std::string("desktop-") + entry.name + ".err");
+    const std::unique_ptr<testprocess::Process> program = desktop->Start({}, errors);
 
-    std::optional<Compositor::Focused> shown;
-    for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
-        std::this_thread::sleep_for(200ms);
-        shown = Shown(compositor, desktop.kind);
-    }
+    const std::optional<desktoptest::ShownWindow> shown = FirstShown(*desktop);
     ASSERT_TRUE(shown) << "no window; the program said: " << scratch::Read(errors);
     EXPECT_EQ(shown->outerWidth, kFormWidth);
     EXPECT_EQ(shown->outerHeight, kFormHeight);
-    EXPECT_EQ(shown->client.width, kFormWidth);
-    if (desktop.titleBarInside) {
-        EXPECT_LT(shown->client.height, kFormHeight) << "the title bar is inside the outer size";
-        EXPECT_GT(shown->client.height, kFormHeight - 60);
-    } else {
-        EXPECT_EQ(shown->client.height, kFormHeight);
+    switch (entry.titleBar) {
+    case TitleBar::Outside:
+        EXPECT_EQ(shown->width, kFormWidth);
+        EXPECT_EQ(shown->height, kFormHeight);
+        break;
+    case TitleBar::Inside:
+        EXPECT_EQ(shown->width, kFormWidth);
+        EXPECT_LT(shown->height, kFormHeight) << "the title bar is inside the outer size";
+        EXPECT_GT(shown->height, kFormHeight - 60);
+        break;
+    case TitleBar::Framed:
+        EXPECT_LT(shown->width, kFormWidth) << "the frame is inside the outer size";
+        EXPECT_LT(shown->height, kFormHeight - 10) << "and its title bar";
+        break;
     }
 
     // The first ticks are nearly black: a frame well after them.
     std::this_thread::sleep_for(3s);
     long closest = 0;
-    const std::optional<int> tick = framematch::CaptureUntilMatched(
-        [&] {
-            const std::optional<Compositor::Focused> now = Shown(compositor, desktop.kind);
-            return now ? framematch::Capture{now->client.width, now->client.height, now->client.pixels}
-                       : framematch::Capture{};
-        },
-        kFormWidth, kFormHeight, 2400, 10, &closest);
+    const std::optional<int> tick = ShownTick(*desktop, closest);
     ASSERT_TRUE(tick) << "no tick drew the client area's pixels; the closest differed in " << closest;
     EXPECT_GT(*tick, 40);
 
@@ -99,27 +102,9 @@ TEST_P(DesktopWindow, IsTheFormsSizeAndShowsItsPixels)
     EXPECT_EQ(scratch::Read(errors), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Wayland, DesktopWindow,
-                         ::testing::Values(Desktop{"Gnome", Compositor::Kind::Gnome, true},
-                                           Desktop{"Kwin", Compositor::Kind::Kwin, false},
-                                           Desktop{"Sway", Compositor::Kind::Sway, false}),
-                         [](const ::testing::TestParamInfo<Desktop>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopWindow, ::testing::ValuesIn(Desktops()), RowName);
 
 namespace {
-
-// The window hidden as each desktop's users hide it, and shown again: the
-// desktop's commands for both.
-struct Hiding {
-    const char* name;
-    Compositor::Kind kind;
-    const char* hide;
-    const char* show;
-};
-
-void PrintTo(const Hiding& hiding, std::ostream* out)
-{
-    *out << hiding.name;
-}
 
 // The surfaces' commits that the program has sent so far, in its protocol
 // log (WAYLAND_DEBUG).
@@ -133,14 +118,16 @@ long Commits(const std::string& log)
     return commits;
 }
 
-// KWin's scripts that minimise the window and restore it, as its task bar
-// does.
-constexpr char kKwinMinimise[] =
-    "workspace.clientList().forEach(function (c) { if (c.caption == 'Form1') c.minimized = true; });";
-constexpr char kKwinRestore[] = "workspace.clientList().forEach(function (c) {"
-                                " if (c.caption == 'Form1') { c.minimized = false; workspace.activeClient = c; } });";
+// The desktops that hide a window as their users do.
+std::vector<DesktopEntry> Hiding()
+{
+    std::vector<DesktopEntry> hiding;
+    std::copy_if(Desktops().begin(), Desktops().end(), std::back_inserter(hiding),
+                 [](const DesktopEntry& entry) { return entry.hides; });
+    return hiding;
+}
 
-class HiddenDesktopWindow : public ::testing::TestWithParam<Hiding> {};
+class HiddenDesktopWindow : public ::testing::TestWithParam<DesktopEntry> {};
 
 }  // namespace
 
@@ -149,36 +136,23 @@ class HiddenDesktopWindow : public ::testing::TestWithParam<Hiding> {};
 // shows a frame of it, exactly, well past the ticks before it was hidden.
 TEST_P(HiddenDesktopWindow, CommitsNothingAndShowsTheAnimationWhenSeenAgain)
 {
-    const Hiding& hiding = GetParam();
-    const std::string floating = std::string("for_window [app_id=\"") + PARTICULES_APP_ID + "\"] floating enable\n";
-    Compositor compositor(hiding.kind, floating);
-    const std::string log = scratch::NewFile(std::string("hidden-") + hiding.name + ".log");
-    const std::unique_ptr<testprocess::Process> program =
-        compositor.Start({Compositor::Program()}, log, {}, {{"WAYLAND_DEBUG", "client"}});
-    std::optional<Compositor::Focused> shown;
-    for (int attempt = 0; attempt < 100 && !shown; ++attempt) {
-        std::this_thread::sleep_for(200ms);
-        shown = Shown(compositor, hiding.kind);
-    }
-    ASSERT_TRUE(shown) << "no window";
+    const DesktopEntry& entry = GetParam();
+    const std::unique_ptr<DesktopDriver> desktop = entry.start();
+    const std::string log = scratch::NewFile(std::string("hidden-") + entry.name + ".log");
+    const std::unique_ptr<testprocess::Process> program = desktop->Start({}, log, {{"WAYLAND_DEBUG", "client"}});
+    ASSERT_TRUE(FirstShown(*desktop)) << "no window";
     std::this_thread::sleep_for(1s);
     ASSERT_GT(Commits(log), 10) << "the window shows ticks";
 
-    ASSERT_TRUE(compositor.Command(hiding.hide));
+    ASSERT_TRUE(desktop->Hide(true));
     std::this_thread::sleep_for(1s);
     const long hidden = Commits(log);
     std::this_thread::sleep_for(3s);
     EXPECT_EQ(Commits(log), hidden) << "commits while nobody sees the window";
-    ASSERT_TRUE(compositor.Command(hiding.show));
+    ASSERT_TRUE(desktop->Hide(false));
 
     long closest = 0;
-    const std::optional<int> tick = framematch::CaptureUntilMatched(
-        [&] {
-            const std::optional<Compositor::Focused> now = Shown(compositor, hiding.kind);
-            return now ? framematch::Capture{now->client.width, now->client.height, now->client.pixels}
-                       : framematch::Capture{};
-        },
-        kFormWidth, kFormHeight, 2400, 10, &closest);
+    const std::optional<int> tick = ShownTick(*desktop, closest);
     ASSERT_TRUE(tick) << "no tick drew what the window shows; the closest differed in " << closest;
     EXPECT_GT(*tick, 80) << "the animation went on while hidden: 5 s is 100 ticks";
 
@@ -186,11 +160,7 @@ TEST_P(HiddenDesktopWindow, CommitsNothingAndShowsTheAnimationWhenSeenAgain)
     EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Wayland, HiddenDesktopWindow,
-    ::testing::Values(Hiding{"SwayOtherWorkspace", Compositor::Kind::Sway, "workspace 2", "workspace 1"},
-                      Hiding{"KwinMinimised", Compositor::Kind::Kwin, kKwinMinimise, kKwinRestore}),
-    [](const ::testing::TestParamInfo<Hiding>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Desktops, HiddenDesktopWindow, ::testing::ValuesIn(Hiding()), RowName);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "wayland_session.h"
 
 #include <optional>
+#include <utility>
 
 namespace desktoptest {
 
@@ -13,12 +14,12 @@ class GnomeDesktop final : public DesktopDriver {
 public:
     GnomeDesktop() : desktop_(waylandtest::Compositor::Kind::Gnome) {}
 
-    std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments,
-                                                const std::string& errors) const override
+    std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments, const std::string& errors,
+                                                const Environment& extra) const override
     {
         std::vector<std::string> argv{waylandtest::Compositor::Program()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return desktop_.Start(argv, errors);
+        return desktop_.Start(argv, errors, {}, extra);
     }
 
     bool Send(const std::string& input) const override { return desktop_.SendInput(input); }
@@ -28,6 +29,17 @@ public:
     {
         const std::optional<waylandtest::Compositor::Focused> focused = desktop_.FocusedWindow();
         return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
+    }
+
+    // The focused window, as the compositor captures it.
+    std::optional<ShownWindow> ProgramWindow() const override
+    {
+        std::optional<waylandtest::Compositor::Focused> focused = desktop_.FocusedWindow();
+        if (!focused) {
+            return std::nullopt;
+        }
+        return ShownWindow{focused->outerWidth, focused->outerHeight, focused->client.width, focused->client.height,
+                           std::move(focused->client.pixels)};
     }
 
 private:

@@ -198,10 +198,7 @@ TEST_P(IdleSaverOnADesktop, AVideoPlayerKeepsItAway)
 TEST_P(IdleSaverOnADesktop, WithTwoMonitorsLastsUntilInput)
 {
     Compositor desktop(GetParam(), "", 2);
-    // KWin's seat has a keyboard of its own; GNOME's gets the remote
-    // desktop's.
-    const std::unique_ptr<testprocess::Process> keyboard =
-        GetParam() == Compositor::Kind::Gnome ? desktop.StartKeyboard() : nullptr;
+    const std::unique_ptr<testprocess::Process> keyboard = desktop.StartKeyboard();
     std::this_thread::sleep_for(2s);
     const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -18,14 +20,20 @@ constexpr std::uint32_t kDesktopColour = 0x336699;
 
 class SwayDesktop final : public DesktopDriver {
 public:
-    SwayDesktop() : sway_(waylandtest::Compositor::Kind::Sway, "output * bg #336699 solid_color\n") {}
+    // The designed window floating, as its size is the form's.
+    SwayDesktop()
+        : sway_(waylandtest::Compositor::Kind::Sway, std::string("output * bg #336699 solid_color\n") +
+                                                         "for_window [app_id=\"" + PARTICULES_APP_ID +
+                                                         "\"] floating enable\n")
+    {
+    }
 
-    std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments,
-                                                const std::string& errors) const override
+    std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments, const std::string& errors,
+                                                const Environment& extra) const override
     {
         std::vector<std::string> argv{waylandtest::Compositor::Program()};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return sway_.Start(argv, errors);
+        return sway_.Start(argv, errors, {}, extra);
     }
 
     bool Send(const std::string& input) const override
@@ -64,6 +72,20 @@ public:
     {
         return sway_.Start({"swaylock", "-c", "00ff00"}, scratch::NewFile("desktop-lock-errors"));
     }
+
+    // sway's title bar is its own: the outer size is the client area.
+    std::optional<ShownWindow> ProgramWindow() const override
+    {
+        const std::optional<waylandtest::View> view = sway_.FindView(PARTICULES_APP_ID, 0ms);
+        if (!view) {
+            return std::nullopt;
+        }
+        waylandtest::Image client = sway_.Capture().Part(view->x, view->y, view->width, view->height);
+        return ShownWindow{view->width, view->height, client.width, client.height, std::move(client.pixels)};
+    }
+
+    // Another workspace is shown, and the window's again.
+    bool Hide(bool hidden) const override { return sway_.Command(hidden ? "workspace 2" : "workspace 1"); }
 
 private:
     waylandtest::Compositor sway_;

@@ -470,6 +470,10 @@ bool Compositor::SendInput(const std::string& what) const
 
 std::unique_ptr<Process> Compositor::StartKeyboard() const
 {
+    // KWin's seat has a keyboard of its own.
+    if (kind_ != Kind::Gnome) {
+        return nullptr;
+    }
     return Start({"/usr/bin/python3", Shell(), DesktopName(kind_), "keyboard"}, scratch::NewFile("keyboard") + ".err");
 }
 

@@ -118,7 +118,8 @@ public:
     // an idle inhibitor).
     std::unique_ptr<Process> StartPlayer() const;
     // GNOME Shell: a keyboard on the seat, as every session has one, until
-    // the handle goes (its first key is input).
+    // the handle goes (its first key is input); null elsewhere, where the
+    // seat has its own (KWin's).
     std::unique_ptr<Process> StartKeyboard() const;
     // KWin: locks the session; true once its lock screen is up.
     bool Lock() const;

@@ -18,12 +18,12 @@ class X11Desktop final : public DesktopDriver {
 public:
     explicit X11Desktop(const std::string& screen) : session_(x11test::Session::Manager::Openbox, 24, screen) {}
 
-    std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments,
-                                                const std::string& errors) const override
+    std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments, const std::string& errors,
+                                                const Environment& extra) const override
     {
         std::vector<std::string> argv{PARTICULES_EXE};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return std::make_unique<testprocess::Process>(argv, session_.Name(), errors);
+        return std::make_unique<testprocess::Process>(argv, session_.Name(), errors, "", extra);
     }
 
     bool Send(const std::string& input) const override
@@ -64,6 +64,21 @@ public:
         // In the foreground, to be ended with its handle.
         return std::make_unique<testprocess::Process>(std::vector<std::string>{"i3lock", "-n", "-c", "00ff00"},
                                                       session_.Name(), scratch::NewFile("desktop-lock-errors"));
+    }
+
+    // The outer size with the window manager's frame.
+    std::optional<ShownWindow> ProgramWindow() const override
+    {
+        const std::optional<x11test::XWindow> window = session_.FindWindow("Form1", 0ms);
+        if (!window) {
+            return std::nullopt;
+        }
+        const x11test::Geometry g = session_.GetGeometry(*window);
+        ShownWindow shown;
+        shown.pixels = session_.Capture(*window, shown.width, shown.height);
+        shown.outerWidth = static_cast<int>(g.width + g.left + g.right);
+        shown.outerHeight = static_cast<int>(g.height + g.top + g.bottom);
+        return shown;
     }
 
 private:
