@@ -292,11 +292,23 @@ TEST_P(ScaledKwinChange, FollowsTheNewSizeExactly)
     std::this_thread::sleep_for(3s);
 
     // Two captures and the change right after them: one of them, at
-    // least, shows a whole tick, which the change comes after.
+    // least, shows a whole tick, which the change comes after, once KWin
+    // has made it (a loaded machine takes a while), some ticks later.
+    const auto captured = std::chrono::steady_clock::now();
     const std::optional<waylandtest::Image> first = ShownNatively(compositor);
     const std::optional<waylandtest::Image> second = ShownNatively(compositor);
     ASSERT_TRUE(compositor.Command(change.script));
     ASSERT_TRUE(first && second);
+    std::optional<Compositor::Focused> changed;
+    for (const auto until = captured + 30s; std::chrono::steady_clock::now() < until;) {
+        changed = compositor.FocusedWindow();
+        if (changed && changed->outerWidth != kFormWidth) {
+            break;
+        }
+    }
+    ASSERT_TRUE(changed && changed->outerWidth != kFormWidth) << "the change never came";
+    const auto late =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - captured);
     long closest = 0;
     std::optional<int> before;
     for (const waylandtest::Image* image : {&*second, &*first}) {
@@ -306,18 +318,17 @@ TEST_P(ScaledKwinChange, FollowsTheNewSizeExactly)
         }
     }
     ASSERT_TRUE(before) << "no tick drew what the screen showed; the closest differed in " << closest;
-    std::this_thread::sleep_for(2s);
+    std::this_thread::sleep_for(1s);
     ASSERT_EQ(program->Wait(0ms), std::nullopt) << "the program ended: " << scratch::Read(errors);
 
     std::optional<int> after;
     for (int attempt = 0; attempt < 5 && !after; ++attempt) {
-        const std::optional<Compositor::Focused> desktop = compositor.FocusedWindow();
         const std::optional<waylandtest::Image> now = ShownNatively(compositor);
-        ASSERT_TRUE(desktop && now);
-        ASSERT_NE(desktop->outerWidth, kFormWidth) << "the change never came";
-        const framematch::Resized resized{kFormWidth,           kFormHeight, desktop->outerWidth,
-                                          desktop->outerHeight, *before,     *before + 20};
-        after = framematch::MatchingTickAfterResize({now->width, now->height, now->pixels}, resized, resized.to + 400,
+        ASSERT_TRUE(now);
+        const framematch::Resized resized{
+            kFormWidth,           kFormHeight, changed->outerWidth,
+            changed->outerHeight, *before,     *before + static_cast<int>(late.count() / 50) + 5};
+        after = framematch::MatchingTickAfterResize({now->width, now->height, now->pixels}, resized, resized.to + 200,
                                                     change.scale);
     }
     EXPECT_TRUE(after) << "no tick after the resize drew what the screen shows";
