@@ -79,6 +79,10 @@ public:
     // (which ends it as a crash would, and unlocks the seat); null where the
     // tests cannot put one up.
     virtual std::unique_ptr<testprocess::Process> StartLock() const { return nullptr; }
+    // A video player that inhibits idleness until the handle goes (GNOME:
+    // through its session manager; KWin: a window with an idle
+    // inhibitor); null where the entry says it has none.
+    virtual std::unique_ptr<testprocess::Process> StartPlayer() const { return nullptr; }
     // The program's designed window now; nullopt while there is none.
     virtual std::optional<ShownWindow> ProgramWindow() const = 0;
     // Hides the program's window as the desktop's users do, or shows it
@@ -107,6 +111,11 @@ struct DesktopEntry {
     // Whether Hide() hides the window, which then presents nothing that
     // the program's Wayland protocol log (WAYLAND_DEBUG) shows.
     bool hides = false;
+    // Whether StartPlayer() gives a video player.
+    bool plays = false;
+    // The same desktop with two monitors side by side; null where the
+    // entry is that already.
+    std::unique_ptr<DesktopDriver> (*startTwoMonitors)() = nullptr;
 
     bool Gives(const std::string& input) const;
 };
@@ -123,7 +132,10 @@ const std::vector<DesktopEntry>& Desktops();
 std::unique_ptr<DesktopDriver> StartX11();
 std::unique_ptr<DesktopDriver> StartX11TwoMonitors();
 std::unique_ptr<DesktopDriver> StartSway();
+std::unique_ptr<DesktopDriver> StartSwayTwoMonitors();
 std::unique_ptr<DesktopDriver> StartGnome();
+std::unique_ptr<DesktopDriver> StartGnomeTwoMonitors();
 std::unique_ptr<DesktopDriver> StartKwin();
+std::unique_ptr<DesktopDriver> StartKwinTwoMonitors();
 
 }  // namespace desktoptest

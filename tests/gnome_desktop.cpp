@@ -12,7 +12,7 @@ namespace {
 
 class GnomeDesktop final : public DesktopDriver {
 public:
-    GnomeDesktop() : desktop_(waylandtest::Compositor::Kind::Gnome) {}
+    explicit GnomeDesktop(int outputs) : desktop_(waylandtest::Compositor::Kind::Gnome, "", outputs) {}
 
     std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments, const std::string& errors,
                                                 const Environment& extra) const override
@@ -30,6 +30,10 @@ public:
         const std::optional<waylandtest::Compositor::Focused> focused = desktop_.FocusedWindow();
         return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
     }
+
+    std::unique_ptr<testprocess::Process> StartPlayer() const override { return desktop_.StartPlayer(); }
+    // The remote desktop's, as a session's keyboard.
+    std::unique_ptr<testprocess::Process> StartKeyboard() const override { return desktop_.StartKeyboard(); }
 
     // The focused window, as the compositor captures it.
     std::optional<ShownWindow> ProgramWindow() const override
@@ -50,7 +54,12 @@ private:
 
 std::unique_ptr<DesktopDriver> StartGnome()
 {
-    return std::make_unique<GnomeDesktop>();
+    return std::make_unique<GnomeDesktop>(1);
+}
+
+std::unique_ptr<DesktopDriver> StartGnomeTwoMonitors()
+{
+    return std::make_unique<GnomeDesktop>(2);
 }
 
 }  // namespace desktoptest

@@ -1,7 +1,8 @@
 // particules --saver --idle SECONDS, the saver that stays, where each
 // desktop differs (every_desktop_test.cpp has the steps that all take): a
 // video player keeps the covers away (an idle inhibitor on sway and KWin,
-// GNOME's session inhibitor, X11's timer reset); KDE's lock screen, an X11
+// GNOME's session inhibitor, X11's timer reset), two monitors are covered
+// until input (a table of the desktops that have two); KDE's lock screen, an X11
 // locker and a GNOME Shell dialog that takes the keyboard end them, and
 // they stay away while the session is locked; a launcher's ignored SIGCHLD
 // changes nothing; a compositor that cannot tell is one line.
@@ -13,15 +14,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using desktoptest::DesktopDriver;
+using desktoptest::DesktopEntry;
+using desktoptest::Desktops;
 using desktoptest::SaverShows;
 using desktoptest::Until;
 using waylandtest::Compositor;
@@ -78,18 +84,24 @@ bool CoversTheOutput(const Compositor& desktop)
     return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
 }
 
-namespace waylandtest {
+namespace {
 
-void PrintTo(Compositor::Kind kind, std::ostream* out)
+std::vector<DesktopEntry> Where(bool (*holds)(const DesktopEntry&))
 {
-    *out << (kind == Compositor::Kind::Gnome ? "Gnome" : "Kwin");
+    std::vector<DesktopEntry> entries;
+    std::copy_if(Desktops().begin(), Desktops().end(), std::back_inserter(entries), holds);
+    return entries;
 }
 
-}  // namespace waylandtest
+std::string RowName(const testing::TestParamInfo<DesktopEntry>& row)
+{
+    return row.param.name;
+}
 
-// GNOME Shell and KWin, each through its own input path (GNOME's remote
-// desktop, KWin's fake input).
-class IdleSaverOnADesktop : public testing::TestWithParam<Compositor::Kind> {};
+class IdleSaverWithAPlayer : public testing::TestWithParam<DesktopEntry> {};
+class IdleSaverOnTwoMonitors : public testing::TestWithParam<DesktopEntry> {};
+
+}  // namespace
 
 // KDE's lock screen ends the saver, and the saver stays away while the
 // session is locked: the user has not come back. (A jitter under the
@@ -175,50 +187,50 @@ TEST(IdleSaver, OnGnomeAShellDialogThatTakesTheKeyboardEndsIt)
 // A video player that inhibits idleness (GNOME: through the session
 // manager; KWin: a shown window's inhibitor) keeps the covers away; once
 // it has gone, they come.
-TEST_P(IdleSaverOnADesktop, AVideoPlayerKeepsItAway)
+TEST_P(IdleSaverWithAPlayer, KeepsAwayWhileItPlays)
 {
-    Compositor desktop(GetParam());
-    std::unique_ptr<testprocess::Process> player = desktop.StartPlayer();
+    const std::unique_ptr<DesktopDriver> desktop = GetParam().start();
+    std::unique_ptr<testprocess::Process> player = desktop->StartPlayer();
     // Until the player is up: a window in focus, or an inhibitor listed.
     std::this_thread::sleep_for(2s);
     const std::string errors = scratch::NewFile("idle-saver-errors");
-    const std::unique_ptr<testprocess::Process> program =
-        desktop.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
-    EXPECT_TRUE(Until([&] { return CoversTheOutput(desktop); }, true, 5s) == false) << "covered while inhibited";
+    const std::unique_ptr<testprocess::Process> program = desktop->Start({"--saver", "--idle", "1"}, errors);
+    EXPECT_TRUE(Until([&] { return desktop->Covered(); }, true, 5s) == false) << "covered while inhibited";
     EXPECT_EQ(player->Wait(0ms), std::nullopt) << "the player ended";
     player.reset();
-    EXPECT_TRUE(Until([&] { return CoversTheOutput(desktop); }, true, 20s)) << scratch::Read(errors);
+    EXPECT_TRUE(Until([&] { return desktop->Covered(); }, true, 20s)) << scratch::Read(errors);
     EndsQuietlyOnSigterm(*program, errors);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverWithAPlayer,
+                         testing::ValuesIn(Where([](const DesktopEntry& entry) { return entry.plays; })), RowName);
 
 // Two monitors and a keyboard on the seat, as a laptop with a second
 // screen has: the saver covers both and lasts until input. (mutter gives
 // the keyboard to the second monitor's cover first, then to the
 // animation's; that first leave is no lock screen's.)
-TEST_P(IdleSaverOnADesktop, WithTwoMonitorsLastsUntilInput)
+TEST_P(IdleSaverOnTwoMonitors, LastsUntilInput)
 {
-    Compositor desktop(GetParam(), "", 2);
-    const std::unique_ptr<testprocess::Process> keyboard = desktop.StartKeyboard();
+    const std::unique_ptr<DesktopDriver> desktop = GetParam().startTwoMonitors();
+    const std::unique_ptr<testprocess::Process> keyboard = desktop->StartKeyboard();
     std::this_thread::sleep_for(2s);
     const std::string errors = scratch::NewFile("idle-saver-errors");
-    const std::unique_ptr<testprocess::Process> program =
-        desktop.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
+    const std::unique_ptr<testprocess::Process> program = desktop->Start({"--saver", "--idle", "2"}, errors);
     ASSERT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << scratch::Read(errors);
     for (const auto until = Clock::now() + 4s; Clock::now() < until;) {
         ASSERT_TRUE(SaverShows(*program)) << "the saver ended by itself";
         std::this_thread::sleep_for(100ms);
     }
-    ASSERT_TRUE(desktop.SendInput("key"));
+    ASSERT_TRUE(desktop->Send("key"));
     EXPECT_TRUE(Until([&] { return SaverShows(*program); }, false, 10s)) << "a key ends it";
     EXPECT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << "the next idle time brings it back";
     EndsQuietlyOnSigterm(*program, errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverOnADesktop,
-                         testing::Values(Compositor::Kind::Gnome, Compositor::Kind::Kwin),
-                         [](const testing::TestParamInfo<Compositor::Kind>& row) {
-                             return testing::PrintToString(row.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverOnTwoMonitors, testing::ValuesIn(Where([](const DesktopEntry& entry) {
+                             return entry.startTwoMonitors != nullptr;
+                         })),
+                         RowName);
 
 TEST(IdleSaver, ACompositorThatCannotTellIsOneLineAndStatusOne)
 {

@@ -12,7 +12,7 @@ namespace {
 
 class KwinDesktop final : public DesktopDriver {
 public:
-    KwinDesktop() : desktop_(waylandtest::Compositor::Kind::Kwin) {}
+    explicit KwinDesktop(int outputs) : desktop_(waylandtest::Compositor::Kind::Kwin, "", outputs) {}
 
     std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments, const std::string& errors,
                                                 const Environment& extra) const override
@@ -30,6 +30,8 @@ public:
         const std::optional<waylandtest::Compositor::Focused> focused = desktop_.FocusedWindow();
         return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
     }
+
+    std::unique_ptr<testprocess::Process> StartPlayer() const override { return desktop_.StartPlayer(); }
 
     // The focused window, as the compositor captures it.
     std::optional<ShownWindow> ProgramWindow() const override
@@ -61,7 +63,12 @@ private:
 
 std::unique_ptr<DesktopDriver> StartKwin()
 {
-    return std::make_unique<KwinDesktop>();
+    return std::make_unique<KwinDesktop>(1);
+}
+
+std::unique_ptr<DesktopDriver> StartKwinTwoMonitors()
+{
+    return std::make_unique<KwinDesktop>(2);
 }
 
 }  // namespace desktoptest

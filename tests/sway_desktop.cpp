@@ -21,10 +21,11 @@ constexpr std::uint32_t kDesktopColour = 0x336699;
 class SwayDesktop final : public DesktopDriver {
 public:
     // The designed window floating, as its size is the form's.
-    SwayDesktop()
-        : sway_(waylandtest::Compositor::Kind::Sway, std::string("output * bg #336699 solid_color\n") +
-                                                         "for_window [app_id=\"" + PARTICULES_APP_ID +
-                                                         "\"] floating enable\n")
+    explicit SwayDesktop(int outputs)
+        : sway_(waylandtest::Compositor::Kind::Sway,
+                std::string("output * bg #336699 solid_color\n") + "for_window [app_id=\"" + PARTICULES_APP_ID +
+                    "\"] floating enable\n",
+                outputs)
     {
     }
 
@@ -95,7 +96,12 @@ private:
 
 std::unique_ptr<DesktopDriver> StartSway()
 {
-    return std::make_unique<SwayDesktop>();
+    return std::make_unique<SwayDesktop>(1);
+}
+
+std::unique_ptr<DesktopDriver> StartSwayTwoMonitors()
+{
+    return std::make_unique<SwayDesktop>(2);
 }
 
 }  // namespace desktoptest
