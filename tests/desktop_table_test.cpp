@@ -372,8 +372,8 @@ TEST(ScaledSway, DrawsTheWindowAtTheOutputsWholeScale)
 namespace {
 
 // A change of size at sway's whole output scale of 2: the window resized
-// as a floating window, and the output's resolution changed under a full
-// screen and the saver. Each is a new canvas whose buffers hold it in
+// as a floating window, or tiled (its tile the output's size), and the
+// output's resolution changed under a full screen and the saver. Each is a new canvas whose buffers hold it in
 // blocks of 2 x 2; the old buffers go while the picture of the old size
 // is still drawn in one.
 struct SwayChange {
@@ -480,6 +480,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SwayChange{
             "AResizedWindow", {}, "[app_id=\"" PARTICULES_APP_ID "\"] resize set 800 600", kFormWidth, kFormHeight},
+        SwayChange{"AWindowTiled", {}, "[app_id=\"" PARTICULES_APP_ID "\"] floating disable", kFormWidth, kFormHeight},
         SwayChange{"AFullScreenOnAResizedOutput", {"--fullscreen"}, "output * mode 1920x1080", 1280, 720},
         SwayChange{"TheSaverOnAResizedOutput", {"--saver"}, "output * mode 1920x1080", 1280, 720}),
     [](const ::testing::TestParamInfo<SwayChange>& row) { return std::string(row.param.name); });
