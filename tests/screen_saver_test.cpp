@@ -274,6 +274,53 @@ TEST(ScreenSaver, OnTwoX11MonitorsTheAnimationIsOnTheFirstAndTheSecondIsBlack)
     EXPECT_EQ(scratch::Read(errors), "");
 }
 
+// A monitor plugged in while the saver runs (Xorg's dummy driver's second
+// output, turned on by xrandr as a desktop's settings do) is covered in
+// black within a second or two, the animation staying on the first.
+TEST(ScreenSaver, OnX11AMonitorThatIsPluggedInIsCovered)
+{
+    x11test::Session session(x11test::Session::Manager::Bare, 24, x11test::Session::kTwoMonitors);
+    const auto run = [&](const std::vector<std::string>& argv) {
+        return testprocess::Process(argv, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
+    };
+    ASSERT_EQ(run({"xsetroot", "-solid", "#336699"}), std::optional<int>(0));
+    ASSERT_EQ(run({"xrandr", "--output", "DUMMY1", "--off"}), std::optional<int>(0));
+    const std::string errors = scratch::NewFile("screen-saver-errors");
+    testprocess::Process program({PARTICULES_EXE, "--saver"}, session.Name(), errors);
+    ASSERT_TRUE(session.FindWindow("Form1", 20s)) << scratch::Read(errors);
+    std::this_thread::sleep_for(2s);
+    ASSERT_EQ(run({"xrandr", "--output", "DUMMY1", "--mode", "1280x1024", "--pos", "1280x0"}), std::optional<int>(0));
+    // The second monitor's pixels that are the desktop's, until none is.
+    const auto uncovered = [&] {
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
+        long desktop = 0;
+        for (int y = 0; y < height; ++y) {
+            const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
+            desktop += std::count(row + std::min(width, 1280), row + width, 0x336699u);
+        }
+        return width == 2560 ? desktop : -1;
+    };
+    long left = uncovered();
+    for (const auto until = std::chrono::steady_clock::now() + 5s;
+         left != 0 && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(100ms);
+        left = uncovered();
+    }
+    EXPECT_EQ(left, 0) << "the new monitor shows the desktop";
+    EXPECT_EQ(program.Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(errors);
+    // The root's left half is the first monitor, where both effects are.
+    const Census census =
+        CountUntil(session, session.Root(), 20s, [](const Census& c) { return c.blueLeft > 0 && c.redLeft > 0; });
+    EXPECT_GT(census.blueLeft, 0) << "the animation goes on on the first monitor";
+    EXPECT_GT(census.redLeft, 0);
+    EXPECT_EQ(census.blueRight + census.redRight, 0) << "and nothing of it on the second";
+    ASSERT_EQ(run({"xdotool", "key", "a"}), std::optional<int>(0));
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
 // A click ends the saver, even one that a busy machine hands over with a
 // change of focus in the same batch of events: the saver stopped while the
 // focus goes away and back and the click comes.

@@ -44,6 +44,18 @@ SDL_Rect FirstMonitorIn(const SDL_Rect& area)
     return SDL_Rect{part.x - area.x, part.y - area.y, part.w, part.h};
 }
 
+void CoverEveryMonitor(SdlWindow& window)
+{
+    const SDL_Rect area = EveryMonitor();
+    window.part = FirstMonitorIn(area);
+    SDL_SetWindowPosition(window.sdl, area.x, area.y);
+    SDL_SetWindowSize(window.sdl, area.w, area.h);
+    // The form may be the same size in a window of another: its canvas
+    // and the black around it are made anew either way.
+    ReadGeometry(window);
+    ResizeCanvas(window);
+}
+
 SDL_Window* CreateSaverWindow(const char* title, const SDL_Rect& area)
 {
     // Read when the window is made: the windows made after it are framed

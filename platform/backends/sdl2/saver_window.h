@@ -27,6 +27,11 @@ SDL_Rect EveryMonitor();
 // empty rectangle where that is the whole of `area` (one monitor).
 SDL_Rect FirstMonitorIn(const SDL_Rect& area);
 
+// Follows the monitors as they come and go: the saver's `window` is made
+// to cover every monitor there is now, its animation on the first. Throws
+// as ResizeCanvas() does.
+void CoverEveryMonitor(SdlWindow& window);
+
 // Creates the saver's window over `area`, hidden. Null, with SDL's error
 // set, when it cannot be made.
 SDL_Window* CreateSaverWindow(const char* title, const SDL_Rect& area);

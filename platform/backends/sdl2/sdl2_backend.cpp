@@ -6,7 +6,7 @@
 // What it does:
 // - placements: the designed window, full screen, the root and another program's window (X11)
 // - full screen: a borderless window over the first display; Escape, q or a click end it
-// - saver: one window over every monitor, the keyboard grabbed; any input, or a locker's grab, ends it (a jitter aside)
+// - saver: one window over every monitor as they come and go, the keyboard grabbed; input or a locker's grab ends it
 // - idle: MIT-SCREEN-SAVER's idle time
 // - icon: _NET_WM_ICON at every size of the icon set, 16 to 256
 // - decorations: the window manager's
@@ -130,9 +130,24 @@ bool LostToALock(const SDL_Event& event)
                        [&](SdlWindow* w) { return w->endsOnInput && LostTheKeyboard(event, w->sdl, w->keyboardHeld); });
 }
 
+// A monitor that comes or goes: the saver covers every one there is.
+void FollowMonitors(const SDL_Event& event)
+{
+    if (event.type != SDL_DISPLAYEVENT ||
+        (event.display.event != SDL_DISPLAYEVENT_CONNECTED && event.display.event != SDL_DISPLAYEVENT_DISCONNECTED)) {
+        return;
+    }
+    for (SdlWindow* window : TheState().windows) {
+        if (window->endsOnInput && window->placement == TPlacement::TKind::FullScreen) {
+            CoverEveryMonitor(*window);
+        }
+    }
+}
+
 void HandleEvent(const SDL_Event& event)
 {
     TakeVisibility(event, TheState().windows);
+    FollowMonitors(event);
     if (event.type == SDL_WINDOWEVENT) {
         HandleWindowEvent(event.window);
     } else if (event.type == SDL_QUIT || HostWindowGone(event) || AWindowEndsOn(event) || LostToALock(event)) {
