@@ -188,10 +188,10 @@ def kwin_script(bus, path):
     number = call(bus, *scripting, 'loadScript', GLib.Variant('(ss)', (path, name)))[0]
     if number < 0:
         sys.exit('kwin: the script was not loaded')
-    try:
-        call(bus, *scripting, 'start')
-    finally:
-        call(bus, *scripting, 'unloadScript', GLib.Variant('(s)', (name,)))
+    # start runs the loaded scripts later, from KWin's own loop: one unloaded
+    # at once may never run, so it stays loaded, under a name of its own,
+    # for the session's life.
+    call(bus, *scripting, 'start')
 
 
 def main():
