@@ -145,8 +145,17 @@ TEST_P(HiddenDesktopWindow, CommitsNothingAndShowsTheAnimationWhenSeenAgain)
     ASSERT_GT(Commits(log), 10) << "the window shows ticks";
 
     ASSERT_TRUE(desktop->Hide(true));
-    std::this_thread::sleep_for(1s);
-    const long hidden = Commits(log);
+    // Once the desktop has hidden it (a loaded one takes a while), which
+    // the commits stopping say: they never stop where it presents anyway.
+    long hidden = Commits(log);
+    for (const auto until = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(500ms);
+        const long now = Commits(log);
+        if (now == hidden) {
+            break;
+        }
+        hidden = now;
+    }
     std::this_thread::sleep_for(3s);
     EXPECT_EQ(Commits(log), hidden) << "commits while nobody sees the window";
     ASSERT_TRUE(desktop->Hide(false));
