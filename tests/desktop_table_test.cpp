@@ -378,6 +378,37 @@ TEST(ScaledSway, DrawsTheWindowAtTheOutputsWholeScale)
     EXPECT_TRUE(said.find(buffer) != std::string::npos) << "no buffer of the output's pixels";
 }
 
+// At sway's 150 %, which it draws from buffers of scale 2 and filters
+// down (so that no capture is exact), the window resized, maximised and
+// tiled lives through each and goes on drawing both effects at its new
+// size.
+TEST(ScaledSway, AWindowResizedAt150LivesAndDraws)
+{
+    const Compositor compositor(Compositor::Kind::Sway, std::string("output * mode 2560x1440 scale 1.5\n") +
+                                                            "for_window [app_id=\"" + PARTICULES_APP_ID +
+                                                            "\"] floating enable\n");
+    const std::string errors = scratch::File("sway-150-resized.err");
+    const std::unique_ptr<testprocess::Process> program = compositor.Start({Compositor::Program()}, errors);
+    ASSERT_TRUE(compositor.FindView(PARTICULES_APP_ID, 20s)) << "no window";
+    std::this_thread::sleep_for(2s);
+    const std::string window = std::string("[app_id=\"") + PARTICULES_APP_ID + "\"] ";
+    for (const char* change : {"resize set 800 600", "fullscreen enable", "fullscreen disable", "floating disable"}) {
+        SCOPED_TRACE(change);
+        ASSERT_TRUE(compositor.Command(window + change));
+        std::this_thread::sleep_for(2s);
+        ASSERT_EQ(program->Wait(0ms), std::nullopt) << "the program ended: " << scratch::Read(errors);
+        const std::optional<waylandtest::View> view = compositor.FindView(PARTICULES_APP_ID, 0ms);
+        ASSERT_TRUE(view);
+        const waylandtest::Image shown =
+            compositor.Capture().Part(view->x * 3 / 2, view->y * 3 / 2, view->width * 3 / 2, view->height * 3 / 2);
+        EXPECT_TRUE(BothEffects(CountPixels(shown.pixels, shown.width, shown.height)))
+            << "both effects in the window's " << shown.width << " x " << shown.height << " pixels";
+    }
+    program->Signal(SIGTERM);
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
 namespace {
 
 // A change of size at sway's whole output scale of 2: the window resized
