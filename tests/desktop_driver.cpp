@@ -13,6 +13,15 @@ bool SaverShows(const testprocess::Process& program)
     return !scratch::Read("/proc/" + pid + "/task/" + pid + "/children").empty();
 }
 
+double ShareNotOf(const std::vector<std::uint32_t>& pixels, std::uint32_t colour)
+{
+    if (pixels.empty()) {
+        return -1;
+    }
+    const auto others = std::count_if(pixels.begin(), pixels.end(), [colour](std::uint32_t p) { return p != colour; });
+    return static_cast<double>(others) / static_cast<double>(pixels.size());
+}
+
 bool DesktopEntry::Gives(const std::string& input) const
 {
     return std::find(inputs.begin(), inputs.end(), input) != inputs.end();

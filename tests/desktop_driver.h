@@ -41,6 +41,9 @@ bool Until(Shown shown, bool wanted, std::chrono::milliseconds limit)
 // too slowly.
 bool SaverShows(const testprocess::Process& program);
 
+// The share of `pixels` that are not `colour`; -1 where there are none.
+double ShareNotOf(const std::vector<std::uint32_t>& pixels, std::uint32_t colour);
+
 using Environment = std::vector<std::pair<std::string, std::string>>;
 
 // The program's designed window as a desktop shows it: its outer size as

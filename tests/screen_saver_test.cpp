@@ -238,6 +238,37 @@ INSTANTIATE_TEST_SUITE_P(Inputs, SaverUnderX11,
                                            SaverEnd{"AWheelTurn", {"click", "4"}}),
                          [](const ::testing::TestParamInfo<SaverEnd>& row) { return std::string(row.param.name); });
 
+namespace {
+
+// The screen of two monitors of 1280 x 1024 side by side, split: the first
+// monitor's capture, and how many of the second's pixels are not black.
+struct TwoMonitors {
+    framematch::Capture first{1280, 1024, {}};
+    long lit = 0;
+    // Whether the screen was the two monitors' size.
+    bool whole = false;
+};
+
+TwoMonitors CaptureTwoMonitors(x11test::Session& session)
+{
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
+    TwoMonitors shown;
+    shown.whole = width == 2560 && height == 1024;
+    if (!shown.whole) {
+        return shown;
+    }
+    for (int y = 0; y < height; ++y) {
+        const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
+        shown.first.pixels.insert(shown.first.pixels.end(), row, row + 1280);
+        shown.lit += std::count_if(row + 1280, row + width, [](std::uint32_t pixel) { return pixel != 0; });
+    }
+    return shown;
+}
+
+}  // namespace
+
 // With two monitors (Xorg's dummy driver), the saver covers both: the
 // animation on the first, exactly the frame of a form of its size, and
 // black on the second, no pixel of the desktop showing; a key ends it.
@@ -253,20 +284,10 @@ TEST(ScreenSaver, OnTwoX11MonitorsTheAnimationIsOnTheFirstAndTheSecondIsBlack)
     std::optional<int> tick;
     long closest = 0;
     for (int attempt = 0; attempt < 10 && !tick; ++attempt) {
-        int width = 0;
-        int height = 0;
-        const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
-        ASSERT_EQ(width, 2560);
-        ASSERT_EQ(height, 1024);
-        framematch::Capture first{1280, 1024, {}};
-        long lit = 0;
-        for (int y = 0; y < height; ++y) {
-            const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
-            first.pixels.insert(first.pixels.end(), row, row + 1280);
-            lit += std::count_if(row + 1280, row + width, [](std::uint32_t pixel) { return pixel != 0; });
-        }
-        EXPECT_EQ(lit, 0) << "the second monitor is black, and shows nothing of the desktop";
-        tick = framematch::MatchingTick(first, 1280, 1024, 2400, &closest);
+        const TwoMonitors shown = CaptureTwoMonitors(session);
+        ASSERT_TRUE(shown.whole) << "the screen is 2560 x 1024";
+        EXPECT_EQ(shown.lit, 0) << "the second monitor is black, and shows nothing of the desktop";
+        tick = framematch::MatchingTick(shown.first, 1280, 1024, 2400, &closest);
     }
     EXPECT_TRUE(tick) << "the first monitor shows no frame of a 1280 x 1024 form; the closest differed in " << closest;
     testprocess::Process({"xdotool", "key", "a"}, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
@@ -508,19 +529,10 @@ TEST(WindowsScreenSaverOnTwoMonitors, ShowsTheAnimationOnThePrimaryAndBlackOnThe
     long closest = 0;
     long lit = 0;
     for (int attempt = 0; attempt < 10 && !tick; ++attempt) {
-        int width = 0;
-        int height = 0;
-        const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
-        ASSERT_EQ(width, 2560);
-        ASSERT_EQ(height, 1024);
-        framematch::Capture first{1280, 1024, {}};
-        lit = 0;
-        for (int y = 0; y < height; ++y) {
-            const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
-            first.pixels.insert(first.pixels.end(), row, row + 1280);
-            lit += std::count_if(row + 1280, row + width, [](std::uint32_t pixel) { return pixel != 0; });
-        }
-        tick = framematch::MatchingTick(first, 1280, 1024, 2400, &closest);
+        const TwoMonitors shown = CaptureTwoMonitors(session);
+        ASSERT_TRUE(shown.whole) << "the screen is 2560 x 1024";
+        lit = shown.lit;
+        tick = framematch::MatchingTick(shown.first, 1280, 1024, 2400, &closest);
     }
     EXPECT_EQ(lit, 0) << "the second monitor is black, and shows nothing of the desktop";
     EXPECT_TRUE(tick) << "the primary monitor shows no frame of a 1280 x 1024 form; the closest differed in "

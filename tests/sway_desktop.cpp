@@ -1,10 +1,8 @@
 // sway as its users have it: headless, a desktop colour of its own that the
 // animation never draws, wtype's virtual keyboard for input, swaylock.
-#include "desktop_driver.h"
+#include "compositor_desktop.h"
 #include "scratch.h"
-#include "wayland_session.h"
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -32,9 +30,7 @@ public:
     std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments, const std::string& errors,
                                                 const Environment& extra) const override
     {
-        std::vector<std::string> argv{waylandtest::Compositor::Program()};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return sway_.Start(argv, errors, {}, extra);
+        return StartProgramOn(sway_, arguments, errors, extra);
     }
 
     bool Send(const std::string& input) const override
@@ -52,16 +48,7 @@ public:
     // No pixel of the desktop's colour shows.
     bool Covered() const override { return sway_.Covered(kDesktopColour); }
 
-    double NotOfColour(std::uint32_t colour) const override
-    {
-        const std::vector<std::uint32_t> pixels = sway_.Capture().pixels;
-        if (pixels.empty()) {
-            return -1;
-        }
-        const auto others =
-            std::count_if(pixels.begin(), pixels.end(), [colour](std::uint32_t p) { return p != colour; });
-        return static_cast<double>(others) / static_cast<double>(pixels.size());
-    }
+    double NotOfColour(std::uint32_t colour) const override { return ShareNotOf(sway_.Capture().pixels, colour); }
 
     std::unique_ptr<testprocess::Process> StartKeyboard() const override
     {

@@ -4,7 +4,6 @@
 #include "scratch.h"
 #include "x11_session.h"
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -50,13 +49,7 @@ public:
     {
         int width = 0;
         int height = 0;
-        const std::vector<std::uint32_t> pixels = session_.Capture(session_.Root(), width, height);
-        if (pixels.empty()) {
-            return -1;
-        }
-        const auto others =
-            std::count_if(pixels.begin(), pixels.end(), [colour](std::uint32_t p) { return p != colour; });
-        return static_cast<double>(others) / static_cast<double>(pixels.size());
+        return ShareNotOf(session_.Capture(session_.Root(), width, height), colour);
     }
 
     std::unique_ptr<testprocess::Process> StartLock() const override
