@@ -5,7 +5,7 @@
 #pragma once
 
 #include "desktop_driver.h"
-#include "wayland_session.h"
+#include "shell_compositor.h"
 
 #include <memory>
 #include <optional>
@@ -25,9 +25,12 @@ inline std::unique_ptr<testprocess::Process> StartProgramOn(const waylandtest::C
     return compositor.Start(argv, errors, {}, extra);
 }
 
+// GNOME Shell's or KWin's driver, on a `Shell` (gnome_desktop.h,
+// kwin_desktop.h).
+template <class Shell>
 class ShellDesktop : public DesktopDriver {
 public:
-    ShellDesktop(waylandtest::Compositor::Kind kind, int outputs) : compositor_(kind, "", outputs) {}
+    explicit ShellDesktop(int outputs) : compositor_(outputs) {}
 
     std::unique_ptr<testprocess::Process> Start(const std::vector<std::string>& arguments, const std::string& errors,
                                                 const Environment& extra) const override
@@ -40,7 +43,7 @@ public:
     // The focused window is the output's size.
     bool Covered() const override
     {
-        const std::optional<waylandtest::Compositor::Focused> focused = compositor_.FocusedWindow();
+        const std::optional<waylandtest::ShellCompositor::Focused> focused = compositor_.FocusedWindow();
         return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
     }
 
@@ -49,7 +52,7 @@ public:
     // The focused window, as the compositor captures it.
     std::optional<ShownWindow> ProgramWindow() const override
     {
-        std::optional<waylandtest::Compositor::Focused> focused = compositor_.FocusedWindow();
+        std::optional<waylandtest::ShellCompositor::Focused> focused = compositor_.FocusedWindow();
         if (!focused) {
             return std::nullopt;
         }
@@ -58,7 +61,7 @@ public:
     }
 
 protected:
-    waylandtest::Compositor compositor_;
+    Shell compositor_;
 };
 
 }  // namespace desktoptest

@@ -8,8 +8,9 @@
 #include "census.h"
 #include "desktop_driver.h"
 #include "frame_match.h"
+#include "kwin_desktop.h"
 #include "scratch.h"
-#include "wayland_session.h"
+#include "sway_desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -196,9 +197,9 @@ void PrintTo(const ScaledDesktop& desktop, std::ostream* out)
 
 // The screen's own pixels of the program's window, as KWin captures it at
 // the output's resolution; nullopt while there is none.
-std::optional<waylandtest::Image> ShownNatively(const Compositor& compositor)
+std::optional<waylandtest::Image> ShownNatively(const waylandtest::Kwin& compositor)
 {
-    const std::optional<Compositor::Focused> focused = compositor.FocusedWindow(true);
+    const std::optional<waylandtest::ShellCompositor::Focused> focused = compositor.FocusedWindow(true);
     return focused ? std::optional(focused->client) : std::nullopt;
 }
 
@@ -215,7 +216,7 @@ TEST_P(ScaledDesktopWindow, ShowsEachFormPixelAsABlockOfScreenPixels)
 {
     const ScaledDesktop& desktop = GetParam();
     const int scale = desktop.scale;
-    Compositor compositor(Compositor::Kind::Kwin, "", 1, desktop.given);
+    waylandtest::Kwin compositor(1, desktop.given);
     const std::string errors = scratch::File(std::string("scaled-desktop-") + desktop.name + ".err");
     std::vector<std::string> argv{Compositor::Program()};
     argv.insert(argv.end(), desktop.arguments.begin(), desktop.arguments.end());
@@ -289,7 +290,7 @@ class ScaledKwinChange : public ::testing::TestWithParam<KwinChange> {};
 TEST_P(ScaledKwinChange, FollowsTheNewSizeExactly)
 {
     const KwinChange& change = GetParam();
-    Compositor compositor(Compositor::Kind::Kwin, "", 1, change.given);
+    waylandtest::Kwin compositor(1, change.given);
     const std::string errors = scratch::File(std::string("scaled-kwin-") + change.name + ".err");
     const std::unique_ptr<testprocess::Process> program = compositor.Start({Compositor::Program()}, errors);
     std::optional<waylandtest::Image> shown;
@@ -308,7 +309,7 @@ TEST_P(ScaledKwinChange, FollowsTheNewSizeExactly)
     const std::optional<waylandtest::Image> second = ShownNatively(compositor);
     ASSERT_TRUE(compositor.Command(change.script));
     ASSERT_TRUE(first && second);
-    std::optional<Compositor::Focused> changed;
+    std::optional<waylandtest::ShellCompositor::Focused> changed;
     for (const auto until = captured + 30s; std::chrono::steady_clock::now() < until;) {
         changed = compositor.FocusedWindow();
         if (changed && changed->outerWidth != kFormWidth) {
@@ -359,9 +360,8 @@ INSTANTIATE_TEST_SUITE_P(Wayland, ScaledKwinChange,
 // nearest neighbour at a whole scale, so its screen cannot tell.)
 TEST(ScaledSway, DrawsTheWindowAtTheOutputsWholeScale)
 {
-    const Compositor compositor(Compositor::Kind::Sway, std::string("output * mode 2560x1440 scale 2\n") +
-                                                            "for_window [app_id=\"" + PARTICULES_APP_ID +
-                                                            "\"] floating enable\n");
+    const waylandtest::Sway compositor(std::string("output * mode 2560x1440 scale 2\n") + "for_window [app_id=\"" +
+                                       PARTICULES_APP_ID + "\"] floating enable\n");
     const std::string log = scratch::NewFile("scaled-sway-log");
     const std::unique_ptr<testprocess::Process> program =
         compositor.Start({Compositor::Program()}, log, {}, {{"WAYLAND_DEBUG", "1"}});
@@ -384,9 +384,8 @@ TEST(ScaledSway, DrawsTheWindowAtTheOutputsWholeScale)
 // size.
 TEST(ScaledSway, AWindowResizedAt150LivesAndDraws)
 {
-    const Compositor compositor(Compositor::Kind::Sway, std::string("output * mode 2560x1440 scale 1.5\n") +
-                                                            "for_window [app_id=\"" + PARTICULES_APP_ID +
-                                                            "\"] floating enable\n");
+    const waylandtest::Sway compositor(std::string("output * mode 2560x1440 scale 1.5\n") + "for_window [app_id=\"" +
+                                       PARTICULES_APP_ID + "\"] floating enable\n");
     const std::string errors = scratch::File("sway-150-resized.err");
     const std::unique_ptr<testprocess::Process> program = compositor.Start({Compositor::Program()}, errors);
     ASSERT_TRUE(compositor.FindView(PARTICULES_APP_ID, 20s)) << "no window";
@@ -443,7 +442,7 @@ struct SwayShown {
     int height = 0;
 };
 
-std::optional<SwayShown> ShownAtTwo(const Compositor& compositor, bool wholeOutput)
+std::optional<SwayShown> ShownAtTwo(const waylandtest::Sway& compositor, bool wholeOutput)
 {
     const waylandtest::Image screen = compositor.Capture();
     if (screen.width == 0) {
@@ -468,9 +467,8 @@ TEST_P(ScaledSwayChange, FollowsTheNewSizeExactly)
 {
     const SwayChange& change = GetParam();
     const bool wholeOutput = !change.arguments.empty();
-    const Compositor compositor(Compositor::Kind::Sway, std::string("output * mode 2560x1440 scale 2\n") +
-                                                            "for_window [app_id=\"" + PARTICULES_APP_ID +
-                                                            "\"] floating enable\n");
+    const waylandtest::Sway compositor(std::string("output * mode 2560x1440 scale 2\n") + "for_window [app_id=\"" +
+                                       PARTICULES_APP_ID + "\"] floating enable\n");
     const std::string errors = scratch::File(std::string("scaled-sway-") + change.name + ".err");
     std::vector<std::string> argv{Compositor::Program()};
     argv.insert(argv.end(), change.arguments.begin(), change.arguments.end());
@@ -551,9 +549,8 @@ class SwayScales : public ::testing::TestWithParam<ScaleSteps> {};
 TEST_P(SwayScales, LivesThroughEachAndShowsTheAnimation)
 {
     const bool window = GetParam().arguments.empty();
-    const Compositor compositor(Compositor::Kind::Sway, std::string("output * mode 2560x1440 scale 1\n") +
-                                                            "for_window [app_id=\"" + PARTICULES_APP_ID +
-                                                            "\"] floating enable\n");
+    const waylandtest::Sway compositor(std::string("output * mode 2560x1440 scale 1\n") + "for_window [app_id=\"" +
+                                       PARTICULES_APP_ID + "\"] floating enable\n");
     const std::string errors = scratch::File(std::string("sway-scales-") + GetParam().name + ".err");
     std::vector<std::string> argv{Compositor::Program()};
     argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());

@@ -1,15 +1,82 @@
-// GNOME Shell as its users have it: headless, with its session bus and session
-// manager; input through its remote desktop, which also gives the seat a
-// keyboard.
+// GNOME Shell for the tests (gnome_desktop.h), and GNOME Shell as a desktop
+// of the tables.
+#include "gnome_desktop.h"
+
 #include "compositor_desktop.h"
+#include "scratch.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace waylandtest {
+
+GnomeShell::GnomeShell(int outputs) : ShellCompositor("gnome")
+{
+    // A session mode of the user's, less the overview that a new session
+    // opens on (it would show the windows shrunk).
+    const std::filesystem::path modes = Runtime() / "share" / "gnome-shell" / "modes";
+    std::filesystem::create_directories(modes);
+    std::ofstream(modes / "tests.json") << R"({"parentMode": "user", "hasOverview": false})" << '\n';
+    const Environment environment{{"DBUS_SESSION_BUS_ADDRESS", Bus()},
+                                  // The shell asks the system bus for the login manager, and will not
+                                  // start without a bus: the session bus has none, which it accepts.
+                                  {"DBUS_SYSTEM_BUS_ADDRESS", Bus()},
+                                  {"XDG_DATA_DIRS", (Runtime() / "share").string() + ":/usr/share"}};
+    std::vector<std::string> argv{"gnome-shell",  "--headless",        "--wayland", "--no-x11",
+                                  "--mode=tests", "--virtual-monitor", "1280x720",  "--wayland-display=wayland-gnome"};
+    for (int more = 1; more < outputs; ++more) {
+        argv.insert(argv.end(), {"--virtual-monitor", "1280x720"});
+    }
+    StartSessionManager(environment);
+    Launch(argv, environment, "wayland-gnome");
+    WaitForServices();
+}
+
+GnomeShell::~GnomeShell()
+{
+    Stop();
+}
+
+// GNOME's session manager, as the session starts it, for a session of no
+// programs of its own: none of its own session's, and no autostart entries.
+void GnomeShell::StartSessionManager(const Environment& environment)
+{
+    const std::filesystem::path sessions = Runtime() / "share" / "gnome-session" / "sessions";
+    std::filesystem::create_directories(sessions);
+    std::ofstream(sessions / "tests.session") << "[GNOME Session]\nName=Tests\nRequiredComponents=\n";
+    std::filesystem::create_directories(Runtime() / "autostart-none");
+    Environment own{{"XDG_RUNTIME_DIR", Runtime().string()}, {"HOME", Runtime().string()}};
+    own.insert(own.end(), environment.begin(), environment.end());
+    own.emplace_back("XDG_CONFIG_DIRS", (Runtime() / "autostart-none").string());
+    sessionManager_ = Start({"/usr/libexec/gnome-session-binary", "--builtin", "--session=tests"},
+                            scratch::NewFile("gnome-session") + ".err", {}, own);
+}
+
+bool GnomeShell::SendInput(const std::string& what) const
+{
+    return RunShell({what}, "no " + what);
+}
+
+std::unique_ptr<Process> GnomeShell::StartPlayer() const
+{
+    return Start({"gnome-session-inhibit", "--inhibit", "idle", "--app-id", "player", "--inhibit-only"},
+                 scratch::NewFile("player") + ".err");
+}
+
+std::unique_ptr<Process> GnomeShell::StartKeyboard() const
+{
+    return StartShell({"keyboard"}, scratch::NewFile("keyboard") + ".err");
+}
+
+}  // namespace waylandtest
 
 namespace desktoptest {
 
 namespace {
 
-class GnomeDesktop final : public ShellDesktop {
+class GnomeDesktop final : public ShellDesktop<waylandtest::GnomeShell> {
 public:
-    explicit GnomeDesktop(int outputs) : ShellDesktop(waylandtest::Compositor::Kind::Gnome, outputs) {}
+    explicit GnomeDesktop(int outputs) : ShellDesktop(outputs) {}
 
     std::unique_ptr<testprocess::Process> StartKeyboard() const override { return compositor_.StartKeyboard(); }
 };

@@ -6,10 +6,13 @@
 // locker and a GNOME Shell dialog that takes the keyboard end them, and
 // they stay away while the session is locked; a launcher's ignored SIGCHLD
 // changes nothing; a compositor that cannot tell is one line.
+#include "bare_compositors.h"
 #include "desktop_driver.h"
+#include "gnome_desktop.h"
+#include "kwin_desktop.h"
 #include "process.h"
 #include "scratch.h"
-#include "wayland_session.h"
+#include "sway_desktop.h"
 #include "x11_session.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +50,7 @@ void EndsQuietlyOnSigterm(testprocess::Process& program, const std::string& erro
     EXPECT_EQ(scratch::Read(errors), "");
 }
 
-bool Covered(const Compositor& sway)
+bool Covered(const waylandtest::Sway& sway)
 {
     return sway.Covered(kDesktopColour);
 }
@@ -59,8 +62,8 @@ bool Covered(const Compositor& sway)
 TEST(IdleSaver, OnSwayAnIdleInhibitorKeepsItAway)
 {
     // The player floats, so that the desktop shows beside it.
-    Compositor sway(Compositor::Kind::Sway,
-                    std::string(kDesktop) + "for_window [app_id=\"" + PARTICULES_APP_ID + "\"] floating enable\n");
+    waylandtest::Sway sway(std::string(kDesktop) + "for_window [app_id=\"" + PARTICULES_APP_ID +
+                           "\"] floating enable\n");
     const std::unique_ptr<testprocess::Process> player =
         sway.Start({Compositor::Program()}, scratch::NewFile("idle-saver-errors"));
     const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 30s);
@@ -78,9 +81,9 @@ TEST(IdleSaver, OnSwayAnIdleInhibitorKeepsItAway)
 
 // GNOME Shell and KWin: the focused window is the saver's, over the whole
 // output, once the idle time is over.
-bool CoversTheOutput(const Compositor& desktop)
+bool CoversTheOutput(const waylandtest::ShellCompositor& desktop)
 {
-    const std::optional<Compositor::Focused> focused = desktop.FocusedWindow();
+    const std::optional<waylandtest::ShellCompositor::Focused> focused = desktop.FocusedWindow();
     return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
 }
 
@@ -109,7 +112,7 @@ class IdleSaverOnTwoMonitors : public testing::TestWithParam<DesktopEntry> {};
 // the user's coming back either.)
 TEST(IdleSaver, OnKwinTheLockScreenEndsIt)
 {
-    Compositor kwin(Compositor::Kind::Kwin);
+    waylandtest::Kwin kwin;
     const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =
         kwin.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
@@ -129,7 +132,7 @@ TEST(IdleSaver, OnKwinTheLockScreenEndsIt)
 // under it, however long the seat stays idle.
 TEST(IdleSaver, OnKwinALockThatIsUpAlreadyKeepsItAway)
 {
-    Compositor kwin(Compositor::Kind::Kwin);
+    waylandtest::Kwin kwin;
     const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =
         kwin.Start({Compositor::Program(), "--saver", "--idle", "3"}, errors);
@@ -149,7 +152,7 @@ TEST(IdleSaver, OnKwinALockThatIsUpAlreadyKeepsItAway)
 // time, not at once.
 TEST(IdleSaver, OnGnomeTheCoversComeBackOnlyAfterANewIdleTime)
 {
-    Compositor gnome(Compositor::Kind::Gnome);
+    waylandtest::GnomeShell gnome;
     const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =
         gnome.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
@@ -169,7 +172,7 @@ TEST(IdleSaver, OnGnomeTheCoversComeBackOnlyAfterANewIdleTime)
 // the log-out dialog here.
 TEST(IdleSaver, OnGnomeAShellDialogThatTakesTheKeyboardEndsIt)
 {
-    Compositor gnome(Compositor::Kind::Gnome);
+    waylandtest::GnomeShell gnome;
     const std::unique_ptr<testprocess::Process> keyboard = gnome.StartKeyboard();
     std::this_thread::sleep_for(2s);
     const std::string errors = scratch::NewFile("idle-saver-errors");
@@ -234,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverOnTwoMonitors, testing::ValuesIn(Whe
 
 TEST(IdleSaver, ACompositorThatCannotTellIsOneLineAndStatusOne)
 {
-    Compositor weston(Compositor::Kind::Weston);
+    waylandtest::Weston weston;
     const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =
         weston.Start({Compositor::Program(), "--saver", "--idle", "5"}, errors);

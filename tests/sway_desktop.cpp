@@ -1,14 +1,152 @@
-// sway as its users have it: headless, a desktop colour of its own that the
-// animation never draws, wtype's virtual keyboard for input, swaylock.
+// sway for the tests (sway_desktop.h), and sway as a desktop of the tables:
+// headless, a desktop colour of its own that the animation never draws,
+// wtype's virtual keyboard for input, swaylock.
+#include "sway_desktop.h"
+
 #include "compositor_desktop.h"
 #include "scratch.h"
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 using namespace std::chrono_literals;
+
+namespace waylandtest {
+
+namespace {
+
+void CollectViews(const nlohmann::json& node, std::vector<View>& views)
+{
+    if (node.contains("app_id") && node["app_id"].is_string()) {
+        const nlohmann::json& rect = node["rect"];
+        const nlohmann::json& client = node["window_rect"];
+        View view;
+        view.title = node.value("name", "");
+        view.appId = node["app_id"].get<std::string>();
+        view.pid = node.value("pid", 0);
+        view.x = rect.value("x", 0) + client.value("x", 0);
+        view.y = rect.value("y", 0) + client.value("y", 0);
+        view.width = client.value("width", 0);
+        view.height = client.value("height", 0);
+        view.fullScreen = node.value("fullscreen_mode", 0) != 0;
+        view.floating = node.value("type", "") == "floating_con";
+        views.push_back(view);
+    }
+    for (const char* children : {"nodes", "floating_nodes"}) {
+        if (node.contains(children)) {
+            for (const nlohmann::json& child : node[children]) {
+                CollectViews(child, views);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+Sway::Sway(const std::string& config, int outputs, const Compositor* within)
+{
+    const std::string file = scratch::NewFile("sway") + ".conf";
+    std::ofstream(file) << config;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all | std::filesystem::perms::others_read);
+    Environment environment = WlrootsEnvironment(outputs, within);
+    Launch({"sway", "--config", file}, environment, {}, [this] { return Answers(); });
+}
+
+bool Sway::Answers()
+{
+    if (ipc_.empty()) {
+        for (const auto& entry : std::filesystem::directory_iterator(Runtime())) {
+            if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0 && entry.is_socket()) {
+                ipc_ = entry.path().string();
+                TellClients("SWAYSOCK", ipc_);
+            }
+        }
+    }
+    return !ipc_.empty() && Command("nop");
+}
+
+nlohmann::json Sway::Ask(const std::vector<std::string>& arguments) const
+{
+    const std::string out = scratch::NewFile("swaymsg") + ".json";
+    std::vector<std::string> argv{"swaymsg", "--raw"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const std::unique_ptr<Process> tool = Start(argv, "", {}, {}, out);
+    if (tool->Wait(20s) != std::optional<int>(0)) {
+        return nullptr;
+    }
+    return nlohmann::json::parse(scratch::Read(out), nullptr, false);
+}
+
+bool Sway::Command(const std::string& command) const
+{
+    const nlohmann::json reply = Ask({command});
+    return reply.is_array() && !reply.empty() && reply[0].value("success", false);
+}
+
+std::vector<View> Sway::Views() const
+{
+    std::vector<View> views;
+    const nlohmann::json tree = Ask({"-t", "get_tree"});
+    if (tree.is_object()) {
+        CollectViews(tree, views);
+    }
+    return views;
+}
+
+std::optional<View> Sway::FindView(const std::string& appId, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        for (const View& view : Views()) {
+            if (view.appId == appId && view.width > 0) {
+                return view;
+            }
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+std::vector<std::string> Sway::Outputs() const
+{
+    std::vector<std::string> names;
+    const nlohmann::json outputs = Ask({"-t", "get_outputs"});
+    if (outputs.is_array()) {
+        for (const nlohmann::json& output : outputs) {
+            names.push_back(output.value("name", ""));
+        }
+    }
+    return names;
+}
+
+Image Sway::Capture(const std::string& output) const
+{
+    const std::string file = scratch::NewFile("grim") + ".png";
+    std::vector<std::string> argv{"grim"};
+    if (!output.empty()) {
+        argv.insert(argv.end(), {"-o", output});
+    }
+    argv.emplace_back("-");
+    if (Start(argv, "", {}, {}, file)->Wait(20s) != std::optional<int>(0)) {
+        return {};
+    }
+    return ReadPng(file);
+}
+
+bool Sway::Covered(std::uint32_t desktop) const
+{
+    const Image screen = Capture();
+    return screen.width > 0 && std::find(screen.pixels.begin(), screen.pixels.end(), desktop) == screen.pixels.end();
+}
+
+}  // namespace waylandtest
 
 namespace desktoptest {
 
@@ -20,8 +158,7 @@ class SwayDesktop final : public DesktopDriver {
 public:
     // The designed window floating, as its size is the form's.
     explicit SwayDesktop(int outputs)
-        : sway_(waylandtest::Compositor::Kind::Sway,
-                std::string("output * bg #336699 solid_color\n") + "for_window [app_id=\"" + PARTICULES_APP_ID +
+        : sway_(std::string("output * bg #336699 solid_color\n") + "for_window [app_id=\"" + PARTICULES_APP_ID +
                     "\"] floating enable\n",
                 outputs)
     {
@@ -76,7 +213,7 @@ public:
     bool Hide(bool hidden) const override { return sway_.Command(hidden ? "workspace 2" : "workspace 1"); }
 
 private:
-    waylandtest::Compositor sway_;
+    waylandtest::Sway sway_;
 };
 
 }  // namespace

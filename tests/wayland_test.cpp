@@ -3,10 +3,11 @@
 // signals, full screen and a compositor that goes away; a weston with no
 // input devices; and which window system the program takes when there is
 // a choice.
+#include "bare_compositors.h"
 #include "census.h"
 #include "frame_match.h"
 #include "scratch.h"
-#include "wayland_session.h"
+#include "sway_desktop.h"
 #include "x11_session.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 
 using namespace std::chrono_literals;
 using waylandtest::Compositor;
+using waylandtest::Sway;
 
 namespace {
 
@@ -27,7 +29,7 @@ constexpr std::uint32_t kDesktopColour = 0x336699;
 const std::string kFloating = std::string("for_window [app_id=\"") + PARTICULES_APP_ID + "\"] floating enable\n";
 
 // The program's view as it is now: sway may move it between two looks.
-Census CountView(const Compositor& sway)
+Census CountView(const Sway& sway)
 {
     const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 10s);
     if (!view) {
@@ -55,7 +57,7 @@ struct Program {
 
 TEST(Wayland, TheDesignedWindowIsForm1AndFollowsTheSizeTheCompositorGivesIt)
 {
-    Compositor sway(Compositor::Kind::Sway, std::string(kDesktop) + kFloating);
+    Sway sway(std::string(kDesktop) + kFloating);
     Program program(sway, {});
     const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 30s);
     ASSERT_TRUE(view) << "no view with the app_id " PARTICULES_APP_ID "; stderr: " << scratch::Read(program.errors);
@@ -116,7 +118,7 @@ class WaylandPlacement : public ::testing::TestWithParam<WaylandPlaced> {};
 TEST_P(WaylandPlacement, ShowsTheFormAndEndsWithZero)
 {
     const WaylandPlaced& placed = GetParam();
-    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    Sway sway(kDesktop);
     Program program(sway, placed.arguments);
     const std::optional<waylandtest::View> view = sway.FindView(PARTICULES_APP_ID, 30s);
     ASSERT_TRUE(view) << scratch::Read(program.errors);
@@ -176,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Sway, WaylandPlacement,
 // the first, black on the second, and a key ends it.
 TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
 {
-    Compositor sway(Compositor::Kind::Sway, kDesktop, 2);
+    Sway sway(kDesktop, 2);
     const std::vector<std::string> outputs = sway.Outputs();
     ASSERT_EQ(outputs.size(), 2u);
     Program program(sway, {"--saver"});
@@ -215,7 +217,7 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
 // then show no pixel of the desktop.
 TEST(Wayland, TheSaverCoversAMonitorThatIsPluggedIn)
 {
-    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    Sway sway(kDesktop);
     ASSERT_EQ(sway.Outputs().size(), 1u);
     Program program(sway, {"--saver"});
     const auto look = [&] {
@@ -253,8 +255,8 @@ TEST(Wayland, TheSaverCoversAMonitorThatIsPluggedIn)
 // there, loses one as its window closes.)
 TEST(Wayland, TheSaverGoesOnWhenTheAnimationsMonitorIsUnplugged)
 {
-    const Compositor host(Compositor::Kind::Sway, kDesktop);
-    Compositor sway(Compositor::Kind::Sway, kDesktop, 2, "1", &host);
+    const Sway host(kDesktop);
+    Sway sway(kDesktop, 2, &host);
     const std::vector<std::string> outputs = sway.Outputs();
     ASSERT_EQ(outputs.size(), 2u);
     Program program(sway, {"--saver"});
@@ -295,7 +297,7 @@ TEST(Wayland, TheSaverGoesOnWhenTheAnimationsMonitorIsUnplugged)
 // hides the top layer itself, so panels tell nothing here.)
 TEST(Wayland, TheSaverLeavesFullScreenAlone)
 {
-    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    Sway sway(kDesktop);
     Program fullScreen(sway, {"--fullscreen"});
     const std::optional<waylandtest::View> video = sway.FindView(PARTICULES_APP_ID, 30s);
     ASSERT_TRUE(video && video->fullScreen);
@@ -320,7 +322,7 @@ TEST(Wayland, TheSaverLeavesFullScreenAlone)
 // saver ends, leaving the lock in sight.
 TEST(Wayland, TheSaverMakesWayForALockScreen)
 {
-    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    Sway sway(kDesktop);
     // A keyboard on the seat, as every session has (wtype's, which types
     // nothing for two minutes).
     const std::unique_ptr<testprocess::Process> keyboard =
@@ -369,7 +371,7 @@ class HugeOutputs : public ::testing::TestWithParam<HugeOutput> {};
 TEST_P(HugeOutputs, AreRefusedInOneLine)
 {
     const HugeOutput& huge = GetParam();
-    Compositor sway(Compositor::Kind::Sway, std::string(kDesktop) + huge.outputs, huge.count);
+    Sway sway(std::string(kDesktop) + huge.outputs, huge.count);
     Program program(sway, huge.arguments);
     EXPECT_EQ(program.process->Wait(60s), std::optional<int>(1));
     const std::string errors = scratch::Read(program.errors);
@@ -400,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
 // again at once.
 TEST(Wayland, SwayidleStartsTheSaverAndStillRunsTheLockAfterIt)
 {
-    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    Sway sway(kDesktop);
     const std::filesystem::path folder = scratch::Folder() / "swayidle";
     std::filesystem::create_directories(folder);
     std::filesystem::permissions(folder, std::filesystem::perms::all);
@@ -441,7 +443,7 @@ TEST(Wayland, SwayidleStartsTheSaverAndStillRunsTheLockAfterIt)
 // above the client area, until then.
 TEST(Wayland, ACompositorThatLeavesDecorationsToTheClientGetsLibdecorsFrame)
 {
-    Compositor cage(Compositor::Kind::Cage);
+    waylandtest::Cage cage;
     Program program(cage, {}, {{"WAYLAND_DEBUG", "client"}});
     // Until the window's geometry is set, a while after its first buffer.
     std::string sent;
@@ -460,7 +462,7 @@ TEST(Wayland, ACompositorThatLeavesDecorationsToTheClientGetsLibdecorsFrame)
 
 TEST(Wayland, ACompositorThatGoesAwayIsOneLineAndStatusOne)
 {
-    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    Sway sway(kDesktop);
     Program program(sway, {});
     ASSERT_TRUE(sway.FindView(PARTICULES_APP_ID, 30s)) << scratch::Read(program.errors);
     sway.Kill();
@@ -500,7 +502,7 @@ TEST(Wayland, ACompositorThatGoesWhileTheWindowStartsIsOneLineAndStatusOne)
 
 TEST(Wayland, IsCleanUnderMemcheck)
 {
-    Compositor sway(Compositor::Kind::Sway, kFloating);
+    Sway sway(kFloating);
     // Where the compositor's user can read them.
     const std::string suppressions = scratch::File("wayland-memcheck.supp");
     std::filesystem::copy_file(PARTICULES_MEMCHECK_SUPPRESSIONS, suppressions,
@@ -529,7 +531,7 @@ TEST(Wayland, IsCleanUnderMemcheck)
 // (WAYLAND_DEBUG) shows what it sent.
 TEST(Wayland, AWestonWithNoInputDevicesShowsTheWindow)
 {
-    Compositor weston(Compositor::Kind::Weston);
+    waylandtest::Weston weston;
     const std::string log = scratch::NewFile("wayland-errors");
     const std::unique_ptr<testprocess::Process> program =
         weston.Start({Compositor::Program()}, log, {}, {{"WAYLAND_DEBUG", "client"}});
@@ -577,7 +579,7 @@ TEST_P(WindowSystemChoice, GoesWhereTheRulesSay)
 {
     const Choice& choice = GetParam();
     x11test::Session x11;
-    Compositor sway(Compositor::Kind::Sway, kDesktop);
+    Sway sway(kDesktop);
     const std::string errors = scratch::NewFile("wayland-errors");
     std::vector<std::string> argv{Compositor::Program()};
     argv.insert(argv.end(), choice.arguments.begin(), choice.arguments.end());
