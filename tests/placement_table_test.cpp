@@ -42,6 +42,8 @@ struct Placed {
     int clientWidth;
     int clientHeight;
     Ending ending;
+    // The X server's screen (x11_session.h).
+    const char* screen = "1280x1024";
 };
 
 void PrintTo(const Placed& placed, std::ostream* out)
@@ -56,7 +58,7 @@ class Placement : public ::testing::TestWithParam<Placed> {};
 TEST_P(Placement, ShowsTheFormPixelForPixelAndEndsWithZero)
 {
     const Placed& placed = GetParam();
-    x11test::Session session(placed.manager);
+    x11test::Session session(placed.manager, 24, placed.screen);
     int width = 0;
     int height = 0;
     const std::vector<std::uint32_t> desktop = session.Capture(session.Root(), width, height);
@@ -202,5 +204,20 @@ INSTANTIATE_TEST_SUITE_P(X11, Placement,
                                                   framematch::Shown::Shrunk,
                                                   200,
                                                   150,
-                                                  Ending::Sigterm}),
+                                                  Ending::Sigterm},
+                                           // With two monitors, the saver's animation is on the
+                                           // first, at its size: so is the preview's.
+                                           Placed{"PreviewOnTwoMonitors",
+                                                  Manager::Bare,
+                                                  {"--window-id", "HOST"},
+                                                  Target::Host,
+                                                  200,
+                                                  150,
+                                                  1280,
+                                                  1024,
+                                                  framematch::Shown::Shrunk,
+                                                  200,
+                                                  150,
+                                                  Ending::Sigterm,
+                                                  x11test::Session::kTwoMonitors}),
                          [](const ::testing::TestParamInfo<Placed>& row) { return std::string(row.param.name); });

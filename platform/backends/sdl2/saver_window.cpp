@@ -44,6 +44,16 @@ SDL_Rect FirstMonitorIn(const SDL_Rect& area)
     return SDL_Rect{part.x - area.x, part.y - area.y, part.w, part.h};
 }
 
+SDL_Rect SaverFormArea()
+{
+    const SDL_Rect area = EveryMonitor();
+    const SDL_Rect first = FirstMonitorIn(area);
+    if (SDL_RectEmpty(&first) == SDL_TRUE) {
+        return area;
+    }
+    return SDL_Rect{area.x + first.x, area.y + first.y, first.w, first.h};
+}
+
 void CoverEveryMonitor(SdlWindow& window)
 {
     const SDL_Rect area = EveryMonitor();

@@ -27,6 +27,10 @@ SDL_Rect EveryMonitor();
 // empty rectangle where that is the whole of `area` (one monitor).
 SDL_Rect FirstMonitorIn(const SDL_Rect& area);
 
+// Where on the screen the saver's form is: the first monitor where there
+// are several, else the one.
+SDL_Rect SaverFormArea();
+
 // Follows the monitors as they come and go: the saver's `window` is made
 // to cover every monitor there is now, its animation on the first. Throws
 // as ResizeCanvas() does.

@@ -318,7 +318,7 @@ void FollowHost(SdlWindow& window, std::uint64_t host)
     SDL_GetWindowSize(window.sdl, &width, &height);
     if (window.placement == TPlacement::TKind::Inside && height < kPreviewHeight) {
         window.preview = true;
-        window.screenArea = EveryMonitor();
+        window.screenArea = SaverFormArea();
     }
 }
 
