@@ -4,13 +4,27 @@
 #include "scratch.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace desktoptest {
 
-bool SaverShows(const testprocess::Process& program)
+std::optional<int> SaverPid(const testprocess::Process& program)
 {
     const std::string pid = std::to_string(program.Pid());
-    return !scratch::Read("/proc/" + pid + "/task/" + pid + "/children").empty();
+    std::istringstream children(scratch::Read("/proc/" + pid + "/task/" + pid + "/children"));
+    for (int child = 0; children >> child;) {
+        const std::string arguments = scratch::Read("/proc/" + std::to_string(child) + "/cmdline");
+        const std::size_t first = arguments.find('\0');
+        if (first != std::string::npos && arguments.substr(first) == std::string("\0--saver\0", 9)) {
+            return child;
+        }
+    }
+    return std::nullopt;
+}
+
+bool SaverShows(const testprocess::Process& program)
+{
+    return SaverPid(program).has_value();
 }
 
 double ShareNotOf(const std::vector<std::uint32_t>& pixels, std::uint32_t colour)

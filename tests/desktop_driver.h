@@ -36,9 +36,14 @@ bool Until(Shown shown, bool wanted, std::chrono::milliseconds limit)
     return true;
 }
 
-// Whether the idle saver `program` shows its saver now: the saver is its
-// child process, from its start to its end, which the screen would tell
-// too slowly.
+// The process id of the saver that the idle saver `program` shows now,
+// its child run as "NAME --saver", from its start to its end, which the
+// screen would tell too slowly; nullopt while there is none. Its other
+// children are not savers: the libraries may run one a moment (libdbus
+// forks to start a session bus where there is none).
+std::optional<int> SaverPid(const testprocess::Process& program);
+
+// Whether the idle saver `program` shows its saver now (SaverPid()).
 bool SaverShows(const testprocess::Process& program);
 
 // The share of `pixels` that are not `colour`; -1 where there are none.

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -333,10 +332,9 @@ TEST(IdleSaver, OnX11ASaverThatDoesNotEndIsKilled)
     testprocess::Process program({PARTICULES_EXE, "--saver", "--idle", "1"}, session.Name(), errors);
     ASSERT_TRUE(Until([&] { return session.FindWindow("Form1", 0ms).has_value(); }, true, 20s))
         << scratch::Read(errors);
-    const std::string children = scratch::Read("/proc/" + std::to_string(program.Pid()) + "/task/" +
-                                               std::to_string(program.Pid()) + "/children");
-    const int saver = std::atoi(children.c_str());
-    ASSERT_GT(saver, 0) << "no saver under the waiting program";
+    const std::optional<int> shown = desktoptest::SaverPid(program);
+    ASSERT_TRUE(shown) << "no saver under the waiting program";
+    const int saver = *shown;
     ASSERT_EQ(kill(saver, SIGSTOP), 0);
     const auto start = Clock::now();
     program.Signal(SIGTERM);
