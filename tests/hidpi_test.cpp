@@ -1,9 +1,8 @@
 // What only one desktop does at a HiDPI scale: KWin's fractional scales,
 // where each of the form's pixels is a block of the screen's, for the
-// designed window, full screen and the saver, and through a resize and a
-// maximise; sway's whole and fractional scales, where the window takes
-// its tile, lives through resizes and full screens, and through the
-// output's scale changing under it.
+// designed window, full screen and the saver, through the outputs' scale
+// changing under the window, and through a resize and a maximise; sway's whole and fractional scales, where the window
+// takes its tile, lives through resizes and full screens, and through the output's scale changing under it.
 #include "census.h"
 #include "frame_match.h"
 #include "kwin_desktop.h"
@@ -43,6 +42,9 @@ struct ScaledDesktop {
     std::vector<std::string> arguments;
     int formWidth = kFormWidth;
     int formHeight = kFormHeight;
+    // The scale that the outputs are given while the window shows, as the
+    // display settings give it; `scale` is then that one's.
+    const char* rescaled = nullptr;
 };
 
 void PrintTo(const ScaledDesktop& desktop, std::ostream* out)
@@ -67,6 +69,8 @@ class ScaledDesktopWindow : public ::testing::TestWithParam<ScaledDesktop> {};
 // screen's own: the screen's pixels of the client area are the form's
 // frame scaled by nearest neighbour, with no blended edge. (A buffer of
 // the desktop's pixels, stretched by the compositor, blurs every dot.)
+// When the outputs' scale changes under the window, as the display
+// settings change it, the window follows: the new scale's blocks, exactly.
 TEST_P(ScaledDesktopWindow, ShowsEachFormPixelAsABlockOfScreenPixels)
 {
     const ScaledDesktop& desktop = GetParam();
@@ -83,6 +87,15 @@ TEST_P(ScaledDesktopWindow, ShowsEachFormPixelAsABlockOfScreenPixels)
         shown = ShownNatively(compositor);
     }
     ASSERT_TRUE(shown) << "no window; the program said: " << scratch::Read(errors);
+    if (desktop.rescaled != nullptr) {
+        ASSERT_TRUE(compositor.SetScale(desktop.rescaled));
+        const int wanted = (desktop.formWidth * scale + 60) / 120;
+        for (int attempt = 0; attempt < 50 && shown && shown->width != wanted; ++attempt) {
+            std::this_thread::sleep_for(200ms);
+            shown = ShownNatively(compositor);
+        }
+        ASSERT_TRUE(shown) << "no window after the scale changed; the program said: " << scratch::Read(errors);
+    }
     EXPECT_EQ(shown->width, (desktop.formWidth * scale + 60) / 120) << "the form's width in the desktop's pixels";
     EXPECT_EQ(shown->height, (desktop.formHeight * scale + 60) / 120);
 
@@ -102,15 +115,16 @@ TEST_P(ScaledDesktopWindow, ShowsEachFormPixelAsABlockOfScreenPixels)
     EXPECT_EQ(scratch::Read(errors), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Wayland, ScaledDesktopWindow,
-                         ::testing::Values(ScaledDesktop{"KwinAt200", 240, "2", {}},
-                                           ScaledDesktop{"KwinAt150", 180, "1.5", {}},
-                                           ScaledDesktop{"KwinAt125", 150, "1.25", {}},
-                                           ScaledDesktop{"KwinSaverAt150", 180, "1.5", {"--saver"}, 1280, 720},
-                                           ScaledDesktop{"KwinFullScreenAt200", 240, "2", {"--fullscreen"}, 1280, 720}),
-                         [](const ::testing::TestParamInfo<ScaledDesktop>& row) {
-                             return std::string(row.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Wayland, ScaledDesktopWindow,
+    ::testing::Values(ScaledDesktop{"KwinAt200", 240, "2", {}}, ScaledDesktop{"KwinAt150", 180, "1.5", {}},
+                      ScaledDesktop{"KwinAt125", 150, "1.25", {}},
+                      ScaledDesktop{"KwinSaverAt150", 180, "1.5", {"--saver"}, 1280, 720},
+                      ScaledDesktop{"KwinFullScreenAt200", 240, "2", {"--fullscreen"}, 1280, 720},
+                      ScaledDesktop{"KwinFrom200To150", 180, "2", {}, kFormWidth, kFormHeight, "1.5"},
+                      ScaledDesktop{"KwinFrom150To100", 120, "1.5", {}, kFormWidth, kFormHeight, "1"},
+                      ScaledDesktop{"KwinFrom150To200", 240, "1.5", {}, kFormWidth, kFormHeight, "2"}),
+    [](const ::testing::TestParamInfo<ScaledDesktop>& row) { return std::string(row.param.name); });
 
 namespace {
 

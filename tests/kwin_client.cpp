@@ -8,12 +8,18 @@
 //         ends; status 1 if the compositor refuses it
 //     kwin_client inhibit
 //         shows a small window that inhibits idleness, until it is killed
+//     kwin_client scale FACTOR
+//         sets every output's scale to FACTOR (1.5, 2 ...), as the display
+//         settings do, and ends once KWin has applied it; status 1 if it
+//         refuses it
 //
 // KWin hands fake input only to programs that a desktop entry allows
 // (X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input, Exec= this program's
 // path).
 #include "fake-input-client.h"
 #include "idle-inhibit-unstable-v1-client.h"
+#include "kde-output-device-v2-client.h"
+#include "kde-output-management-v2-client.h"
 #include "xdg-shell-client.h"
 
 #include <linux/input-event-codes.h>
@@ -26,9 +32,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,6 +48,8 @@ struct Globals {
     wl_shm* shm = nullptr;
     xdg_wm_base* shell = nullptr;
     zwp_idle_inhibit_manager_v1* inhibitors = nullptr;
+    kde_output_management_v2* outputManagement = nullptr;
+    std::vector<kde_output_device_v2*> outputs;
 };
 
 template <class Proxy>
@@ -65,6 +75,12 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
     } else if (which == zwp_idle_inhibit_manager_v1_interface.name) {
         globals.inhibitors =
             Bind<zwp_idle_inhibit_manager_v1>(registry, name, zwp_idle_inhibit_manager_v1_interface, version, 1);
+    } else if (which == kde_output_management_v2_interface.name) {
+        globals.outputManagement =
+            Bind<kde_output_management_v2>(registry, name, kde_output_management_v2_interface, version, 1);
+    } else if (which == kde_output_device_v2_interface.name) {
+        globals.outputs.push_back(
+            Bind<kde_output_device_v2>(registry, name, kde_output_device_v2_interface, version, 1));
     }
 }
 
@@ -170,12 +186,55 @@ int Inhibit(wl_display* display, const Globals& globals)
     return Fail("the compositor went away");
 }
 
+// What KWin said of an output configuration: nothing yet, applied or
+// failed.
+enum class Outcome : std::uint8_t { Waiting, Applied, Failed };
+
+void Applied(void* data, kde_output_configuration_v2* /*configuration*/)
+{
+    *static_cast<Outcome*>(data) = Outcome::Applied;
+}
+
+void Refused(void* data, kde_output_configuration_v2* /*configuration*/)
+{
+    *static_cast<Outcome*>(data) = Outcome::Failed;
+}
+
+const kde_output_configuration_v2_listener kConfiguration = {Applied, Refused};
+
+// Every output at `factor`, as one configuration that KWin applies whole.
+int SetScale(wl_display* display, const Globals& globals, const std::string& factor)
+{
+    if (globals.outputManagement == nullptr || globals.outputs.empty()) {
+        return Fail("the compositor gives this program no kde_output_management_v2 or no kde_output_device_v2");
+    }
+    char* end = nullptr;
+    const double scale = std::strtod(factor.c_str(), &end);
+    if (end == factor.c_str() || *end != '\0' || !(scale > 0 && scale <= 4)) {
+        return Fail("not a scale from 0 to 4: " + factor);
+    }
+    kde_output_configuration_v2* configuration =
+        kde_output_management_v2_create_configuration(globals.outputManagement);
+    Outcome outcome = Outcome::Waiting;
+    kde_output_configuration_v2_add_listener(configuration, &kConfiguration, &outcome);
+    for (kde_output_device_v2* output : globals.outputs) {
+        kde_output_configuration_v2_scale(configuration, output, wl_fixed_from_double(scale));
+    }
+    kde_output_configuration_v2_apply(configuration);
+    while (outcome == Outcome::Waiting && wl_display_dispatch(display) != -1) {
+    }
+    kde_output_configuration_v2_destroy(configuration);
+    wl_display_roundtrip(display);
+    return outcome == Outcome::Applied ? 0 : Fail("KWin did not apply the scale " + factor);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: kwin_client key|escape|q|click|wheel|touch|move|jitter|inhibit\n", stderr);
+    const bool scale = argc == 3 && std::string(argv[1]) == "scale";
+    if (argc != 2 && !scale) {
+        std::fputs("usage: kwin_client key|escape|q|click|wheel|touch|move|jitter|inhibit|scale FACTOR\n", stderr);
         return 2;
     }
     wl_display* display = wl_display_connect(nullptr);
@@ -189,6 +248,11 @@ int main(int argc, char** argv)
     const std::string what = argv[1];
     if (what == "inhibit") {
         return Inhibit(display, globals);
+    }
+    if (scale) {
+        const int status = SetScale(display, globals, argv[2]);
+        wl_display_disconnect(display);
+        return status;
     }
     if (globals.fakeInput == nullptr) {
         return Fail("the compositor gives this program no org_kde_kwin_fake_input");

@@ -83,6 +83,16 @@ std::unique_ptr<Process> Kwin::StartPlayer() const
     return Start({KwinClient(), "inhibit"}, scratch::NewFile("player") + ".err");
 }
 
+bool Kwin::SetScale(const std::string& factor) const
+{
+    const std::string said = scratch::NewFile("kwin-scale") + ".err";
+    const bool set = Start({KwinClient(), "scale", factor}, said)->Wait(30s) == std::optional<int>(0);
+    if (!set) {
+        std::fprintf(stderr, "no scale %s: %s", factor.c_str(), scratch::Read(said).c_str());
+    }
+    return set;
+}
+
 bool Kwin::Lock() const
 {
     return RunShell({"lock"}, "not locked");

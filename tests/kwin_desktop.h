@@ -27,6 +27,10 @@ public:
     // A video player: a window with an idle inhibitor, until the handle
     // goes.
     std::unique_ptr<Process> StartPlayer() const;
+    // Sets every output's scale to `factor` ("1.5", "2" ...), as the
+    // display settings do: the outputs keep their modes, so the desktop's
+    // size changes with it. True once KWin has applied it.
+    bool SetScale(const std::string& factor) const;
     // Locks the session; true once its lock screen is up.
     bool Lock() const;
 };
