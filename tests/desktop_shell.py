@@ -12,7 +12,8 @@ client area.
         gives that input through GNOME's remote desktop (a move: past a
         saver's jitter)
     desktop_shell.py gnome keyboard
-        puts a keyboard on the seat, as every session has one, until killed
+        puts a keyboard on the seat, as every session has one, until killed;
+        says "ready" once its first key has been taken
     desktop_shell.py kwin lock
         locks the session, and waits up to 20 s for the lock screen to be up;
         status 1 if it never is
@@ -168,6 +169,8 @@ def gnome_keyboard(bus):
     call(bus, desktop, session, desktop + '.Session', 'Start')
     for pressed in (True, False):
         call(bus, desktop, session, desktop + '.Session', 'NotifyKeyboardKeycode', GLib.Variant('(ub)', (42, pressed)))
+    # The first key has been taken: what comes after it is the caller's.
+    print('ready', flush=True)
     while True:
         time.sleep(60)
 

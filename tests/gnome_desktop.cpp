@@ -5,10 +5,14 @@
 #include "compositor_desktop.h"
 #include "scratch.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace waylandtest {
+
+using namespace std::chrono_literals;
 
 GnomeShell::GnomeShell(int outputs) : ShellCompositor("gnome")
 {
@@ -65,7 +69,16 @@ std::unique_ptr<Process> GnomeShell::StartPlayer() const
 
 std::unique_ptr<Process> GnomeShell::StartKeyboard() const
 {
-    return StartShell({"keyboard"}, scratch::NewFile("keyboard") + ".err");
+    const std::string said = scratch::NewFile("keyboard");
+    std::unique_ptr<Process> keyboard = StartShell({"keyboard"}, said + ".err", said + ".out");
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (scratch::Read(said + ".out").find("ready") == std::string::npos) {
+        if (keyboard->Wait(0ms) || std::chrono::steady_clock::now() > deadline) {
+            Fail("no keyboard on the seat: " + scratch::Read(said + ".err"));
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return keyboard;
 }
 
 }  // namespace waylandtest

@@ -28,7 +28,8 @@ public:
     // until the handle goes.
     std::unique_ptr<Process> StartPlayer() const;
     // A keyboard on the seat, as every session has one, until the handle
-    // goes (its first key is input).
+    // goes; once its first key, which is input, has been taken. Throws
+    // when it does not come within 30 s.
     std::unique_ptr<Process> StartKeyboard() const;
 
 private:
