@@ -184,11 +184,18 @@ struct SaverEvents {
     // older overlay surface, while the lock's comes up, so the first such
     // leave counts. A cover's leave does not: a compositor that stacks the
     // covers as toplevels may give the keyboard to one first, then to the
-    // animation.
-    static void KeyboardEntered(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
-                                wl_surface* /*surface*/, wl_array* /*keys*/)
+    // animation, or to the animation first, then to a cover (mutter does
+    // either): a leave that a cover's enter follows before any tick has
+    // looked is the keyboard staying with the saver.
+    static void KeyboardEntered(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface,
+                                wl_array* /*keys*/)
     {
-        SaverOf(data).keyboardCame_ = true;
+        WaylandSaver& saver = SaverOf(data);
+        saver.keyboardCame_ = true;
+        const auto& covers = saver.covers_;
+        if (std::any_of(covers.begin(), covers.end(), [surface](const auto& c) { return c->surface == surface; })) {
+            saver.keyboardAway_ = false;
+        }
     }
     static void KeyboardLeft(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface)
     {
