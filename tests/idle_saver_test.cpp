@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, IdleSaverWithAPlayer,
 // Two monitors and a keyboard on the seat, as a laptop with a second
 // screen has: the saver covers both and lasts until input. (mutter gives
 // the keyboard to the second monitor's cover first, then to the
-// animation's; that first leave is no lock screen's.)
+// animation's, or the other way round; neither leave is a lock screen's.)
 TEST_P(IdleSaverOnTwoMonitors, LastsUntilInput)
 {
     const std::unique_ptr<DesktopDriver> desktop = GetParam().startTwoMonitors();
