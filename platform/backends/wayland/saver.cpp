@@ -178,6 +178,11 @@ zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* s
 // The listeners' events that end the saver reach its state, so they are
 // the class's own.
 struct SaverEvents {
+    static bool IsCover(const WaylandSaver& saver, const wl_surface* surface)
+    {
+        const auto& covers = saver.covers_;
+        return std::any_of(covers.begin(), covers.end(), [surface](const auto& c) { return c->surface == surface; });
+    }
     // The animation's surface losing the keyboard means that another
     // program's took it: a lock screen's, or a window that the compositor
     // puts above the saver. A compositor may give it back at once, to an
@@ -192,8 +197,7 @@ struct SaverEvents {
     {
         WaylandSaver& saver = SaverOf(data);
         saver.keyboardCame_ = true;
-        const auto& covers = saver.covers_;
-        if (std::any_of(covers.begin(), covers.end(), [surface](const auto& c) { return c->surface == surface; })) {
+        if (IsCover(saver, surface)) {
             saver.keyboardAway_ = false;
         }
     }
@@ -205,8 +209,7 @@ struct SaverEvents {
             return;
         }
         WaylandSaver& saver = SaverOf(data);
-        const auto& covers = saver.covers_;
-        if (std::none_of(covers.begin(), covers.end(), [surface](const auto& c) { return c->surface == surface; })) {
+        if (!IsCover(saver, surface)) {
             saver.keyboardAway_ = true;
         }
     }
