@@ -3,10 +3,10 @@
 //
 // Prints the address once listening (PORT 0 or none: any free port). Only
 // files inside FOLDER are served, where they really lie: a symbolic link
-// that leads out of it is not followed. Nothing is listed and nothing is
-// written.
+// that leads out of it is not followed, even one swapped in while a
+// request is answered. Nothing is listed and nothing is written.
 import { constants } from 'node:fs';
-import { open, realpath, stat } from 'node:fs/promises';
+import { open, readlink, realpath, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, resolve, sep } from 'node:path';
 import { pipeline } from 'node:stream';
@@ -41,14 +41,21 @@ try {
     process.exit(2);
 }
 
-function reply(response, status, message) {
-    response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8' });
+function reply(response, status, message, headers = {}) {
+    response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers });
     response.end(`${message}\n`);
+}
+
+// Where an open file really lies, as the kernel resolved it when it was
+// opened: a folder on the way that is swapped for a link after the name
+// was checked shows here, where checking the name again would race again.
+async function openedPath(handle) {
+    return readlink(`/proc/self/fd/${handle.fd}`);
 }
 
 const server = createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
-        reply(response, 405, 'only GET and HEAD');
+        reply(response, 405, 'only GET and HEAD', { Allow: 'GET, HEAD' });
         return;
     }
     let path;
@@ -72,7 +79,7 @@ const server = createServer(async (request, response) => {
     // read, is this request's error, never the server's end. Without
     // blocking, so that a FIFO in the folder holds nobody up.
     // Where the links lead, checked as well as the name: then that path,
-    // with no link left in it to follow.
+    // with no link left in it to follow, and then what was opened.
     let handle;
     try {
         file = await realpath(file);
@@ -81,7 +88,13 @@ const server = createServer(async (request, response) => {
             return;
         }
         handle = await open(file, constants.O_RDONLY | constants.O_NONBLOCK | constants.O_NOFOLLOW);
+        if (!inside(await openedPath(handle))) {
+            await handle.close().catch(() => {});
+            reply(response, 403, 'forbidden');
+            return;
+        }
     } catch (error) {
+        await handle?.close().catch(() => {});
         const forbidden = error.code === 'EACCES' || error.code === 'EPERM';
         reply(response, forbidden ? 403 : 404, forbidden ? 'forbidden' : 'not found');
         return;
