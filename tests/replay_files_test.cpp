@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -54,14 +55,27 @@ TEST_F(Replay, AnExistingFileIsReplacedOnlyByACompleteNewOne)
     EXPECT_EQ(scratch::Read(File("state.csv")).rfind("pool,slot,", 0), 0u);
 }
 
-// Each signal that ends a run removes its temporary file, SIGQUIT (Ctrl+\\)
-// as well; one that the caller left ignored, as nohup leaves SIGHUP, stays
-// ignored and the run goes on to its end.
-class ReplaySignal : public Replay, public ::testing::WithParamInterface<int> {};
+// Each signal that another program may send to end a run removes its
+// temporary file, SIGQUIT (Ctrl+\\), a timer's, a CPU limit's and a
+// real-time one's as well; one that the caller left ignored, as nohup
+// leaves SIGHUP, stays ignored and the run goes on to its end.
+struct EndingSignal {
+    int number;
+    const char* name;
+};
+
+// Each row by its name, in the test's name too, where gtest would print the
+// struct's bytes.
+void PrintTo(const EndingSignal& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class ReplaySignal : public Replay, public ::testing::WithParamInterface<EndingSignal> {};
 
 TEST_P(ReplaySignal, EndsTheRunAndLeavesNoTemporaryFile)
 {
-    const int signal = GetParam();
+    const int signal = GetParam().number;
     std::ofstream(File("state.csv")) << "old contents\n";
     testprocess::Process tool({PARTICULES_REPLAY_EXE, "--ticks", "100000000", "--state", File("state.csv").string()},
                               "");
@@ -86,19 +100,26 @@ TEST_P(ReplaySignal, EndsTheRunAndLeavesNoTemporaryFile)
     EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ReplaySignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
-                         [](const ::testing::TestParamInfo<int>& row) {
-                             switch (row.param) {
-                             case SIGINT:
-                                 return std::string("Sigint");
-                             case SIGTERM:
-                                 return std::string("Sigterm");
-                             case SIGHUP:
-                                 return std::string("Sighup");
-                             default:
-                                 return std::string("Sigquit");
-                             }
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, ReplaySignal,
+                         ::testing::Values(EndingSignal{SIGINT, "Sigint"}, EndingSignal{SIGTERM, "Sigterm"},
+                                           EndingSignal{SIGHUP, "Sighup"}, EndingSignal{SIGQUIT, "Sigquit"},
+                                           EndingSignal{SIGUSR1, "Sigusr1"}, EndingSignal{SIGALRM, "Sigalrm"},
+                                           EndingSignal{SIGXCPU, "Sigxcpu"}, EndingSignal{SIGABRT, "Sigabrt"},
+                                           EndingSignal{SIGRTMIN + 1, "Sigrtmin1"}),
+                         [](const ::testing::TestParamInfo<EndingSignal>& row) { return std::string(row.param.name); });
+
+// A file-size limit is a write that fails: one line naming the file, status
+// 1, and no temporary file left, the old file as it was.
+TEST_F(Replay, AFileSizeLimitIsAWriteErrorThatLeavesNothing)
+{
+    std::ofstream(File("state.csv")) << "old contents\n";
+    EXPECT_EQ(Run({"--ticks", "3", "--state", File("state.csv").string()},
+                  {"sh", "-c", R"(ulimit -f 1 && exec "$0" "$@")", PARTICULES_REPLAY_EXE}),
+              1);
+    EXPECT_EQ(err_, "particules-replay: cannot write " + Quoted(File("state.csv").string()) + ": File too large\n");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"state.csv"});
+    EXPECT_EQ(scratch::Read(File("state.csv")), "old contents\n");
+}
 
 // Two spellings of one file, through a link or a folder's "..": refused
 // before the run, with nothing written.

@@ -56,7 +56,24 @@ extern "C" void RemovePendingAndDie(int signal)
     std::raise(signal);
 }
 
-constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal that another program may send and whose default ends the
+// process; the faults of the program's own (SIGSEGV and the like) are left
+// to their defaults and to the sanitizers' reports. SIGPIPE and SIGXFSZ are
+// write errors instead (InstallHandlers()).
+constexpr int kEnding[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+                           SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGABRT};
+
+// The real-time signals end a process too, unless it handles them.
+template <typename Each>
+void ForEachEnding(Each each)
+{
+    for (const int signal : kEnding) {
+        each(signal);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        each(signal);
+    }
+}
 
 bool pipeLeftIgnored = false;
 
@@ -67,14 +84,17 @@ void InstallHandlers()
     struct sigaction action {};
     action.sa_handler = RemovePendingAndDie;
     sigemptyset(&action.sa_mask);
-    for (const int signal : kEnding) {
+    ForEachEnding([&action](int signal) {
         struct sigaction inherited {};
         if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) {
-            continue;
+            return;
         }
         sigaction(signal, &action, nullptr);
-    }
+    });
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit (ulimit -f) is then a write that fails with EFBIG,
+    // reported and cleaned up as any other.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void EndBySigpipe()
@@ -97,9 +117,7 @@ public:
     {
         sigset_t ending;
         sigemptyset(&ending);
-        for (const int signal : kEnding) {
-            sigaddset(&ending, signal);
-        }
+        ForEachEnding([&ending](int signal) { sigaddset(&ending, signal); });
         sigprocmask(SIG_BLOCK, &ending, &before_);
     }
     ~HeldSignals() { sigprocmask(SIG_SETMASK, &before_, nullptr); }

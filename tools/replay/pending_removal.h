@@ -1,10 +1,13 @@
 // The temporary files that a run has made and not yet placed, removed when
-// a signal ends the run: SIGINT, SIGTERM, SIGHUP or SIGQUIT, each unless
-// the caller left it ignored (nohup's SIGHUP, a background job's SIGINT),
-// as it would stay for any other program. SIGPIPE is held off while
-// writing, so that a reader that goes away is a write error that removes
-// the files first (EndAsReaderGone()). WASI delivers no signals: there
-// the files are only listed.
+// a signal ends the run: any that another program may send and whose
+// default ends a process (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGALRM, SIGXCPU, SIGABRT, the real-time ones ...), each unless the
+// caller left it ignored (nohup's SIGHUP, a background job's SIGINT), as
+// it would stay for any other program. SIGPIPE is held off while writing,
+// so that a reader that goes away is a write error that removes the files
+// first (EndAsReaderGone()), and SIGXFSZ too, so that a file-size limit is
+// the write error "File too large". WASI delivers no signals: there the
+// files are only listed.
 #pragma once
 
 #include <cstddef>
