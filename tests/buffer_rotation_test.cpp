@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 using platform::BufferRotation;
@@ -38,6 +42,29 @@ struct Compositor {
     std::int32_t width = kWidth;
     std::int32_t height = kHeight;
 };
+
+// A row by its name, where gtest would print the struct's bytes (a pointer
+// among them, so a name that changed at every build).
+void PrintTo(const Compositor& compositor, std::ostream* out)
+{
+    *out << compositor.name;
+}
+
+// The name as a test's name may spell it: each word capitalised, joined.
+std::string CaseName(const ::testing::TestParamInfo<Compositor>& row)
+{
+    std::string name;
+    bool wordStarts = true;
+    for (const char c : std::string_view(row.param.name)) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            wordStarts = true;
+            continue;
+        }
+        name += wordStarts ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        wordStarts = false;
+    }
+    return name;
+}
 
 class Rotation : public ::testing::TestWithParam<Compositor> {};
 
@@ -150,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Rows of more than sixteen tiles, most of them unchanged: the
                       // maps' paths that pass over sixteen at a time.
                       Compositor{"holds the shown one, on a canvas 19 tiles wide", 1, 0, 0, 3, 300, 40},
-                      Compositor{"stops giving any back, on a canvas 19 tiles wide", 1, 20, 10, 3, 300, 40}));
+                      Compositor{"stops giving any back, on a canvas 19 tiles wide", 1, 20, 10, 3, 300, 40}),
+    CaseName);
 
 TEST(RotationOnResize, ANewSizeStartsAfreshInMemoryOfTheCanvasOwn)
 {
