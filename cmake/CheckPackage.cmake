@@ -26,14 +26,19 @@ function(expect_files root)
   endforeach()
 endfunction()
 
-run(${CMAKE_COMMAND} --install "${BUILD}" --prefix "${SCRATCH}/prefix")
-expect_files("${SCRATCH}/prefix" ${expected})
+# A prefix whose name holds a space and the characters of a regular
+# expression and of a glob, which the install and the uninstall take as
+# any other.
+set(prefix_name "c++ a.b[1]")
+set(prefix "${SCRATCH}/${prefix_name}")
+run(${CMAKE_COMMAND} --install "${BUILD}" --prefix "${prefix}")
+expect_files("${prefix}" ${expected})
 foreach(path IN LISTS system_only)
-  if(EXISTS "${SCRATCH}/prefix/${path}")
+  if(EXISTS "${prefix}/${path}")
     message(FATAL_ERROR "cmake --install put ${path}, which only the package should hold, in its prefix")
   endif()
 endforeach()
-if(EXISTS "${SCRATCH}/prefix/share/lintian")
+if(EXISTS "${prefix}/share/lintian")
   message(FATAL_ERROR "cmake --install put lintian's overrides in its prefix")
 endif()
 # The release notes, the changelog and the software centres' releases say
@@ -43,26 +48,29 @@ list(GET headings 0 newest)
 string(REGEX REPLACE "^## ([0-9.]+) \\(([0-9-]+)\\)$" "\\1;\\2" newest "${newest}")
 list(GET newest 0 version)
 list(GET newest 1 date)
-run(sh -c "gzip -dc '${SCRATCH}/prefix/share/doc/particules/changelog.gz' | dpkg-parsechangelog -l - -S Version")
+run(sh -c "gzip -dc \"\$1\" | dpkg-parsechangelog -l - -S Version" sh "${prefix}/share/doc/particules/changelog.gz")
 if(NOT output STREQUAL "${version}\n")
   message(FATAL_ERROR "the changelog's newest entry is ${output}, where NEWS.md's is ${version}")
 endif()
-file(READ "${SCRATCH}/prefix/share/metainfo/${APP_ID}.metainfo.xml" metainfo)
+file(READ "${prefix}/share/metainfo/${APP_ID}.metainfo.xml" metainfo)
 if(NOT metainfo MATCHES "<release version=\"${version}\" date=\"${date}\">")
   message(FATAL_ERROR "the metadata's releases do not start with ${version} of ${date}:\n${metainfo}")
 endif()
-run(desktop-file-validate "${SCRATCH}/prefix/share/applications/${APP_ID}.desktop")
-run(desktop-file-validate "${SCRATCH}/prefix/share/particules/particules-saver.desktop")
+run(desktop-file-validate "${prefix}/share/applications/${APP_ID}.desktop")
+run(desktop-file-validate "${prefix}/share/particules/particules-saver.desktop")
 # In full, network checks included: the default names no address to check,
 # and one that a publisher names must answer.
-run(appstreamcli validate "${SCRATCH}/prefix/share/metainfo/${APP_ID}.metainfo.xml")
+run(appstreamcli validate "${prefix}/share/metainfo/${APP_ID}.metainfo.xml")
 
 # The uninstall takes everything away, the folders that the install made
 # too, and leaves a file of the user's beside it.
-file(WRITE "${SCRATCH}/prefix/share/applications/mine.desktop" "")
+file(WRITE "${prefix}/share/applications/mine.desktop" "")
 run(${CMAKE_COMMAND} --build "${BUILD}" --target uninstall)
-file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${SCRATCH}/prefix" "${SCRATCH}/prefix/*")
-if(NOT left STREQUAL "share;share/applications;share/applications/mine.desktop")
+# Listed from the scratch folder, whose name is no pattern, as the prefix's
+# is.
+file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${SCRATCH}" "${SCRATCH}/*")
+if(NOT left STREQUAL
+   "${prefix_name};${prefix_name}/share;${prefix_name}/share/applications;${prefix_name}/share/applications/mine.desktop")
   message(FATAL_ERROR "the uninstall left ${left} in its prefix")
 endif()
 

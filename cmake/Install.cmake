@@ -28,10 +28,16 @@ if(TARGET particules AND TARGET particules-replay AND NOT WIN32)
   set(particules_built $<TARGET_FILE:particules> $<TARGET_FILE:particules-replay>
                        ${PROJECT_BINARY_DIR}/${PARTICULES_APP_ID}.metainfo.xml ${PROJECT_BINARY_DIR}/changelog.gz
                        ${PROJECT_BINARY_DIR}/man/particules.1.gz ${PROJECT_BINARY_DIR}/man/particules-replay.1.gz)
-  install(CODE "foreach(file IN ITEMS ${particules_built})
+  # Each path a bracket argument of the generated code, which holds any
+  # character a folder's name may have.
+  set(particules_built_items "")
+  foreach(file IN LISTS particules_built)
+    string(APPEND particules_built_items " [==[${file}]==]")
+  endforeach()
+  install(CODE "foreach(file IN ITEMS ${particules_built_items})
     if(NOT EXISTS \"\${file}\")
       message(FATAL_ERROR \"\${file} is not built yet, so nothing was installed: \"
-                          \"cmake --build ${PROJECT_BINARY_DIR} --target installable\")
+                          [==[cmake --build '${PROJECT_BINARY_DIR}' --target installable]==])
     endif()
   endforeach()")
 endif()
@@ -39,7 +45,7 @@ endif()
 # Where an install went, for the uninstall target (uninstall.cmake); not a
 # package's, which CPack installs under DESTDIR.
 install(CODE "if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
-  file(WRITE \"${PROJECT_BINARY_DIR}/install_prefix.txt\" \"\${CMAKE_INSTALL_PREFIX}\")
+  file(WRITE [==[${PROJECT_BINARY_DIR}/install_prefix.txt]==] \"\${CMAKE_INSTALL_PREFIX}\")
 endif()")
 add_custom_target(uninstall COMMAND ${CMAKE_COMMAND} -DBUILD=${PROJECT_BINARY_DIR} -P
                                     ${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake VERBATIM)
