@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -38,5 +39,16 @@ private:
     int pid_ = -1;
     std::optional<int> status_;
 };
+
+// `word` as one word of a shell's command line, whatever it holds: in
+// single quotes, each of its own as '\''.
+inline std::string ShellWord(std::string_view word)
+{
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
 
 }  // namespace testprocess

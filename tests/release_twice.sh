@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Makes the release of a checkout's last commit twice, from two clones at
-# paths of different depths, at two moments, with different umasks and
-# time zones and without SOURCE_DATE_EPOCH, and fails unless the two give
-# the same files, byte for byte; where they differ it names the file and
-# the first byte.
+# paths of different depths (one with a space), at two moments, with
+# different umasks and time zones and without SOURCE_DATE_EPOCH, and fails
+# unless the two give the same files, byte for byte; where they differ it
+# names the file and the first byte.
 # release_twice.sh [CHECKOUT]   (default: the one this script is in)
 set -euo pipefail
 checkout=$(realpath -- "${1:-"$(dirname "$0")/.."}")
@@ -22,7 +22,7 @@ release() { # CLONE OUT UMASK TZ
 release "$scratch/first" "$scratch/out-first" 022 UTC
 # A second later at least, and in practice minutes.
 sleep 1
-release "$scratch/second/one/level/deeper" "$scratch/out-second" 077 Pacific/Kiritimati
+release "$scratch/second/one level/deeper" "$scratch/out-second" 077 Pacific/Kiritimati
 
 cd "$scratch"
 differ=0
@@ -37,4 +37,4 @@ while IFS= read -r name; do
 done < <(ls -A out-first out-second | grep -v -e '^out-' -e '^$' | sort -u)
 [ "$differ" -eq 0 ] || exit 1
 echo "release twice: $(find out-first -type f | wc -l) files, the same bytes from $scratch/first and from" \
-    "$scratch/second/one/level/deeper"
+    "$scratch/second/one level/deeper"

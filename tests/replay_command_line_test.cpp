@@ -99,7 +99,8 @@ TEST_F(Replay, ALongRunShowsItsProgressOnATerminalOnly)
     ASSERT_EQ(Run({"--ticks", "8000", "--state", table}), 0);
     EXPECT_EQ(err_, "") << "nothing where standard error is not a terminal";
     // script(1) gives the tool a terminal, and copies what it shows.
-    const std::string command = std::string(PARTICULES_REPLAY_EXE) + " --ticks 8000 --state " + table;
+    const std::string command =
+        testprocess::ShellWord(PARTICULES_REPLAY_EXE) + " --ticks 8000 --state " + testprocess::ShellWord(table);
     ASSERT_EQ(Run({"-qfec", command, "/dev/null"}, {"script"}), 0) << err_;
     EXPECT_NE(out_.find("\r\033[Kparticules-replay: tick "), std::string::npos) << out_;
     EXPECT_NE(out_.find(" of 8000, "), std::string::npos) << out_;
@@ -107,7 +108,7 @@ TEST_F(Replay, ALongRunShowsItsProgressOnATerminalOnly)
     EXPECT_TRUE(out_.ends_with("\r\033[K")) << "erased at the end: " << out_;
 
     // A table written to the same terminal starts on a line of its own.
-    const std::string shown = std::string(PARTICULES_REPLAY_EXE) + " --ticks 8000 --state -";
+    const std::string shown = testprocess::ShellWord(PARTICULES_REPLAY_EXE) + " --ticks 8000 --state -";
     ASSERT_EQ(Run({"-qfec", shown, "/dev/null"}, {"script"}), 0) << err_;
     EXPECT_NE(out_.find(" ticks a second"), std::string::npos) << out_;
     EXPECT_NE(out_.find(" ticks a second\r\033[Kpool,slot,"), std::string::npos) << out_.substr(0, 300);
