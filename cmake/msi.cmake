@@ -3,8 +3,8 @@
 # moment it runs, and its cabinet takes the files' times. So the product
 # code follows the version (a later version is a major upgrade, as Windows
 # Installer's rules want), the package code follows the package's content,
-# and every time in it is SOURCE_DATE_EPOCH, or the last commit's time
-# where that is not set.
+# and every time in it is SOURCE_DATE_EPOCH, or where that is not set the
+# last commit's time, or a source tarball's release day (source_date.sh).
 # cmake -DSOURCE=dir -DTEMPLATE=particules.wxs.in -DVERSION=x.y.z
 #       -DINPUTS=file;file... -DOUTPUT=particules.msi -DWIXL=wixl
 #       -DMSIBUILD=msibuild -DMSIINFO=msiinfo -DFAKETIME=faketime -P msi.cmake
@@ -13,16 +13,11 @@ include(${CMAKE_CURRENT_LIST_DIR}/RunOrFail.cmake)
 # The one UpgradeCode of every version; the product code is named in it.
 set(PARTICULES_UPGRADE_CODE 612ad957-315a-4d91-95ae-74dd58e23dca)
 
-set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(epoch STREQUAL "")
-  execute_process(COMMAND git -C "${SOURCE}" log -1 --format=%ct RESULT_VARIABLE result OUTPUT_VARIABLE epoch
-                  ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${SOURCE} is no git checkout to take the installer's time from: set SOURCE_DATE_EPOCH")
-  endif()
-endif()
-if(NOT epoch MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "SOURCE_DATE_EPOCH: '${epoch}' is not a number of seconds")
+execute_process(COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/source_date.sh" "${SOURCE}" "the Windows installer"
+                RESULT_VARIABLE result OUTPUT_VARIABLE epoch ERROR_VARIABLE why OUTPUT_STRIP_TRAILING_WHITESPACE
+                ERROR_STRIP_TRAILING_WHITESPACE)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${why}")
 endif()
 
 get_filename_component(folder "${OUTPUT}" DIRECTORY)

@@ -66,6 +66,29 @@ if [ "$(id -u)" -ne 0 ]; then
     expect 1 1 "./release into a folder that takes no new files" -- ./release "$scratch/locked/out"
 fi
 
+# The time that a release records: the commit's in a checkout; in a source
+# tarball's tree (no .git, even one unpacked inside another checkout), the
+# newest release's day in its NEWS.md.
+tarball="$scratch/outer/particules-2.3.4"
+mkdir -p "$tarball"
+git init -q "$scratch/outer"
+git -C "$scratch/outer" -c user.name=someone -c user.email=someone@localhost commit -q --allow-empty -m outer
+printf '# Release notes\n\n## 2.3.4 (2026-02-03)\n\n- New.\n\n## 2.3.3 (2025-12-01)\n' > "$tarball/NEWS.md"
+expect 0 0 "a tarball's release time" -- env -u SOURCE_DATE_EPOCH sh cmake/source_date.sh "$tarball" who
+contains "$scratch/out" "1770076800" "a tarball's release time is its newest release's day"
+if git rev-parse --show-toplevel > /dev/null 2>&1; then
+    expect 0 0 "a checkout's release time" -- env -u SOURCE_DATE_EPOCH sh cmake/source_date.sh "$PWD" who
+    contains "$scratch/out" "$(git log -1 --format=%ct)" "a checkout's release time is its last commit's"
+fi
+expect 0 0 "a release time given" -- env SOURCE_DATE_EPOCH=12345 sh cmake/source_date.sh "$tarball" who
+contains "$scratch/out" "12345" "SOURCE_DATE_EPOCH is the release's time where it is given"
+rm "$tarball/NEWS.md"
+expect 1 1 "a tree with no history and no release notes" -- env -u SOURCE_DATE_EPOCH sh cmake/source_date.sh "$tarball" who
+contains "$scratch/err" "who: $tarball is no git checkout and its NEWS.md names no release's day" \
+    "the tree that gives no time is named"
+expect 1 1 "./release with a time that is no number" -- env SOURCE_DATE_EPOCH=soon ./release "$scratch/time-out"
+contains "$scratch/err" "./release: SOURCE_DATE_EPOCH: 'soon' is not a number of seconds" "./release names the time"
+
 expect 0 0 "./run --help" -- ./run --help
 contains "$scratch/out" "usage: ./run [--web [PORT]]" "./run --help prints its usage"
 expect 2 1 "./run --web with a port that is no number" -- ./run --web abc
