@@ -92,7 +92,8 @@ struct Row {
     // Nothing after it is read: --help whatever follows.
     bool ends = false;
     // It is the whole command line: beside any other word, the later of
-    // the two is the mistake (NotAlone), unless that word is no option.
+    // the two is the mistake (NotAlone; GivenTwice where it is the same
+    // option again), unless that word is no option.
     bool alone = false;
 };
 
@@ -123,7 +124,9 @@ std::optional<std::string> Read(std::span<const std::string> words, const std::a
                 return say(*fault);
             }
             const auto& beside = std::get<Given>(after);
-            return say(Fault{Fault::Kind::NotAlone, beside.word, {}, &table[beside.row], given.word});
+            // "--help --help" is the one option twice, not two that clash.
+            const Fault::Kind kind = beside.row == given.row ? Fault::Kind::GivenTwice : Fault::Kind::NotAlone;
+            return say(Fault{kind, beside.word, {}, &table[beside.row], given.word});
         }
         if (std::optional<std::string> wrong = rows[given.row].take(given, choices)) {
             return wrong;

@@ -77,6 +77,8 @@ TEST(CommandLine, UnixMistakesAreNamedInOneLine)
         {{"--version", "--bogus"}, nullptr, "'--bogus': unknown option (see --help)"},
         {{"--saver", "-h"}, nullptr, "'-h': not with '--saver'; each is given alone (see --help)"},
         {{"--version", "--help"}, nullptr, "'--help': not with '--version'; each is given alone (see --help)"},
+        {{"--help", "--help"}, nullptr, "'--help': given twice (see --help)"},
+        {{"-h", "--help"}, nullptr, "'--help': given twice (see --help)"},
         {{"--window-id", "0x100000000"}, nullptr, "'0x100000000' is not a window id"},
         {{"--root"}, "4294967296", "XSCREENSAVER_WINDOW: '4294967296' is not a window id (see --help)"},
         {{"--help=x"}, nullptr, "'--help=x': takes no value (see --help)"},
@@ -130,7 +132,8 @@ TEST(CommandLine, WindowsProgramArguments)
         {{"/?", "x"}, Action::Error, "'x': unexpected argument (see --help)"},
         {{"/h", "/x"}, Action::Error, "'/x': unknown option (see --help)"},
         {{"--help", "--version"}, Action::Error, "'--version': not with '--help'; each is given alone (see --help)"},
-        {{"/?", "/?"}, Action::Error, "'/?': not with '/?'; each is given alone (see --help)"},
+        {{"/?", "/?"}, Action::Error, "'/?': given twice (see --help)"},
+        {{"/?", "-h"}, Action::Error, "'-h': given twice (see --help)"},
     };
     for (const Case& c : cases) {
         const TCommandLine line = ParseWindowsCommandLine(c.arguments);
