@@ -46,8 +46,11 @@ cd "$source_dir"
 
 expect 0 0 "./release --help" -- ./release --help
 contains "$scratch/out" "usage: ./release [FOLDER]" "./release --help prints its usage"
-expect 2 1 "./release with two folders" -- ./release a b
-expect 2 1 "./release with an option it has not" -- ./release --frobnicate
+expect 2 2 "./release with two folders" -- ./release a b
+contains "$scratch/err" "./release: 'b': one folder at most" "./release names the second folder"
+expect 2 2 "./release with an option it has not" -- ./release --frobnicate
+contains "$scratch/err" "./release: '--frobnicate': unknown option" "./release names the option"
+expect 2 2 "./release with an empty folder's name" -- ./release ""
 echo mine > "$scratch/notes.txt"
 expect 1 1 "./release into a file" -- ./release "$scratch/notes.txt"
 contains "$scratch/err" "$scratch/notes.txt is not a folder" "./release names the file that is no folder"
@@ -55,7 +58,8 @@ contains "$scratch/notes.txt" "mine" "./release leaves the file as it was"
 
 expect 0 0 "./test --help" -- ./test --help
 contains "$scratch/out" "usage: ./test" "./test --help prints its usage"
-expect 2 1 "./test with an argument it does not take" -- ./test --frobnicate
+expect 2 2 "./test with an argument it does not take" -- ./test --frobnicate
+contains "$scratch/err" "./test: '--frobnicate': it takes no arguments" "./test names the argument"
 
 mkdir "$scratch/locked" && chmod 555 "$scratch/locked"
 for place in "$scratch/notes.txt/sub" "/proc/nope"; do
@@ -91,11 +95,14 @@ contains "$scratch/err" "./release: SOURCE_DATE_EPOCH: 'soon' is not a number of
 
 expect 0 0 "./run --help" -- ./run --help
 contains "$scratch/out" "usage: ./run [--web [PORT]]" "./run --help prints its usage"
-expect 2 1 "./run --web with a port that is no number" -- ./run --web abc
+expect 2 2 "./run --web with a port that is no number" -- ./run --web abc
 contains "$scratch/err" "usage: ./run" "./run's own usage, not the server's"
-expect 2 1 "./run --web with a port past 65535" -- ./run --web 70000
-expect 2 1 "./run --web PORT with more after it" -- ./run --web 8124 extra
-expect 2 1 "./run with an option it has not" -- ./run --frobnicate
+contains "$scratch/err" "./run: 'abc': not a port from 0 to 65535" "./run names the port"
+expect 2 2 "./run --web with a port past 65535" -- ./run --web 70000
+expect 2 2 "./run --web PORT with more after it" -- ./run --web 8124 extra
+contains "$scratch/err" "./run: 'extra': unexpected argument" "./run names what follows the port"
+expect 2 2 "./run with an option it has not" -- ./run --frobnicate
+contains "$scratch/err" "./run: '--frobnicate': unknown option" "./run names the option"
 
 # The installer, with stand-ins for dpkg-query (nothing is installed) and
 # apt-get, whose package lists are locked for its first two updates.

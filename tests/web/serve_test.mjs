@@ -147,3 +147,19 @@ test('a folder swapped for a link out while requests come never serves the outsi
         swapping.kill();
     }
 });
+
+test('a port that another program has is refused in one line that says what to do', async () => {
+    const port = new URL(address).port;
+    const second = spawn(process.execPath, [serve, folder, port], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let said = '';
+    second.stderr.on('data', (chunk) => {
+        said += chunk;
+    });
+    const status = await new Promise((resolve) => second.once('exit', resolve));
+    assert.equal(status, 1);
+    assert.equal(
+        said,
+        `serve.mjs: port ${port} is taken by another program: give another port ` +
+            '(./run --web PORT, or node serve.mjs FOLDER PORT; 0 takes any free one)\n',
+    );
+});

@@ -122,7 +122,14 @@ const server = createServer(async (request, response) => {
 });
 
 server.on('error', (error) => {
-    console.error(`serve.mjs: port ${port}: ${error.message}`);
+    if (error.code === 'EADDRINUSE') {
+        console.error(
+            `serve.mjs: port ${port} is taken by another program: give another port ` +
+                '(./run --web PORT, or node serve.mjs FOLDER PORT; 0 takes any free one)',
+        );
+    } else {
+        console.error(`serve.mjs: port ${port}: ${error.message}`);
+    }
     process.exit(1);
 });
 server.listen(port, '127.0.0.1', () => {
