@@ -23,11 +23,12 @@ using namespace std::chrono_literals;
 constexpr uid_t kUser = 65534;
 
 // LeakSanitizer's options for the program built with it: the third-party
-// libraries' leaks of lsan.supp, where the compositor's user may read it.
+// libraries' leaks of lsan.supp, where the compositor's user may read it;
+// quoted, as the options are split at spaces.
 const std::string& LeakSuppressions()
 {
     static const std::string options =
-        "suppressions=" + UsersCopy(PARTICULES_LSAN_SUPPRESSIONS, "lsan.supp", false) + ":print_suppressions=0";
+        "suppressions=\"" + UsersCopy(PARTICULES_LSAN_SUPPRESSIONS, "lsan.supp", false) + "\":print_suppressions=0";
     return options;
 }
 

@@ -490,7 +490,7 @@ TEST(Wayland, ACompositorThatGoesWhileTheWindowStartsIsOneLineAndStatusOne)
     testprocess::Process program({PARTICULES_EXE}, "", errors, {},
                                  {{"WAYLAND_DISPLAY", socket},
                                   {"XDG_RUNTIME_DIR", scratch::Folder().string()},
-                                  {"LSAN_OPTIONS", std::string("suppressions=") + PARTICULES_LSAN_SUPPRESSIONS}});
+                                  {"LSAN_OPTIONS", std::string("suppressions=\"") + PARTICULES_LSAN_SUPPRESSIONS + "\""}});
     EXPECT_EQ(program.Wait(20s), std::optional<int>(1)) << "an exit, not a crash";
     const std::string said = scratch::Read(errors);
     EXPECT_EQ(said.rfind("particules: lost the connection to the Wayland compositor at " + socket + ": ", 0), 0u)
