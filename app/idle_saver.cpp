@@ -46,13 +46,7 @@ pid_t StartSaver(const char* name, const sigset_t& startMask)
 // takes no signal (a frozen compositor's round trip) is killed after it.
 constexpr long kSecondsToEnd = 5;
 
-// The saver's exit status, as a shell gives it.
-int StatusOf(int status)
-{
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-// Ends the saver: SIGTERM, then SIGKILL if it lingers. Its exit status.
+// Ends the saver: SIGTERM, then SIGKILL if it lingers. Its wait status.
 int EndSaver(pid_t saver)
 {
     kill(saver, SIGTERM);
@@ -64,7 +58,7 @@ int EndSaver(pid_t saver)
         int status = 0;
         const pid_t ended = waitpid(saver, &status, WNOHANG);
         if (ended == saver) {
-            return StatusOf(status);
+            return status;
         }
         if (ended < 0) {
             return 0;
@@ -76,13 +70,14 @@ int EndSaver(pid_t saver)
         if (left.count() <= 0 || (sigtimedwait(&child, nullptr, &wait) < 0 && errno == EAGAIN)) {
             kill(saver, SIGKILL);
             waitpid(saver, &status, 0);
-            return StatusOf(status);
+            return status;
         }
     }
 }
 
 // Waits for the saver to end; a quit signal meanwhile ends it first. The
-// saver's exit status, and whether a quit signal came.
+// saver's wait status (that of an exit with 0 where it was lost), and
+// whether a quit signal came.
 int AwaitSaver(pid_t saver, const sigset_t& waitedFor, bool& quit)
 {
     for (;;) {
@@ -98,13 +93,23 @@ int AwaitSaver(pid_t saver, const sigset_t& waitedFor, bool& quit)
         int status = 0;
         const pid_t ended = waitpid(saver, &status, WNOHANG);
         if (ended == saver) {
-            return StatusOf(status);
+            return status;
         }
         // Gone, and reaped already: its status is lost, not its end.
         if (ended < 0 && errno == ECHILD) {
             return 0;
         }
     }
+}
+
+// One line for a saver that signal `number` ended.
+void SayKilled(const char* name, int number)
+{
+    const char* abbreviation = sigabbrev_np(number);
+    std::fprintf(stderr, "%s: the saver was ended by signal %d%s%s%s; the next idle time starts it again\n", name,
+                 number, abbreviation != nullptr ? " (SIG" : "", abbreviation != nullptr ? abbreviation : "",
+                 abbreviation != nullptr ? ")" : "");
+    std::fflush(stderr);
 }
 
 }  // namespace
@@ -130,10 +135,18 @@ int RunWhenIdle(const char* name, unsigned seconds, const std::function<void()>&
     pthread_sigmask(SIG_BLOCK, &waitedFor, nullptr);
     while (Application->WaitForIdle(seconds)) {
         bool quit = false;
-        const int status = AwaitSaver(StartSaver(name, startMask), waitedFor, quit);
+        const int ended = AwaitSaver(StartSaver(name, startMask), waitedFor, quit);
         if (quit) {
             return 0;
         }
+        // A saver that a signal ended (a crash, the OOM killer, a kill) has
+        // said nothing: said here, and the next idle time starts another,
+        // as a saver host starts a hack again.
+        if (WIFSIGNALED(ended)) {
+            SayKilled(name, WTERMSIG(ended));
+            continue;
+        }
+        const int status = WEXITSTATUS(ended);
         // A saver that fails has said why; another would fail the same way.
         // What it failed on may be this program's too (an X server that
         // went): closing the window system would say it a second time, so

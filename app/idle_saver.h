@@ -12,6 +12,8 @@
 // Application's placement (a screen saver's) first: this connects to the
 // window system itself, as Application->Initialize() does, and calls
 // `started` once connected, before its first wait.
+// A saver that a signal ended is said in one line on standard error, and
+// the next idle time starts another.
 // Returns the exit status: 0 once SIGINT or SIGTERM has ended it (and the
 // saver showing then), or a failed saver's own. Throws
 // platform::EPlatformError when the window system cannot tell when the

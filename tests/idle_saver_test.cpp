@@ -343,6 +343,46 @@ TEST(IdleSaver, OnX11ASaverThatDoesNotEndIsKilled)
     EXPECT_NE(kill(saver, 0), 0) << "the saver is still there";
 }
 
+// A saver that a signal ends (a crash, the OOM killer) is said in one line
+// that names the signal, and the waiting program goes on: the next idle
+// time brings another saver, and SIGTERM still ends it all with 0.
+class IdleSaverKilled : public testing::TestWithParam<int> {};
+
+TEST_P(IdleSaverKilled, IsSaidAndTheNextIdleTimeBringsAnother)
+{
+    const int signal = GetParam();
+    x11test::Session session;
+    const auto covered = [&] { return session.FindWindow("Form1", 0ms).has_value(); };
+    const std::string errors = scratch::NewFile("idle-saver-errors");
+    // No core file, and AddressSanitizer's report of a SIGSEGV (in the
+    // sanitizers' build) would be the saver's own end, not the signal's.
+    testprocess::Process program({"sh", "-c", R"(ulimit -c 0 && exec "$0" "$@")", PARTICULES_EXE, "--saver", "--idle",
+                                  "1"},
+                                 session.Name(), errors, {}, {{"ASAN_OPTIONS", "handle_segv=0:handle_abort=0"}});
+    ASSERT_TRUE(Until(covered, true, 20s)) << scratch::Read(errors);
+    const std::optional<int> first = desktoptest::SaverPid(program);
+    ASSERT_TRUE(first) << "no saver under the waiting program";
+    ASSERT_EQ(kill(*first, signal), 0);
+    ASSERT_TRUE(Until(covered, false, 20s)) << "the killed saver's cover stays";
+    ASSERT_TRUE(Until([&] { return scratch::Read(errors).ends_with("\n"); }, true, 10s)) << "nothing said";
+    EXPECT_EQ(scratch::Read(errors), "particules: the saver was ended by signal " + std::to_string(signal) + " (SIG" +
+                                         sigabbrev_np(signal) + "); the next idle time starts it again\n");
+    EXPECT_EQ(program.Wait(0ms), std::nullopt) << "the waiting program ended with its saver";
+    testprocess::Process({"xdotool", "key", "a"}, session.Name(), scratch::NewFile("idle-saver-errors")).Wait(20s);
+    ASSERT_TRUE(Until(covered, true, 20s)) << "no saver at the next idle time";
+    const std::optional<int> second = desktoptest::SaverPid(program);
+    EXPECT_TRUE(second && *second != *first) << "the same saver, not another";
+    const std::string said = scratch::Read(errors);
+    program.Signal(SIGTERM);
+    EXPECT_EQ(program.Wait(20s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), said) << "SIGTERM's end said something";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, IdleSaverKilled, testing::Values(SIGKILL, SIGSEGV, SIGABRT),
+                         [](const testing::TestParamInfo<int>& row) {
+                             return std::string("Sig") + sigabbrev_np(row.param);
+                         });
+
 // When the X server goes, the idle saver ends at once with one line that
 // names the display and status 1: while it waits for the idle time (it
 // watches the connection), and while its cover is up (the cover says it,
