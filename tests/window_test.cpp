@@ -236,6 +236,43 @@ TEST_F(Window, EndsWithOneLineAndAFailureStatusWhenTheXServerDies)
     EXPECT_EQ(text, "particules: lost the connection to the display " + session_.Name() + "\n");
 }
 
+// An X server that dies while the program starts (SDL's first requests,
+// the window's making, the first frame) is one line and status 1 too,
+// whatever the moment.
+TEST(WindowProgram, AnXServerThatDiesWhileItStartsIsOneLineAndStatusOne)
+{
+    for (const auto after : {0ms, 10ms, 20ms, 30ms, 40ms, 50ms, 60ms, 80ms, 120ms, 200ms}) {
+        SCOPED_TRACE(std::to_string(after.count()) + " ms after the start");
+        x11test::Session session;
+        const std::string errors = scratch::NewFile("dying-server-errors");
+        testprocess::Process program({PARTICULES_EXE}, session.Name(), errors);
+        std::this_thread::sleep_for(after);
+        session.KillServer();
+        EXPECT_EQ(program.Wait(30s), std::optional<int>(1));
+        const std::string said = scratch::Read(errors);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.rfind("particules: ", 0), 0u) << said;
+        EXPECT_NE(said.find(session.Name()), std::string::npos) << "the display is not named: " << said;
+    }
+}
+
+// Another client that destroys the program's window leaves it nothing to
+// draw on: one line that says so, and status 1.
+TEST(WindowProgram, AWindowThatAnotherProgramDestroysIsOneLineAndStatusOne)
+{
+    x11test::Session session;
+    const std::string errors = scratch::NewFile("destroyed-window-errors");
+    testprocess::Process program({PARTICULES_EXE}, session.Name(), errors);
+    const std::optional<x11test::XWindow> window = session.FindWindow("Form1", 20s);
+    ASSERT_TRUE(window) << scratch::Read(errors);
+    testprocess::Process({"xdotool", "windowclose", std::to_string(*window)}, session.Name(),
+                         scratch::NewFile("destroyed-window-errors"))
+        .Wait(20s);
+    EXPECT_EQ(program.Wait(20s), std::optional<int>(1));
+    EXPECT_EQ(scratch::Read(errors),
+              "particules: the window was destroyed by another program on the display " + session.Name() + "\n");
+}
+
 TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
 {
     const std::string errors = scratch::File("no-display.err");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -17,14 +18,47 @@ namespace platform {
 
 namespace {
 
+// Where standard error really goes while SDL starts and it is held
+// (HoldingStandardError()); -1 when it is not held.
+int heldStandardError = -1;
+
+// Says `message` on the real standard error, given back first where SDL's
+// start holds it, and ends the program with status 1.
+[[noreturn]] void EndSaying(const std::string& message)
+{
+    if (heldStandardError >= 0) {
+        std::fflush(stderr);
+        dup2(heldStandardError, STDERR_FILENO);
+    }
+    Current().ShowError(nullptr, message.c_str());
+    std::fflush(stderr);
+    _exit(1);
+}
+
 // Xlib calls this when the display goes away (the X server ended or the
-// connection broke). There is nothing left to draw on: say so once and
-// stop.
+// connection broke), at any moment, SDL's start included. There is nothing
+// left to draw on: say so once and stop.
 int LostTheDisplay(Display* display)
 {
-    const std::string message = std::string("lost the connection to the display ") + DisplayString(display);
-    Current().ShowError(nullptr, message.c_str());
-    _exit(1);
+    EndSaying(std::string("lost the connection to the display ") + DisplayString(display));
+}
+
+// Xlib calls this for a request that failed, where its own handler would
+// print five lines and exit. A window or drawable that is no more is the
+// program's window, destroyed under it by another client (xdotool
+// windowclose, xkill's kin): nothing is left to draw on. SDL's handler
+// and those of the backend's own requests come before it, and pass on
+// to it what they do not expect.
+int RequestFailed(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        EndSaying(std::string("the window was destroyed by another program on the display ") +
+                  DisplayString(display));
+    }
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    EndSaying(std::string("the display ") + DisplayString(display) + " refused a request: " + text + " (request " +
+              std::to_string(error->request_code) + "." + std::to_string(error->minor_code) + ")");
 }
 
 }  // namespace
@@ -32,6 +66,12 @@ int LostTheDisplay(Display* display)
 void WatchTheDisplay()
 {
     XSetIOErrorHandler(LostTheDisplay);
+    XSetErrorHandler(RequestFailed);
+}
+
+void HoldingStandardError(int real)
+{
+    heldStandardError = real;
 }
 
 EventWait::EventWait(SDL_Window* window, Handler handle) : handle_(handle)

@@ -18,9 +18,16 @@ struct _XDisplay;  // NOLINT(bugprone-reserved-identifier): Xlib's own name for 
 
 namespace platform {
 
-// Under X11: a lost display ends the program with one line on standard
-// error and status 1, where Xlib would print two lines and exit.
+// Under X11: a lost display, and the program's window destroyed by another
+// client, end the program with one line on standard error and status 1,
+// where Xlib would print two lines, or five, and exit. Set before SDL
+// starts, whose own handler passes on to it. Never fails.
 void WatchTheDisplay();
+
+// Standard error is held while SDL starts, and `real` is where it goes
+// (-1 once it is given back): a display lost meanwhile is said there.
+// Never fails.
+void HoldingStandardError(int real);
 
 class EventWait {
 public:

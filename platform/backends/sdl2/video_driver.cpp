@@ -56,7 +56,9 @@ bool InitializeVideo(std::string& said)
         }
         return SDL_Init(SDL_INIT_VIDEO) == 0;
     }
+    HoldingStandardError(saved);
     const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+    HoldingStandardError(-1);
     std::fflush(stderr);
     int restored = 0;
     do {
@@ -116,6 +118,9 @@ bool StartVideo(const TPlacement& placement, std::string& declined)
             return false;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        // Before SDL's start, which asks the server for much: a server
+        // that goes meanwhile is one line too.
+        WatchTheDisplay();
     }
     std::string said;
     if (!InitializeVideo(said)) {
@@ -135,7 +140,7 @@ bool StartVideo(const TPlacement& placement, std::string& declined)
         throw EPlatformError(std::string("cannot open a window: no display (SDL's only video driver was '") +
                              (driver != nullptr ? driver : "none") + "', which shows nothing)");
     }
-    if (std::strcmp(driver, "x11") == 0) {
+    if (!x11Only && std::strcmp(driver, "x11") == 0) {
         WatchTheDisplay();
     }
     return true;
