@@ -2,6 +2,7 @@
 #include "idle_saver.h"
 
 #include "library/application.h"
+#include "shared/quit_deadline.h"
 #include "shared/quit_signals.h"
 
 #include <pthread.h>
@@ -114,7 +115,7 @@ void SayKilled(const char* name, int number)
 
 }  // namespace
 
-int RunWhenIdle(const char* name, unsigned seconds, const std::function<void()>& started)
+int RunWhenIdle(const char* name, unsigned seconds)
 {
     // A launcher may have left SIGCHLD ignored: each saver would then be
     // reaped as it ends, and its end never told.
@@ -127,7 +128,6 @@ int RunWhenIdle(const char* name, unsigned seconds, const std::function<void()>&
     sigset_t startMask;
     pthread_sigmask(SIG_SETMASK, nullptr, &startMask);
     Application->Initialize();
-    started();
     // Held back, and taken with sigwaitinfo() while the saver runs: its
     // end, and the signals that end this program.
     sigset_t waitedFor = platform::QuitSignals();
@@ -137,6 +137,7 @@ int RunWhenIdle(const char* name, unsigned seconds, const std::function<void()>&
         bool quit = false;
         const int ended = AwaitSaver(StartSaver(name, startMask), waitedFor, quit);
         if (quit) {
+            platform::StartQuitDeadline();
             return 0;
         }
         // A saver that a signal ended (a crash, the OOM killer, a kill) has
@@ -156,5 +157,8 @@ int RunWhenIdle(const char* name, unsigned seconds, const std::function<void()>&
             std::_Exit(status);
         }
     }
+    // A quit signal ended the wait: closing the window system may wait on
+    // a display that no longer answers.
+    platform::StartQuitDeadline();
     return 0;
 }

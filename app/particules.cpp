@@ -8,7 +8,7 @@
 #if !defined(_WIN32) && !defined(__wasi__)
 #include "idle_saver.h"
 #include "shared/quit_signals.h"
-#include "start_up_signals.h"
+#include "quit_signal_watch.h"
 #endif
 #include "library/application.h"
 #include "library/showing_exceptions.h"
@@ -112,9 +112,10 @@ int main(int argc, char** argv)
 {
 #if !defined(_WIN32) && !defined(__wasi__)
     // SIGTERM ends the program with status 0 from here on: held back until
-    // the backend's wait takes it, whatever start-up is doing when it comes.
+    // the backend's wait takes it, and within a second whatever the
+    // program is doing when it comes.
     platform::HoldQuitSignals();
-    StartUpSignals startUp;
+    const QuitSignalWatch quitSignals;
 #endif
     // Named first: message boxes carry it. On Linux it is the desktop
     // entry's name, which Wayland's docks match the window's app_id with.
@@ -134,15 +135,12 @@ int main(int argc, char** argv)
         SetUp(line);
 #if !defined(_WIN32) && !defined(__wasi__)
         if (line.IdleSeconds > 0) {
-            status = RunWhenIdle(name, line.IdleSeconds, [&] { startUp.Stop(); });
+            status = RunWhenIdle(name, line.IdleSeconds);
             return;
         }
 #endif
         Application->Initialize();
         Application->CreateForm(Form1);
-#if !defined(_WIN32) && !defined(__wasi__)
-        startUp.Stop();
-#endif
         Application->Run();
     });
     return ran ? status : 1;

@@ -3,10 +3,13 @@
 #include "event_wait.h"
 
 #include "contract/backend.h"
+#include "shared/quit_deadline.h"
+#include "shared/quit_signals.h"
 
 #include <poll.h>
 #include <pthread.h>
 #include <SDL_syswm.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 #include <X11/Xlib.h>
 
@@ -84,6 +87,12 @@ EventWait::EventWait(SDL_Window* window, Handler handle) : handle_(handle)
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
         display_ = info.info.x11.display;
+        // Taken here, where the wait knows them for quit signals, and so
+        // starts the quit deadline; held back everywhere else. Not
+        // blocking: the program's watch of the quit signals may take one
+        // between the poll and the read (it hands it back).
+        const sigset_t quitting = QuitSignals();
+        quit_ = signalfd(-1, &quitting, SFD_CLOEXEC | SFD_NONBLOCK);
     } else {
         pthread_sigmask(SIG_SETMASK, &waiting_, nullptr);
     }
@@ -91,6 +100,9 @@ EventWait::EventWait(SDL_Window* window, Handler handle) : handle_(handle)
 
 EventWait::~EventWait()
 {
+    if (quit_ >= 0) {
+        close(quit_);
+    }
     pthread_sigmask(SIG_SETMASK, &outside_, nullptr);
 }
 
@@ -107,10 +119,22 @@ void EventWait::Wait(int timeout)
         // Nothing queued in SDL or already read by Xlib: only the
         // connection can bring an event.
         XFlush(display_);
-        pollfd connection{XConnectionNumber(display_), POLLIN, 0};
+        pollfd fds[2] = {{XConnectionNumber(display_), POLLIN, 0}, {quit_, POLLIN, 0}};
         const timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
-        if (ppoll(&connection, 1, timeout < 0 ? nullptr : &limit, &waiting_) == 0) {
+        // Without a descriptor for them, SDL's own handlers take the quit
+        // signals inside the wait.
+        const int ready =
+            ppoll(fds, quit_ >= 0 ? 2 : 1, timeout < 0 ? nullptr : &limit, quit_ >= 0 ? nullptr : &waiting_);
+        if (ready == 0) {
             return;
+        }
+        signalfd_siginfo quit{};
+        if (ready > 0 && (fds[1].revents & POLLIN) != 0 &&
+            read(quit_, &quit, sizeof quit) == static_cast<ssize_t>(sizeof quit)) {
+            StartQuitDeadline();
+            SDL_Event ending{};
+            ending.type = SDL_QUIT;
+            handle_(ending);
         }
     }
     while (SDL_PollEvent(&event) != 0) {

@@ -3,11 +3,13 @@
 //
 // Under X11 the wait is on the display's connection itself: SDL's own
 // wait asks Xlib for events a dozen times, each a system call, before it
-// sleeps, and the loop waits twenty times a second. The signals that SDL
-// turns into a quit event (SIGINT, SIGTERM) are held back except inside
-// that wait, so that one that comes just before it still cuts it short
-// instead of waiting for the next X event. Other video drivers get SDL's
-// own wait.
+// sleeps, and the loop waits twenty times a second. The quit signals
+// (SIGINT, SIGTERM) are held back and waited for beside it, so that one
+// that comes just before it still cuts it short instead of waiting for the
+// next X event; taking one starts the quit deadline (shared/
+// quit_deadline.h), as the program's end may wait on an X server that no
+// longer answers. Other video drivers get SDL's own wait, in which SDL's
+// handlers take them.
 #pragma once
 
 #include <SDL.h>
@@ -48,9 +50,11 @@ private:
     Handler handle_;
     _XDisplay* display_ = nullptr;
     // The caller's signal mask, and that mask less SIGINT and SIGTERM,
-    // the one to wait with.
+    // the one to wait with where SDL's handlers take them.
     sigset_t outside_{};
     sigset_t waiting_{};
+    // The quit signals, under X11; -1 elsewhere.
+    int quit_ = -1;
 };
 
 }  // namespace platform
