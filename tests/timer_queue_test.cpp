@@ -115,3 +115,32 @@ TEST(TimerQueue, AHandlerThatTicksTheQueueAgainLeavesThePassItIsInWhole)
     EXPECT_EQ(third.ticks, 1) << "armed afresh after the inner pass: not the outer pass's";
     EXPECT_TRUE(queue.Armed(&third));
 }
+
+// The inner pass's timers differ from the outer one's: one disarmed and one
+// armed in between. The outer pass still ticks only its own, each once:
+// neither the disarmed one nor the one armed after it began.
+TEST(TimerQueue, AnInnerPassOverOtherTimersLeavesTheOuterPassItsOwn)
+{
+    platform::TimerQueue queue;
+    CountedTimer first(10);
+    CountedTimer second(10);
+    CountedTimer third(10);
+    CountedTimer fourth(10);
+    bool inside = false;
+    first.onTick = [&] {
+        if (!inside) {
+            inside = true;
+            queue.Disarm(second);
+            queue.Arm(fourth, 0);
+            queue.TickAll();
+        }
+    };
+    for (CountedTimer* timer : {&first, &second, &third}) {
+        queue.Arm(*timer, 0);
+    }
+    queue.TickDue(10);
+    EXPECT_EQ(first.ticks, 2) << "once in each pass";
+    EXPECT_EQ(second.ticks, 0) << "disarmed before its turn in the outer pass";
+    EXPECT_EQ(third.ticks, 2) << "once in each pass";
+    EXPECT_EQ(fourth.ticks, 1) << "armed after the outer pass began: the inner pass's only";
+}
