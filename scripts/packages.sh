@@ -18,8 +18,9 @@ PACKAGES_WINDOWS=(g++-mingw-w64-i686 wixl msitools faketime)
 # their tools; xdotool and wtype, which type and click; swaylock and
 # i3lock, which lock; GNOME's session manager, which keeps its inhibitors;
 # Qt's Wayland plugin, with which KDE's lock screen shows; Xorg's dummy
-# driver, an X server with two monitors.
-PACKAGES_TEST=(xvfb xauth openbox valgrind clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils appstream lintian xscreensaver
+# driver, an X server with two monitors; libXtst, whose RECORD client
+# counts what a program asks of the X server.
+PACKAGES_TEST=(xvfb xauth openbox libxtst-dev valgrind clang libclang-rt-14-dev clang-format clang-tidy desktop-file-utils appstream lintian xscreensaver
                wine wine32:i386 wine64 chromium sway swayidle grim weston wtype xdotool i3-wm
                gnome-shell gnome-session-bin kwin-wayland qtwayland5 cage dbus-daemon python3-gi swaylock
                x11-xserver-utils i3lock xserver-xorg-core xserver-xorg-video-dummy)

@@ -4,6 +4,7 @@
 #include "frame_match.h"
 #include "scratch.h"
 #include "wine_prefix.h"
+#include "x11_requests.h"
 #include "x11_session.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <system_error>
@@ -202,6 +204,71 @@ TEST_F(Window, RestoredAfterBeingIconifiedShowsTheAnimationErasedWhenExposed)
         tick = framematch::MatchingTickAfterResize(shown, erased, erased.to + 60);
     }
     EXPECT_TRUE(tick) << "no frame erased at a tick up to " << ticks << " is what the window shows";
+    CloseAndExpectCleanExit();
+}
+
+// While nobody can see the window (wholly covered by a window that no
+// window manager frames, iconified, unmapped) the program puts no image on
+// it, as the X server's own record of its requests shows; seen again, it
+// presents again. Each case is waited out for two seconds, some forty
+// ticks, from the moment the program has stopped. (SDL tells an unmap as
+// both hidden and minimised, so an iconified window is either.)
+TEST_F(Window, PresentsNothingWhileNobodySeesIt)
+{
+    x11test::ImageRequests images(session_.Name(), window_);
+    // No new image for half a second (ten ticks), within `limit`.
+    const auto stops = [&](std::chrono::milliseconds limit) {
+        std::int64_t last = images.Count();
+        auto quietSince = std::chrono::steady_clock::now();
+        for (const auto until = quietSince + limit; std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(50ms);
+            if (const std::int64_t now = images.Count(); now != last) {
+                last = now;
+                quietSince = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - quietSince >= 500ms) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // Ten new images within `limit`.
+    const auto presents = [&](std::chrono::milliseconds limit) {
+        const std::int64_t from = images.Count();
+        for (const auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;
+             std::this_thread::sleep_for(20ms)) {
+            if (images.Count() >= from + 10) {
+                return true;
+            }
+        }
+        return false;
+    };
+    x11test::XWindow cover = 0;
+    const auto xdotool = [&](const char* command) {
+        testprocess::Process({"xdotool", command, "--sync", std::to_string(window_)}, session_.Name(),
+                             scratch::NewFile("xdotool-errors"))
+            .Wait(20s);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> hide;
+        std::function<void()> show;
+    } cases[] = {
+        {"covered", [&] { cover = session_.Cover(0, 0, 1280, 1024); }, [&] { session_.Uncover(cover); }},
+        {"iconified", [&] { session_.Iconify(window_); }, [&] { session_.Restore(window_); }},
+        {"unmapped", [&] { xdotool("windowunmap"); }, [&] { xdotool("windowmap"); }},
+    };
+    for (const auto& unseen : cases) {
+        SCOPED_TRACE(unseen.name);
+        ASSERT_TRUE(presents(20s)) << "the window seen, the program presents nothing";
+        unseen.hide();
+        ASSERT_TRUE(stops(10s)) << "it goes on presenting to the window that nobody sees";
+        const std::int64_t hidden = images.Count();
+        std::this_thread::sleep_for(2s);
+        EXPECT_EQ(images.Count(), hidden) << "images put while nobody sees the window";
+        unseen.show();
+        EXPECT_TRUE(presents(20s)) << "seen again, it presents nothing";
+    }
+    ASSERT_FALSE(program_->Wait(0ms)) << "the program is still running";
     CloseAndExpectCleanExit();
 }
 
