@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -119,7 +120,11 @@ bool StartVideo(const TPlacement& placement, std::string& declined)
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         // Before SDL's start, which asks the server for much: a server
-        // that goes meanwhile is one line too.
+        // that goes meanwhile is one line too. Xlib writes to its socket
+        // with no care for SIGPIPE, which would end the program silently
+        // when the server has gone: the write's error is the connection's
+        // end, which the handler says.
+        std::signal(SIGPIPE, SIG_IGN);
         WatchTheDisplay();
     }
     std::string said;
