@@ -7,8 +7,8 @@
 #include "icon.h"
 #if !defined(_WIN32) && !defined(__wasi__)
 #include "idle_saver.h"
-#include "shared/quit_signals.h"
 #include "quit_signal_watch.h"
+#include "shared/quit_signals.h"
 #endif
 #include "library/application.h"
 #include "library/showing_exceptions.h"

@@ -101,7 +101,10 @@ TEST_P(FrozenServer, SigtermStillEndsItWithZeroAtOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, FrozenServer,
-                         testing::Values(FrozenServerCase{"Window", {}}, FrozenServerCase{"FullScreen", {"--fullscreen"}},
+                         testing::Values(FrozenServerCase{"Window", {}},
+                                         FrozenServerCase{"FullScreen", {"--fullscreen"}},
                                          FrozenServerCase{"Saver", {"--saver"}}, FrozenServerCase{"Root", {"--root"}},
                                          FrozenServerCase{"IdleSaver", {"--saver", "--idle", "1"}}),
-                         [](const testing::TestParamInfo<FrozenServerCase>& row) { return std::string(row.param.name); });
+                         [](const testing::TestParamInfo<FrozenServerCase>& row) {
+                             return std::string(row.param.name);
+                         });

@@ -356,9 +356,9 @@ TEST_P(IdleSaverKilled, IsSaidAndTheNextIdleTimeBringsAnother)
     const std::string errors = scratch::NewFile("idle-saver-errors");
     // No core file, and AddressSanitizer's report of a SIGSEGV (in the
     // sanitizers' build) would be the saver's own end, not the signal's.
-    testprocess::Process program({"sh", "-c", R"(ulimit -c 0 && exec "$0" "$@")", PARTICULES_EXE, "--saver", "--idle",
-                                  "1"},
-                                 session.Name(), errors, {}, {{"ASAN_OPTIONS", "handle_segv=0:handle_abort=0"}});
+    testprocess::Process program(
+        {"sh", "-c", R"(ulimit -c 0 && exec "$0" "$@")", PARTICULES_EXE, "--saver", "--idle", "1"}, session.Name(),
+        errors, {}, {{"ASAN_OPTIONS", "handle_segv=0:handle_abort=0"}});
     ASSERT_TRUE(Until(covered, true, 20s)) << scratch::Read(errors);
     const std::optional<int> first = desktoptest::SaverPid(program);
     ASSERT_TRUE(first) << "no saver under the waiting program";

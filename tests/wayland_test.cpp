@@ -487,10 +487,11 @@ TEST(Wayland, ACompositorThatGoesWhileTheWindowStartsIsOneLineAndStatusOne)
     }
     ASSERT_EQ(scratch::Read(ready), "ready\n");
     const std::string errors = scratch::NewFile("wayland-errors");
-    testprocess::Process program({PARTICULES_EXE}, "", errors, {},
-                                 {{"WAYLAND_DISPLAY", socket},
-                                  {"XDG_RUNTIME_DIR", scratch::Folder().string()},
-                                  {"LSAN_OPTIONS", std::string("suppressions=\"") + PARTICULES_LSAN_SUPPRESSIONS + "\""}});
+    testprocess::Process program(
+        {PARTICULES_EXE}, "", errors, {},
+        {{"WAYLAND_DISPLAY", socket},
+         {"XDG_RUNTIME_DIR", scratch::Folder().string()},
+         {"LSAN_OPTIONS", std::string("suppressions=\"") + PARTICULES_LSAN_SUPPRESSIONS + "\""}});
     EXPECT_EQ(program.Wait(20s), std::optional<int>(1)) << "an exit, not a crash";
     const std::string said = scratch::Read(errors);
     EXPECT_EQ(said.rfind("particules: lost the connection to the Wayland compositor at " + socket + ": ", 0), 0u)

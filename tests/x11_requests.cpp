@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+
+// After Xlib, whose types it takes.
 #include <X11/extensions/record.h>
 
 #include <chrono>

@@ -55,8 +55,7 @@ int LostTheDisplay(Display* display)
 int RequestFailed(Display* display, XErrorEvent* error)
 {
     if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-        EndSaying(std::string("the window was destroyed by another program on the display ") +
-                  DisplayString(display));
+        EndSaying(std::string("the window was destroyed by another program on the display ") + DisplayString(display));
     }
     char text[256] = {};
     XGetErrorText(display, error->error_code, text, sizeof text);
