@@ -560,16 +560,28 @@ TEST(WindowProgram, IsCleanUnderMemcheck)
 
 // The native 32-bit Windows program under Wine, in a Wine prefix of its own:
 // its frames, a minimising, and a close.
+// What Wine's bitblt channel says of each blit that a program asks for.
+constexpr char kBlit[] = "trace:bitblt:NtGdiStretchBlt";
+
 TEST(WindowsProgram, UnderWineShowsBothEffectsGoesOnMinimisedAndEndsWithZeroOnAClose)
 {
     x11test::Session session;
     const WinePrefix wine("wine-prefix");
     const std::string errors = scratch::File("wine.err");
     {
-        testprocess::Process program = wine.Start({PARTICULES_WIN32_EXE}, session.Name(), errors);
+        // Wine's trace of its blits says what the program presents.
+        testprocess::Process program = wine.Start({PARTICULES_WIN32_EXE}, session.Name(), errors, {}, "trace+bitblt");
+        const auto blits = [&] {
+            const std::string said = scratch::Read(errors);
+            long count = 0;
+            for (std::size_t at = said.find(kBlit); at != std::string::npos; at = said.find(kBlit, at + 1)) {
+                ++count;
+            }
+            return count;
+        };
         // A new prefix is set up first, which takes a while.
         const auto found = session.FindWindow("Form1", 180s);
-        ASSERT_TRUE(found) << scratch::Read(errors);
+        ASSERT_TRUE(found) << "no window titled Form1";
 
         const Census census = CountUntil(session, *found, 30s, BothEffects);
         EXPECT_GT(census.blueLeft, 0);
@@ -591,11 +603,24 @@ TEST(WindowsProgram, UnderWineShowsBothEffectsGoesOnMinimisedAndEndsWithZeroOnAC
         ASSERT_TRUE(tick) << "no tick drew the window's pixels; the closest differed in " << closest;
         EXPECT_GT(*tick, 40) << "the frame of a tick after three seconds";
 
-        // Minimised, it is presented nothing, and its form keeps its size
-        // (not the icon's): restored, it shows the canvas, which went on
-        // as it was, a frame well past the last, exactly.
+        // Minimised, it is presented nothing (not a blit in three seconds,
+        // some sixty ticks, from the moment it stopped), and its form keeps
+        // its size (not the icon's): restored, it shows the canvas, which
+        // went on as it was, a frame well past the last, exactly.
+        EXPECT_GT(blits(), 0) << "no blit in Wine's trace while the window is seen";
         session.Iconify(*found);
+        long last = blits();
+        auto quietSince = std::chrono::steady_clock::now();
+        for (const auto until = quietSince + 20s;
+             std::chrono::steady_clock::now() < until && std::chrono::steady_clock::now() - quietSince < 500ms;
+             std::this_thread::sleep_for(50ms)) {
+            if (const long now = blits(); now != last) {
+                last = now;
+                quietSince = std::chrono::steady_clock::now();
+            }
+        }
         std::this_thread::sleep_for(3s);
+        EXPECT_EQ(blits(), last) << "blits while the window was minimised";
         session.Restore(*found);
         std::this_thread::sleep_for(1s);
         const std::optional<int> restored = framematch::CaptureUntilMatched(

@@ -29,9 +29,15 @@ WinePrefix::~WinePrefix()
 }
 
 testprocess::Process WinePrefix::Start(const std::vector<std::string>& arguments, const std::string& display,
-                                       const std::string& errors, const std::string& output) const
+                                       const std::string& errors, const std::string& output,
+                                       const std::string& debug) const
 {
     std::vector<std::string> command{"wine"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return {command, display, errors, output, environment_};
+    std::vector<std::pair<std::string, std::string>> environment = environment_;
+    if (!debug.empty()) {
+        // The later of two settings of one variable is the one taken.
+        environment.emplace_back("WINEDEBUG", debug);
+    }
+    return {command, display, errors, output, environment};
 }

@@ -25,9 +25,11 @@ public:
     // Starts `wine` with `arguments` in the prefix on `display`, as
     // testprocess::Process does, with Wine's own messages, its .NET and
     // HTML installers, and its menu builder (which would write the user's
-    // own desktop menus) kept out.
+    // own desktop menus) kept out. `debug`, where given, is WINEDEBUG in
+    // place of none: the channels whose traces `errors` is to take.
     testprocess::Process Start(const std::vector<std::string>& arguments, const std::string& display,
-                               const std::string& errors = {}, const std::string& output = {}) const;
+                               const std::string& errors = {}, const std::string& output = {},
+                               const std::string& debug = {}) const;
 
     // The prefix's folder; its C: drive is drive_c in it.
     const std::string& Path() const { return path_; }
