@@ -55,6 +55,22 @@ std::optional<int> ShownTick(const DesktopDriver& desktop, long& closest)
         kFormWidth, kFormHeight, 2400, 10, &closest);
 }
 
+// The first frame shown of a tick past `after`: the first ticks are nearly
+// black, and a busy machine takes longer to come to them. Captures for up
+// to a minute.
+std::optional<int> ShownTickPast(const DesktopDriver& desktop, int after, long& closest)
+{
+    std::optional<int> tick;
+    for (const auto until = std::chrono::steady_clock::now() + 60s;
+         (!tick || *tick <= after) && std::chrono::steady_clock::now() < until;) {
+        tick = ShownTick(desktop, closest);
+        if (!tick) {
+            return tick;
+        }
+    }
+    return tick;
+}
+
 class DesktopWindow : public ::testing::TestWithParam<DesktopEntry> {};
 
 }  // namespace
@@ -87,9 +103,8 @@ TEST_P(DesktopWindow, IsTheFormsSizeAndShowsItsPixels)
     }
 
     // The first ticks are nearly black: a frame well after them.
-    std::this_thread::sleep_for(3s);
     long closest = 0;
-    const std::optional<int> tick = ShownTick(*desktop, closest);
+    const std::optional<int> tick = ShownTickPast(*desktop, 40, closest);
     ASSERT_TRUE(tick) << "no tick drew the client area's pixels; the closest differed in " << closest;
     EXPECT_GT(*tick, 40);
 
@@ -137,8 +152,14 @@ TEST_P(HiddenDesktopWindow, CommitsNothingAndShowsTheAnimationWhenSeenAgain)
     const std::string log = scratch::NewFile(std::string("hidden-") + entry.name + ".log");
     const std::unique_ptr<testprocess::Process> program = desktop->Start({}, log, {{"WAYLAND_DEBUG", "client"}});
     ASSERT_TRUE(FirstShown(*desktop)) << "no window";
-    std::this_thread::sleep_for(1s);
+    for (const auto until = std::chrono::steady_clock::now() + 60s;
+         Commits(log) <= 10 && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(100ms);
+    }
     ASSERT_GT(Commits(log), 10) << "the window shows ticks";
+    long closest = 0;
+    const std::optional<int> before = ShownTick(*desktop, closest);
+    ASSERT_TRUE(before) << "no tick drew what the window shows; the closest differed in " << closest;
 
     ASSERT_TRUE(desktop->Hide(true));
     // Once the desktop has hidden it (a loaded one takes a while), which
@@ -156,10 +177,11 @@ TEST_P(HiddenDesktopWindow, CommitsNothingAndShowsTheAnimationWhenSeenAgain)
     EXPECT_EQ(Commits(log), hidden) << "commits while nobody sees the window";
     ASSERT_TRUE(desktop->Hide(false));
 
-    long closest = 0;
     const std::optional<int> tick = ShownTick(*desktop, closest);
     ASSERT_TRUE(tick) << "no tick drew what the window shows; the closest differed in " << closest;
-    EXPECT_GT(*tick, 80) << "the animation went on while hidden: 5 s is 100 ticks";
+    // Hidden for 3.5 s at least, 70 ticks: a third of them on a busy
+    // machine, where an animation that waited for the window has a few.
+    EXPECT_GT(*tick, *before + 20) << "the animation went on while hidden";
 
     program->Signal(SIGTERM);
     EXPECT_EQ(program->Wait(20s), std::optional<int>(0));

@@ -85,7 +85,11 @@ TEST(HeadlessProgram, IsTakenAfterAnSdl2ThatDeclines)
 {
     const std::string errors = scratch::File("after-sdl2.err");
     testprocess::Process program({PARTICULES_SDL2_THEN_HEADLESS_EXE}, "", errors, {}, {{"WAYLAND_DISPLAY", ""}});
-    std::this_thread::sleep_for(1500ms);
+    // Ten waits, ten ticks, however busy the machine.
+    for (const auto until = std::chrono::steady_clock::now() + 60s;
+         Waits(program.Pid()) < 10 && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(50ms);
+    }
     EXPECT_EQ(program.Wait(0ms), std::nullopt) << scratch::Read(errors);
     EXPECT_GE(Waits(program.Pid()), 10) << "it ticks";
     program.Signal(SIGTERM);

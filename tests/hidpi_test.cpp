@@ -197,18 +197,24 @@ TEST_P(ScaledKwinChange, FollowsTheNewSizeExactly)
         }
     }
     ASSERT_TRUE(before) << "no tick drew what the screen showed; the closest differed in " << closest;
-    std::this_thread::sleep_for(1s);
     ASSERT_EQ(program->Wait(0ms), std::nullopt) << "the program ended: " << scratch::Read(errors);
 
+    // Captures until one is a whole frame at the new size, however long a
+    // busy machine takes to draw it.
     std::optional<int> after;
-    for (int attempt = 0; attempt < 5 && !after; ++attempt) {
+    for (const auto until = std::chrono::steady_clock::now() + 60s;
+         !after && std::chrono::steady_clock::now() < until;) {
         const std::optional<waylandtest::Image> now = ShownNatively(compositor);
         ASSERT_TRUE(now);
+        // What is shown is of a tick up to the last that the clock allows
+        // since the capture before the change (twenty a second at most).
+        const auto since =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - captured);
         const framematch::Resized resized{
             kFormWidth,           kFormHeight, changed->outerWidth,
             changed->outerHeight, *before,     *before + static_cast<int>(late.count() / 50) + 5};
-        after = framematch::MatchingTickAfterResize({now->width, now->height, now->pixels}, resized, resized.to + 200,
-                                                    change.scale);
+        after = framematch::MatchingTickAfterResize({now->width, now->height, now->pixels}, resized,
+                                                    *before + static_cast<int>(since.count() / 50) + 5, change.scale);
     }
     EXPECT_TRUE(after) << "no tick after the resize drew what the screen shows";
 
@@ -348,6 +354,7 @@ TEST_P(ScaledSwayChange, FollowsTheNewSizeExactly)
     // Two captures and the change right after them: one of them, at
     // least, shows a whole tick (not one half drawn), which the change
     // comes after.
+    const auto captured = std::chrono::steady_clock::now();
     const std::optional<SwayShown> first = ShownAtTwo(compositor, wholeOutput);
     const std::optional<SwayShown> second = ShownAtTwo(compositor, wholeOutput);
     ASSERT_TRUE(compositor.Command(change.command));
@@ -361,20 +368,30 @@ TEST_P(ScaledSwayChange, FollowsTheNewSizeExactly)
                                           framematch::Shown::TopLeft, 240);
     }
     ASSERT_TRUE(before) << "no tick drew what the screen showed; the closest differed in " << closest;
-    std::this_thread::sleep_for(2s);
-    ASSERT_EQ(program->Wait(0ms), std::nullopt) << "the program ended: " << scratch::Read(errors);
 
+    // Once sway shows the change, however long a busy machine takes.
     std::optional<int> after;
-    for (int attempt = 0; attempt < 5 && !after; ++attempt) {
+    int attempts = 0;
+    for (const auto until = std::chrono::steady_clock::now() + 120s;
+         !after && std::chrono::steady_clock::now() < until;) {
+        ASSERT_EQ(program->Wait(0ms), std::nullopt) << "the program ended: " << scratch::Read(errors);
         const std::optional<SwayShown> shown = ShownAtTwo(compositor, wholeOutput);
-        ASSERT_TRUE(shown);
-        ASSERT_NE(shown->width, change.width) << "the change never came";
-        // After a tick from the one shown to a few later, however late
-        // the program's ticks are.
-        const framematch::Resized resized{change.width,  change.height, shown->width,
-                                          shown->height, *before,       *before + 20};
-        after = framematch::MatchingTickAfterResize(shown->capture, resized, resized.to + 400, 240);
+        if (!shown || shown->width == change.width) {
+            std::this_thread::sleep_for(100ms);
+            continue;
+        }
+        ++attempts;
+        // The resize came at a tick from the one shown to the last that
+        // the clock allows since (the ticks are never more than twenty a
+        // second, and fewer when late), and what is shown is of a tick
+        // up to that one.
+        const auto since =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - captured);
+        const int latest = *before + static_cast<int>(since.count() / 50) + 5;
+        const framematch::Resized resized{change.width, change.height, shown->width, shown->height, *before, latest};
+        after = framematch::MatchingTickAfterResize(shown->capture, resized, latest, 240);
     }
+    ASSERT_GT(attempts, 0) << "the change never came";
     EXPECT_TRUE(after) << "no tick after the resize drew what the screen shows";
 
     program->Signal(SIGTERM);
