@@ -173,7 +173,6 @@ TEST(IdleSaver, OnGnomeAShellDialogThatTakesTheKeyboardEndsIt)
 {
     waylandtest::GnomeShell gnome;
     const std::unique_ptr<testprocess::Process> keyboard = gnome.StartKeyboard();
-    std::this_thread::sleep_for(2s);
     const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =
         gnome.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
@@ -215,7 +214,6 @@ TEST_P(IdleSaverOnTwoMonitors, LastsUntilInput)
 {
     const std::unique_ptr<DesktopDriver> desktop = GetParam().startTwoMonitors();
     const std::unique_ptr<testprocess::Process> keyboard = desktop->StartKeyboard();
-    std::this_thread::sleep_for(2s);
     const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program = desktop->Start({"--saver", "--idle", "2"}, errors);
     ASSERT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << scratch::Read(errors);

@@ -126,6 +126,16 @@ std::vector<std::string> Sway::Outputs() const
     return names;
 }
 
+long Sway::Keyboards() const
+{
+    const nlohmann::json inputs = Ask({"-t", "get_inputs"});
+    if (!inputs.is_array()) {
+        return 0;
+    }
+    return std::count_if(inputs.begin(), inputs.end(),
+                         [](const nlohmann::json& input) { return input.value("type", "") == "keyboard"; });
+}
+
 Image Sway::Capture(const std::string& output) const
 {
     const std::string file = scratch::NewFile("grim") + ".png";
@@ -189,8 +199,18 @@ public:
 
     std::unique_ptr<testprocess::Process> StartKeyboard() const override
     {
-        // An hour's pause, with the keyboard made first, and no key.
-        return sway_.Start({"wtype", "-s", "3600000"}, scratch::NewFile("desktop-keyboard-errors"));
+        const long before = sway_.Keyboards();
+        // An hour's pause, with the keyboard made first, and no key: on the
+        // seat once sway lists it.
+        const std::string errors = scratch::NewFile("desktop-keyboard-errors");
+        std::unique_ptr<testprocess::Process> keyboard = sway_.Start({"wtype", "-s", "3600000"}, errors);
+        for (const auto until = std::chrono::steady_clock::now() + 30s; sway_.Keyboards() <= before;) {
+            if (keyboard->Wait(0ms) || std::chrono::steady_clock::now() > until) {
+                waylandtest::Fail("no keyboard on sway's seat: " + scratch::Read(errors));
+            }
+            std::this_thread::sleep_for(50ms);
+        }
+        return keyboard;
     }
 
     std::unique_ptr<testprocess::Process> StartLock() const override

@@ -43,6 +43,8 @@ public:
     std::vector<View> Views() const;
     // The names of the outputs.
     std::vector<std::string> Outputs() const;
+    // How many keyboards the seat has, as sway lists its inputs.
+    long Keyboards() const;
     // Runs a command, as swaymsg does; true when sway accepted it.
     bool Command(const std::string& command) const;
     // The screen, or one output of it, as grim takes it; empty when grim
