@@ -43,9 +43,12 @@ endforeach()
 set(unique "${BUILD}/lint-database")
 file(MAKE_DIRECTORY "${unique}")
 file(WRITE "${unique}/compile_commands.json" "[\n${entries}\n]\n")
-# At the lowest priority: the lint takes the time that the other tests,
-# most of which wait on their servers, leave.
-execute_process(COMMAND nice -n 19 "${RUN_CLANG_TIDY}" -p "${unique}" -quiet ${extra} "${FILES}" RESULT_VARIABLE result)
+# At a lower priority: the lint takes most of the time that the other
+# tests, most of which wait on their servers, leave. Not the lowest: beside
+# other work of the same priority as the tests (a busy machine, a build in
+# the same session), the lowest would get a sixtieth of each core and take
+# hours.
+execute_process(COMMAND nice -n 5 "${RUN_CLANG_TIDY}" -p "${unique}" -quiet ${extra} "${FILES}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "clang-tidy found faults in ${BUILD}'s sources (above)")
 endif()
