@@ -295,6 +295,37 @@ TEST(ScreenSaver, OnTwoX11MonitorsTheAnimationIsOnTheFirstAndTheSecondIsBlack)
     EXPECT_EQ(scratch::Read(errors), "");
 }
 
+// A window that shows over the second monitor for a moment and goes (a
+// notification, which no window manager frames) leaves it black again:
+// the exposure repaints the black around the form as well as the form.
+TEST(ScreenSaver, OnTwoX11MonitorsAWindowThatGoesLeavesTheSecondBlack)
+{
+    x11test::Session session(x11test::Session::Manager::Bare, 24, x11test::Session::kTwoMonitors);
+    const std::string errors = scratch::NewFile("screen-saver-errors");
+    testprocess::Process program({PARTICULES_EXE, "--saver"}, session.Name(), errors);
+    ASSERT_TRUE(session.FindWindow("Form1", 20s)) << scratch::Read(errors);
+    const auto lit = [&] { return CaptureTwoMonitors(session).lit; };
+    const auto litBecomes = [&](const std::function<bool(long)>& wanted) {
+        for (const auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;
+             std::this_thread::sleep_for(50ms)) {
+            if (wanted(lit())) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(litBecomes([](long n) { return n == 0; })) << "the second monitor is never all black";
+    const x11test::XWindow notification = session.Cover(1280 + 200, 300, 400, 200);
+    ASSERT_TRUE(litBecomes([](long n) { return n == 400 * 200; })) << "the window never showed";
+    session.Uncover(notification);
+    EXPECT_TRUE(litBecomes([](long n) { return n == 0; }))
+        << "the second monitor keeps " << lit() << " pixels of the window that went";
+    ASSERT_EQ(program.Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(errors);
+    testprocess::Process({"xdotool", "key", "a"}, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
 // A monitor plugged in while the saver runs (Xorg's dummy driver's second
 // output, turned on by xrandr as a desktop's settings do) is covered in
 // black within a second or two, the animation staying on the first.

@@ -95,14 +95,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
         ResizeCanvas(*window);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        // No paint handler: what was exposed is erased in the background
-        // colour. SDL does not say which part, so all of it is. A
-        // preview's canvas is not its window: the picture is shown again.
-        if (window->preview) {
-            ShowPreviewAgain(*window);
-        } else {
-            window->target.surface.Clear();
-        }
+        Expose(*window);
         break;
     case SDL_WINDOWEVENT_MOVED:
         ReadBorders(*window);

@@ -125,11 +125,16 @@ void ResizeCanvas(SdlWindow& window)
     }
 }
 
-void ShowPreviewAgain(SdlWindow& window)
+void Expose(SdlWindow& window)
 {
-    const PixelSurface& surface = window.target.surface;
-    window.view.Resize(surface.Width(), surface.Height(), window.width, window.height);
-    window.target.surface.Changes().MarkAll();
+    PixelSurface& surface = window.target.surface;
+    if (window.preview) {
+        window.view.Resize(surface.Width(), surface.Height(), window.width, window.height);
+        surface.Changes().MarkAll();
+        return;
+    }
+    surface.Clear();
+    window.black = window.part.w > 0;
 }
 
 void Present(SdlWindow& window)

@@ -93,9 +93,13 @@ void ResizeCanvas(SdlWindow& window);
 // ResizeCanvas() does, when SDL has made the window a new surface.
 void Present(SdlWindow& window);
 
-// A preview's whole picture is shown anew at the next Present(), its
-// canvas kept as it is. Never fails.
-void ShowPreviewAgain(SdlWindow& window);
+// What an exposure of `window` leaves, shown at the next Present(): there
+// is no paint handler, so what was exposed is erased in the background
+// colour, and SDL does not say which part, so all of it is: the form's
+// canvas, and the black around it on the other monitors. A preview's
+// canvas is not its window: its whole picture is shown again, the canvas
+// kept as it is. Never fails.
+void Expose(SdlWindow& window);
 
 // Frees what the canvas holds of SDL's. Never fails.
 void FreeCanvas(SdlWindow& window);
