@@ -572,4 +572,64 @@ TEST(WindowsScreenSaverOnTwoMonitors, ShowsTheAnimationOnThePrimaryAndBlackOnThe
     EXPECT_EQ(saver.Wait(30s), std::optional<int>(0));
 }
 
+// The monitors changed under the saver, as a desktop's settings change
+// them: the second plugged in, then grown. Windows (and Wine) tell the
+// program, and the saver covers the screen as it is: the animation on the
+// primary, black on the other, no pixel of the desktop.
+TEST(WindowsScreenSaverOnTwoMonitors, FollowsAMonitorPluggedInAndGrown)
+{
+    x11test::Session session(x11test::Session::Manager::Bare, 24, x11test::Session::kTwoMonitors);
+    const auto run = [&](const std::vector<std::string>& argv) {
+        return testprocess::Process(argv, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
+    };
+    ASSERT_EQ(run({"xsetroot", "-solid", "#336699"}), std::optional<int>(0));
+    ASSERT_EQ(run({"xrandr", "--output", "DUMMY1", "--off"}), std::optional<int>(0));
+    const WinePrefix wine("wine-changing-monitors");
+    const std::string errors = scratch::NewFile("screen-saver-errors");
+    testprocess::Process saver = wine.Start({PARTICULES_WIN32_SCR, "/s"}, session.Name(), errors);
+    ASSERT_TRUE(session.FindWindow("Form1", 180s)) << scratch::Read(errors);
+    // The desktop's pixels beside the first monitor, once none is left.
+    const auto uncovered = [&] {
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
+        long desktop = 0;
+        for (int y = 0; y < height; ++y) {
+            const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
+            desktop += std::count(row + std::min(width, 1280), row + width, 0x336699u);
+        }
+        return std::pair{width, desktop};
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> change;
+        int width;
+    } changes[] = {
+        {"plugged in", {"xrandr", "--output", "DUMMY1", "--mode", "1280x1024", "--pos", "1280x0"}, 2560},
+        {"grown", {"xrandr", "--output", "DUMMY1", "--mode", "1920x1080", "--pos", "1280x0"}, 3200},
+    };
+    ASSERT_EQ(run({"xrandr", "--addmode", "DUMMY1", "1920x1080"}), std::optional<int>(0));
+    for (const auto& monitor : changes) {
+        SCOPED_TRACE(monitor.name);
+        ASSERT_EQ(run(monitor.change), std::optional<int>(0));
+        // A full probe of the outputs, which Wine's cheaper query needs.
+        ASSERT_EQ(run({"xrandr"}), std::optional<int>(0));
+        std::pair<int, long> shown = uncovered();
+        for (const auto until = std::chrono::steady_clock::now() + 30s;
+             (shown.first != monitor.width || shown.second != 0) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(100ms);
+            shown = uncovered();
+        }
+        EXPECT_EQ(shown.first, monitor.width) << "the screen is not the monitors' width";
+        EXPECT_EQ(shown.second, 0) << "the second monitor shows the desktop";
+        ASSERT_EQ(saver.Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(errors);
+        const Census census =
+            CountUntil(session, session.Root(), 30s, [](const Census& c) { return c.blueLeft > 0 && c.redLeft > 0; });
+        EXPECT_GT(census.blueLeft + census.redLeft, 0) << "the animation goes on on the primary monitor";
+        EXPECT_EQ(census.blueRight + census.redRight, 0) << "and nothing of it on the second";
+    }
+    testprocess::Process({"xdotool", "key", "a"}, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
+    EXPECT_EQ(saver.Wait(30s), std::optional<int>(0));
+}
+
 #endif

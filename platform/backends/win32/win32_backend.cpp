@@ -139,9 +139,7 @@ WindowPlace PlaceWindow(Win32Window& window, const TPlacement& placement, const 
         }
         break;
     case TPlacement::TKind::FullScreen:
-        place.rect = RECT{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN), 0, 0};
-        place.rect.right = place.rect.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
-        place.rect.bottom = place.rect.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        place.rect = VirtualScreen();
         place.style = WS_POPUP;
         place.extended = WS_EX_TOPMOST;
         window.endsOnInput = placement.ScreenSaver;

@@ -109,11 +109,46 @@ void Moved(Win32Window& window)
     }
 }
 
+// A full screen (the saver's too) takes the monitors as they are now: a
+// monitor plugged in, grown or moved, another primary. WM_WINDOWPOSCHANGED
+// then fits its canvas, on the primary monitor for the saver; the whole
+// window is painted again, its black too, as the primary may have moved
+// in a window of the same size.
+void CoverTheScreen(Win32Window& window)
+{
+    const RECT screen = VirtualScreen();
+    SetWindowPos(window.hwnd, nullptr, screen.left, screen.top, screen.right - screen.left, screen.bottom - screen.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    Moved(window);
+    InvalidateRect(window.hwnd, nullptr, FALSE);
+}
+
+// A full screen follows the monitors: Windows says that they changed
+// (WM_DISPLAYCHANGE), but Wine only resizes its desktop when the X server's
+// monitors change under it, so each tick compares the screen with the
+// window too.
+void FollowTheScreen()
+{
+    const RECT screen = VirtualScreen();
+    for (Win32Window* window : TheState().windows) {
+        RECT now{};
+        if (window->placement == TPlacement::TKind::FullScreen && GetWindowRect(window->hwnd, &now) != 0 &&
+            EqualRect(&now, &screen) == FALSE) {
+            CoverTheScreen(*window);
+        }
+    }
+}
+
 // The system's suggestion keeps the form's size at the new DPI;
-// WM_WINDOWPOSCHANGED then shows its canvas in the new blocks.
+// WM_WINDOWPOSCHANGED then shows its canvas in the new blocks. A full
+// screen keeps covering the screen instead.
 void NewDpi(Win32Window& window, WPARAM wParam, LPARAM lParam)
 {
     window.dpi = HIWORD(wParam);
+    if (window.placement == TPlacement::TKind::FullScreen) {
+        CoverTheScreen(window);
+        return;
+    }
     const auto* suggested = reinterpret_cast<const RECT*>(lParam);  // NOLINT(performance-no-int-to-ptr)
     SetWindowPos(window.hwnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
                  suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -153,6 +188,9 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         NewDpi(*window, wParam, lParam);
         return 0;
     }
+    if (message == WM_DISPLAYCHANGE && window != nullptr && window->placement == TPlacement::TKind::FullScreen) {
+        CoverTheScreen(*window);
+    }
     if (message == WM_ERASEBKGND && window != nullptr) {
         // The canvas paints every pixel, black included.
         return 1;
@@ -181,6 +219,13 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 }
 
 }  // namespace
+
+RECT VirtualScreen()
+{
+    const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
 
 Win32State& TheState()
 {
@@ -278,6 +323,7 @@ void EndWith(Win32Window& window)
 void Tick(ClockTimer& timer)
 {
     FollowHosts();
+    FollowTheScreen();
     timer.Tick();
     PresentAll();
 }

@@ -19,6 +19,10 @@ void UnregisterFormClass();
 // The class's name: the program's, or the library's where it names none.
 const char* FormClassName();
 
+// The monitors together, in the system's pixels: what a full screen and
+// the saver cover. Never fails.
+RECT VirtualScreen();
+
 // Reads the window's outer frame from the system (a preview's is the
 // screen's). Never fails.
 void ReadFrame(Win32Window& window);
