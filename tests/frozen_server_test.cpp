@@ -2,6 +2,7 @@
 // hung one) leaves it in Xlib's wait for a reply, which takes no signal:
 // SIGTERM still ends it, with status 0 and nothing said, within about a
 // second, in every placement, and the idle saver with the saver it shows.
+#include "census.h"
 #include "desktop_driver.h"
 #include "process.h"
 #include "scratch.h"
@@ -59,17 +60,21 @@ TEST_P(FrozenServer, SigtermStillEndsItWithZeroAtOnce)
     const bool idle = std::find(argv.begin(), argv.end(), "--idle") != argv.end();
     const bool root = std::find(argv.begin(), argv.end(), "--root") != argv.end();
     if (root) {
+        // Its particles on the root, of colours that the server's own
+        // background never has.
         const auto drawn = [&] {
             int width = 0;
             int height = 0;
             const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
-            return std::any_of(screen.begin(), screen.end(), [](std::uint32_t pixel) { return pixel != 0; });
+            const Census census = CountPixels(screen, width, height);
+            return census.blueLeft > 0 && census.redRight > 0;
         };
+        bool shown = false;
         for (const auto until = std::chrono::steady_clock::now() + 30s;
-             !drawn() && std::chrono::steady_clock::now() < until;) {
+             !(shown = drawn()) && std::chrono::steady_clock::now() < until;) {
             std::this_thread::sleep_for(50ms);
         }
-        ASSERT_TRUE(drawn()) << "nothing drawn on the root: " << scratch::Read(errors);
+        ASSERT_TRUE(shown) << "nothing drawn on the root: " << scratch::Read(errors);
     } else {
         ASSERT_TRUE(session.FindWindow("Form1", 30s)) << scratch::Read(errors);
     }

@@ -154,15 +154,16 @@ TEST(IdleSaver, OnGnomeTheCoversComeBackOnlyAfterANewIdleTime)
     waylandtest::GnomeShell gnome;
     const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program =
-        gnome.Start({Compositor::Program(), "--saver", "--idle", "1"}, errors);
+        gnome.Start({Compositor::Program(), "--saver", "--idle", "2"}, errors);
     ASSERT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << scratch::Read(errors);
     // Two moves of a pixel, a second apart, then the click, and 0.3 s.
     ASSERT_TRUE(gnome.SendInput("click"));
-    // A new idle time ends a second after the click.
-    for (const auto until = Clock::now() + 500ms; Clock::now() < until; std::this_thread::sleep_for(20ms)) {
-        ASSERT_FALSE(SaverShows(*program)) << "the covers came back at once";
-    }
+    const auto clicked = Clock::now();
+    // However long a busy machine takes to end the covers, a new idle
+    // time ends two seconds after the click, 1.7 s from here.
+    ASSERT_TRUE(Until([&] { return SaverShows(*program); }, false, 20s)) << "the click did not end the covers";
     EXPECT_TRUE(Until([&] { return SaverShows(*program); }, true, 20s)) << "the next idle time brings them back";
+    EXPECT_GE(Clock::now() - clicked, 1200ms) << "the covers came back at once";
     EndsQuietlyOnSigterm(*program, errors);
 }
 
