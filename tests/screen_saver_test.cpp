@@ -9,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -294,6 +297,150 @@ TEST(ScreenSaver, OnTwoX11MonitorsTheAnimationIsOnTheFirstAndTheSecondIsBlack)
     EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
     EXPECT_EQ(scratch::Read(errors), "");
 }
+
+namespace {
+
+// A change of the monitors that people make in a desktop's settings, the
+// monitors it leaves (x, y, width, height), the first the animation's,
+// the screen's size; made by xrandr on Xorg's dummy driver.
+struct MonitorChange {
+    const char* name;
+    std::vector<std::vector<std::string>> xrandr;
+    std::vector<std::array<int, 4>> monitors;
+};
+
+void PrintTo(const MonitorChange& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class SaverOnChangingX11Monitors : public testing::TestWithParam<MonitorChange> {};
+
+// Whether the screen shows the saver on `monitors` as they are: the
+// animation's frame for a form of the first's size there, exactly (of
+// `tick`, or, where `resized` is given, after that resize), and every
+// pixel of the others black; `why` says what is not so.
+bool ShowsTheSaverOn(x11test::Session& session, const std::vector<std::array<int, 4>>& monitors, std::string& why,
+                     std::optional<int>& tick, const std::optional<framematch::Resized>& resized = std::nullopt)
+{
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
+    const auto part = [&](const std::array<int, 4>& m) {
+        framematch::Capture crop{m[2], m[3], {}};
+        if (m[0] < 0 || m[1] < 0 || m[0] + m[2] > width || m[1] + m[3] > height) {
+            return crop;
+        }
+        for (int y = m[1]; y < m[1] + m[3]; ++y) {
+            const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
+            crop.pixels.insert(crop.pixels.end(), row + m[0], row + m[0] + m[2]);
+        }
+        return crop;
+    };
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        if (part(monitors[i]).pixels.empty()) {
+            why = "the screen of " + std::to_string(width) + " x " + std::to_string(height) + " has no monitor " +
+                  std::to_string(i) + " in it";
+            return false;
+        }
+    }
+    for (std::size_t i = 1; i < monitors.size(); ++i) {
+        const framematch::Capture other = part(monitors[i]);
+        const auto lit =
+            std::count_if(other.pixels.begin(), other.pixels.end(), [](std::uint32_t p) { return p != 0; });
+        if (lit != 0) {
+            why = "monitor " + std::to_string(i) + " has " + std::to_string(lit) + " pixels that are not black";
+            return false;
+        }
+    }
+    const framematch::Capture first = part(monitors[0]);
+    long closest = 0;
+    tick = resized ? framematch::MatchingTickAfterResize(first, *resized, resized->to)
+                   : framematch::MatchingTick(first, monitors[0][2], monitors[0][3], 2400, &closest);
+    if (!tick) {
+        why = "the first monitor shows no frame of a form of its size; the closest differed in " +
+              std::to_string(closest);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The monitors changed while the saver runs, as users change them: it
+// goes on, the animation on the first monitor at its new size and every
+// other monitor black, no pixel of the desktop; the pointer that the
+// server moves when a monitor goes is not the user's.
+TEST_P(SaverOnChangingX11Monitors, CoversThemAsTheyAreNow)
+{
+    x11test::Session session(x11test::Session::Manager::Bare, 24, x11test::Session::kTwoMonitors);
+    const auto run = [&](const std::vector<std::string>& argv) {
+        return testprocess::Process(argv, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
+    };
+    ASSERT_EQ(run({"xsetroot", "-solid", "#336699"}), std::optional<int>(0));
+    ASSERT_EQ(run({"xrandr", "--output", "DUMMY0", "--primary"}), std::optional<int>(0));
+    const std::string errors = scratch::NewFile("screen-saver-errors");
+    testprocess::Process program({PARTICULES_EXE, "--saver"}, session.Name(), errors);
+    ASSERT_TRUE(session.FindWindow("Form1", 20s)) << scratch::Read(errors);
+    std::string why;
+    std::optional<int> tick;
+    const std::vector<std::array<int, 4>> before{{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}};
+    // Past the first, nearly black ticks.
+    for (const auto until = std::chrono::steady_clock::now() + 60s;
+         !(ShowsTheSaverOn(session, before, why, tick) && *tick > 20) && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(tick && *tick > 20) << "before the change: " << why;
+    const auto changed = std::chrono::steady_clock::now();
+    for (const std::vector<std::string>& xrandr : GetParam().xrandr) {
+        ASSERT_EQ(run(xrandr), std::optional<int>(0)) << testing::PrintToString(xrandr);
+    }
+    // The canvas is the first monitor's anew, as at a resize, at a tick
+    // from the one shown to the last that the clock allows since.
+    const std::array<int, 4>& first = GetParam().monitors.front();
+    bool shown = false;
+    const int from = *tick;
+    for (const auto until = std::chrono::steady_clock::now() + 30s;
+         !shown && std::chrono::steady_clock::now() < until;) {
+        ASSERT_EQ(program.Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(errors);
+        const auto since =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changed);
+        const framematch::Resized resized{1280,     1024, first[2],
+                                          first[3], from, from + static_cast<int>(since.count() / 50) + 5};
+        // Three seconds after the change at least, so that the particles
+        // land on the new ground, a form of the old size's being lower.
+        shown = ShowsTheSaverOn(session, GetParam().monitors, why, tick, resized) && *tick >= from + 60;
+        if (!shown) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    EXPECT_TRUE(shown) << why << (tick ? " (tick " + std::to_string(*tick) + ")" : std::string());
+    ASSERT_EQ(program.Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(errors);
+    ASSERT_EQ(run({"xdotool", "key", "a"}), std::optional<int>(0));
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0)) << "a key still ends it";
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, SaverOnChangingX11Monitors,
+    testing::Values(MonitorChange{"TheSecondGrown",
+                                  {{"xrandr", "--addmode", "DUMMY1", "1920x1080"},
+                                   {"xrandr", "--output", "DUMMY1", "--mode", "1920x1080", "--pos", "1280x0"}},
+                                  {{0, 0, 1280, 1024}, {1280, 0, 1920, 1080}}},
+                    MonitorChange{"TheFirstSmaller",
+                                  {{"xrandr", "--addmode", "DUMMY0", "1024x768"},
+                                   {"xrandr", "--output", "DUMMY0", "--mode", "1024x768"}},
+                                  {{0, 0, 1024, 768}, {1280, 0, 1280, 1024}}},
+                    MonitorChange{"OneToTheLeft",
+                                  {{"xrandr", "--output", "DUMMY1", "--left-of", "DUMMY0"}},
+                                  {{1280, 0, 1280, 1024}, {0, 0, 1280, 1024}}},
+                    MonitorChange{"AnotherPrimary",
+                                  {{"xrandr", "--output", "DUMMY1", "--primary"}},
+                                  {{1280, 0, 1280, 1024}, {0, 0, 1280, 1024}}},
+                    // xrandr moves what is left to the screen's origin.
+                    MonitorChange{
+                        "TheAnimationsSwitchedOff", {{"xrandr", "--output", "DUMMY0", "--off"}}, {{0, 0, 1280, 1024}}}),
+    [](const testing::TestParamInfo<MonitorChange>& row) { return std::string(row.param.name); });
 
 // A window that shows over the second monitor for a moment and goes (a
 // notification, which no window manager frames) leaves it black again:

@@ -3,40 +3,33 @@
 #include "saver_window.h"
 
 #include "sdl_window.h"
+#include "x11_monitors.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace platform {
 
 SDL_Rect EveryMonitor()
 {
-    SDL_Rect all{0, 0, 0, 0};
-    const int monitors = SDL_GetNumVideoDisplays();
-    for (int i = 0; i < monitors; ++i) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) != 0) {
-            continue;
-        }
-        if (all.w == 0 || all.h == 0) {
-            all = bounds;
-        } else {
-            SDL_UnionRect(&all, &bounds, &all);
-        }
+    const std::vector<SDL_Rect> monitors = Monitors();
+    SDL_Rect all = monitors.front();
+    for (const SDL_Rect& monitor : monitors) {
+        SDL_UnionRect(&all, &monitor, &all);
     }
-    all.w = std::max(all.w, 1);
-    all.h = std::max(all.h, 1);
     return all;
 }
 
 SDL_Rect FirstMonitorIn(const SDL_Rect& area)
 {
-    SDL_Rect first;
-    if (SDL_GetNumVideoDisplays() < 2 || SDL_GetDisplayBounds(0, &first) != 0) {
+    const std::vector<SDL_Rect> monitors = Monitors();
+    if (monitors.size() < 2) {
         return SDL_Rect{0, 0, 0, 0};
     }
+    const SDL_Rect& first = monitors.front();
     SDL_Rect part;
     if (SDL_IntersectRect(&first, &area, &part) == SDL_FALSE || SDL_RectEquals(&part, &area) == SDL_TRUE) {
         return SDL_Rect{0, 0, 0, 0};
@@ -57,6 +50,10 @@ SDL_Rect SaverFormArea()
 void CoverEveryMonitor(SdlWindow& window)
 {
     const SDL_Rect area = EveryMonitor();
+    // The window moves and the pointer with it, as when a monitor goes the
+    // server moves it onto one that remains: where it is now says only
+    // that, as at the saver's start.
+    window.pointer = SaverPointer{};
     window.part = FirstMonitorIn(area);
     SDL_SetWindowPosition(window.sdl, area.x, area.y);
     SDL_SetWindowSize(window.sdl, area.w, area.h);

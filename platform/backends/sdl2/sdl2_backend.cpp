@@ -30,6 +30,7 @@
 #include "visibility.h"
 #include "x11_icon.h"
 #include "x11_idle.h"
+#include "x11_monitors.h"
 
 #include <SDL.h>
 
@@ -109,10 +110,22 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
     }
 }
 
+void CoverTheMonitors();
+
 bool AWindowEndsOn(const SDL_Event& event)
 {
     const auto& windows = TheState().windows;
-    return std::any_of(windows.begin(), windows.end(), [&](SdlWindow* w) { return InputEndsWindow(event, *w); });
+    if (!std::any_of(windows.begin(), windows.end(), [&](SdlWindow* w) { return InputEndsWindow(event, *w); })) {
+        return false;
+    }
+    // When a monitor goes (or moves) the X server moves the pointer onto
+    // one that remains: that is no user's move, and the saver covers the
+    // monitors as they are now, the pointer where it is.
+    if (event.type == SDL_MOUSEMOTION && MonitorsChanged(true)) {
+        CoverTheMonitors();
+        return false;
+    }
+    return true;
 }
 
 // A saver makes way for a screen locker, which takes the keyboard.
@@ -123,17 +136,22 @@ bool LostToALock(const SDL_Event& event)
                        [&](SdlWindow* w) { return w->endsOnInput && LostTheKeyboard(event, w->sdl, w->keyboardHeld); });
 }
 
-// A monitor that comes or goes: the saver covers every one there is.
-void FollowMonitors(const SDL_Event& event)
+// A monitor that comes, goes or changes: the saver covers every one there
+// is, as they are now.
+void CoverTheMonitors()
 {
-    if (event.type != SDL_DISPLAYEVENT ||
-        (event.display.event != SDL_DISPLAYEVENT_CONNECTED && event.display.event != SDL_DISPLAYEVENT_DISCONNECTED)) {
-        return;
-    }
     for (SdlWindow* window : TheState().windows) {
         if (window->endsOnInput && window->placement == TPlacement::TKind::FullScreen) {
             CoverEveryMonitor(*window);
         }
+    }
+}
+
+void FollowMonitors(const SDL_Event& event)
+{
+    if (event.type == SDL_DISPLAYEVENT &&
+        (event.display.event == SDL_DISPLAYEVENT_CONNECTED || event.display.event == SDL_DISPLAYEVENT_DISCONNECTED)) {
+        CoverTheMonitors();
     }
 }
 
@@ -233,6 +251,9 @@ void Run(Window* mainWindow)
     EventWait events(main.sdl, HandleEvent);
     while (!state.terminated && !main.closed && !HostWindowGone()) {
         events.Wait(state.timers.Timeout(TimerQueue::Now()));
+        if (MonitorsChanged()) {
+            CoverTheMonitors();
+        }
         state.timers.TickDue(TimerQueue::Now());
         for (SdlWindow* window : state.windows) {
             Present(*window);
@@ -282,6 +303,9 @@ void MakeWindow(SdlWindow& window, const std::string& caption, const TFrame& fra
         if (placement.ScreenSaver) {
             const SDL_Rect area = EveryMonitor();
             window.sdl = CreateSaverWindow(caption.c_str(), area);
+            if (window.sdl != nullptr) {
+                FollowX11Monitors(window.sdl);
+            }
             window.part = FirstMonitorIn(area);
             window.endsOnInput = true;
             break;
