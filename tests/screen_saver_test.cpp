@@ -463,7 +463,7 @@ TEST(ScreenSaver, OnTwoX11MonitorsAWindowThatGoesLeavesTheSecondBlack)
     };
     ASSERT_TRUE(litBecomes([](long n) { return n == 0; })) << "the second monitor is never all black";
     const x11test::XWindow notification = session.Cover(1280 + 200, 300, 400, 200);
-    ASSERT_TRUE(litBecomes([](long n) { return n == 400 * 200; })) << "the window never showed";
+    ASSERT_TRUE(litBecomes([](long n) { return n == 400L * 200L; })) << "the window never showed";
     session.Uncover(notification);
     EXPECT_TRUE(litBecomes([](long n) { return n == 0; }))
         << "the second monitor keeps " << lit() << " pixels of the window that went";
