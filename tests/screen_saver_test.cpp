@@ -300,6 +300,27 @@ TEST(ScreenSaver, OnTwoX11MonitorsTheAnimationIsOnTheFirstAndTheSecondIsBlack)
 
 namespace {
 
+// Runs `argv` on the session's display: its exit status, within 20 s.
+std::optional<int> RunOn(x11test::Session& session, const std::vector<std::string>& argv)
+{
+    return testprocess::Process(argv, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
+}
+
+// The screen's width, and how many of its pixels right of the first
+// monitor (x of 1280 and more) are the desktop's colour, #336699.
+std::pair<int, long> DesktopBesideTheFirst(x11test::Session& session)
+{
+    int width = 0;
+    int height = 0;
+    const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
+    long desktop = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
+        desktop += std::count(row + std::min(width, 1280), row + width, 0x336699u);
+    }
+    return {width, desktop};
+}
+
 // A change of the monitors that people make in a desktop's settings, the
 // monitors it leaves (x, y, width, height), the first the animation's,
 // the screen's size; made by xrandr on Xorg's dummy driver.
@@ -374,9 +395,7 @@ bool ShowsTheSaverOn(x11test::Session& session, const std::vector<std::array<int
 TEST_P(SaverOnChangingX11Monitors, CoversThemAsTheyAreNow)
 {
     x11test::Session session(x11test::Session::Manager::Bare, 24, x11test::Session::kTwoMonitors);
-    const auto run = [&](const std::vector<std::string>& argv) {
-        return testprocess::Process(argv, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
-    };
+    const auto run = [&](const std::vector<std::string>& argv) { return RunOn(session, argv); };
     ASSERT_EQ(run({"xsetroot", "-solid", "#336699"}), std::optional<int>(0));
     ASSERT_EQ(run({"xrandr", "--output", "DUMMY0", "--primary"}), std::optional<int>(0));
     const std::string errors = scratch::NewFile("screen-saver-errors");
@@ -479,9 +498,7 @@ TEST(ScreenSaver, OnTwoX11MonitorsAWindowThatGoesLeavesTheSecondBlack)
 TEST(ScreenSaver, OnX11AMonitorThatIsPluggedInIsCovered)
 {
     x11test::Session session(x11test::Session::Manager::Bare, 24, x11test::Session::kTwoMonitors);
-    const auto run = [&](const std::vector<std::string>& argv) {
-        return testprocess::Process(argv, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
-    };
+    const auto run = [&](const std::vector<std::string>& argv) { return RunOn(session, argv); };
     ASSERT_EQ(run({"xsetroot", "-solid", "#336699"}), std::optional<int>(0));
     ASSERT_EQ(run({"xrandr", "--output", "DUMMY1", "--off"}), std::optional<int>(0));
     const std::string errors = scratch::NewFile("screen-saver-errors");
@@ -491,14 +508,7 @@ TEST(ScreenSaver, OnX11AMonitorThatIsPluggedInIsCovered)
     ASSERT_EQ(run({"xrandr", "--output", "DUMMY1", "--mode", "1280x1024", "--pos", "1280x0"}), std::optional<int>(0));
     // The second monitor's pixels that are the desktop's, until none is.
     const auto uncovered = [&] {
-        int width = 0;
-        int height = 0;
-        const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
-        long desktop = 0;
-        for (int y = 0; y < height; ++y) {
-            const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
-            desktop += std::count(row + std::min(width, 1280), row + width, 0x336699u);
-        }
+        const auto [width, desktop] = DesktopBesideTheFirst(session);
         return width == 2560 ? desktop : -1;
     };
     long left = uncovered();
@@ -726,9 +736,7 @@ TEST(WindowsScreenSaverOnTwoMonitors, ShowsTheAnimationOnThePrimaryAndBlackOnThe
 TEST(WindowsScreenSaverOnTwoMonitors, FollowsAMonitorPluggedInAndGrown)
 {
     x11test::Session session(x11test::Session::Manager::Bare, 24, x11test::Session::kTwoMonitors);
-    const auto run = [&](const std::vector<std::string>& argv) {
-        return testprocess::Process(argv, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
-    };
+    const auto run = [&](const std::vector<std::string>& argv) { return RunOn(session, argv); };
     ASSERT_EQ(run({"xsetroot", "-solid", "#336699"}), std::optional<int>(0));
     ASSERT_EQ(run({"xrandr", "--output", "DUMMY1", "--off"}), std::optional<int>(0));
     const WinePrefix wine("wine-changing-monitors");
@@ -736,17 +744,7 @@ TEST(WindowsScreenSaverOnTwoMonitors, FollowsAMonitorPluggedInAndGrown)
     testprocess::Process saver = wine.Start({PARTICULES_WIN32_SCR, "/s"}, session.Name(), errors);
     ASSERT_TRUE(session.FindWindow("Form1", 180s)) << scratch::Read(errors);
     // The desktop's pixels beside the first monitor, once none is left.
-    const auto uncovered = [&] {
-        int width = 0;
-        int height = 0;
-        const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
-        long desktop = 0;
-        for (int y = 0; y < height; ++y) {
-            const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
-            desktop += std::count(row + std::min(width, 1280), row + width, 0x336699u);
-        }
-        return std::pair{width, desktop};
-    };
+    const auto uncovered = [&] { return DesktopBesideTheFirst(session); };
     const struct {
         const char* name;
         std::vector<std::string> change;
