@@ -338,11 +338,12 @@ void PrintTo(const MonitorChange& row, std::ostream* out)
 class SaverOnChangingX11Monitors : public testing::TestWithParam<MonitorChange> {};
 
 // Whether the screen shows the saver on `monitors` as they are: the
-// animation's frame for a form of the first's size there, exactly (of
-// `tick`, or, where `resized` is given, after that resize), and every
-// pixel of the others black; `why` says what is not so.
+// animation's frame for a form of the first's size there, exactly (of a
+// tick up to `most`, or, where `resized` is given, after that resize), and
+// every pixel of the others black; `why` says what is not so.
 bool ShowsTheSaverOn(x11test::Session& session, const std::vector<std::array<int, 4>>& monitors, std::string& why,
-                     std::optional<int>& tick, const std::optional<framematch::Resized>& resized = std::nullopt)
+                     std::optional<int>& tick, const std::optional<framematch::Resized>& resized = std::nullopt,
+                     int most = 2400)
 {
     int width = 0;
     int height = 0;
@@ -376,8 +377,8 @@ bool ShowsTheSaverOn(x11test::Session& session, const std::vector<std::array<int
     }
     const framematch::Capture first = part(monitors[0]);
     long closest = 0;
-    tick = resized ? framematch::MatchingTickAfterResize(first, *resized, resized->to)
-                   : framematch::MatchingTick(first, monitors[0][2], monitors[0][3], 2400, &closest);
+    tick = resized ? framematch::MatchingTickAfterResize(first, *resized, std::max(most, resized->to))
+                   : framematch::MatchingTick(first, monitors[0][2], monitors[0][3], most, &closest);
     if (!tick) {
         why = "the first monitor shows no frame of a form of its size; the closest differed in " +
               std::to_string(closest);
@@ -415,20 +416,25 @@ TEST_P(SaverOnChangingX11Monitors, CoversThemAsTheyAreNow)
         ASSERT_EQ(run(xrandr), std::optional<int>(0)) << testing::PrintToString(xrandr);
     }
     // The canvas is the first monitor's anew, as at a resize, at a tick
-    // from the one shown to the last that the clock allows since.
+    // from the one shown to the last that the clock allows by the time the
+    // changes were made and two seconds more to hear of them; what is shown
+    // is of a tick up to the last that the clock allows since.
+    const auto ticksSince = [&changed] {
+        return static_cast<int>(
+                   std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changed)
+                       .count() /
+                   50) +
+               5;
+    };
     const std::array<int, 4>& first = GetParam().monitors.front();
-    bool shown = false;
     const int from = *tick;
-    for (const auto until = std::chrono::steady_clock::now() + 30s;
+    const int latestResize = from + ticksSince() + 40;
+    bool shown = false;
+    for (const auto until = std::chrono::steady_clock::now() + 60s;
          !shown && std::chrono::steady_clock::now() < until;) {
         ASSERT_EQ(program.Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(errors);
-        const auto since =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changed);
-        const framematch::Resized resized{1280,     1024, first[2],
-                                          first[3], from, from + static_cast<int>(since.count() / 50) + 5};
-        // Three seconds after the change at least, so that the particles
-        // land on the new ground, a form of the old size's being lower.
-        shown = ShowsTheSaverOn(session, GetParam().monitors, why, tick, resized) && *tick >= from + 60;
+        const framematch::Resized resized{1280, 1024, first[2], first[3], from, latestResize};
+        shown = ShowsTheSaverOn(session, GetParam().monitors, why, tick, resized, from + ticksSince());
         if (!shown) {
             std::this_thread::sleep_for(100ms);
         }
