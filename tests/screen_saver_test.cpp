@@ -337,17 +337,44 @@ void PrintTo(const MonitorChange& row, std::ostream* out)
 
 class SaverOnChangingX11Monitors : public testing::TestWithParam<MonitorChange> {};
 
-// Whether the screen shows the saver on `monitors` as they are: the
-// animation's frame for a form of the first's size there, exactly (of a
-// tick up to `most`, or, where `resized` is given, after that resize), and
-// every pixel of the others black; `why` says what is not so.
-bool ShowsTheSaverOn(x11test::Session& session, const std::vector<std::array<int, 4>>& monitors, std::string& why,
-                     std::optional<int>& tick, const std::optional<framematch::Resized>& resized = std::nullopt,
-                     int most = 2400)
+using Clock = std::chrono::steady_clock;
+
+// The latest tick that the program can have reached at `now`, when it had
+// reached `tick` at `then`: its clock never runs ahead of 50 ms a tick but
+// for the one tick that it owes when late.
+int LatestTick(int tick, Clock::time_point then, Clock::time_point now)
+{
+    return tick + 2 + static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now - then).count() / 50);
+}
+
+// What a capture of the saver on some monitors shows.
+struct SaverShown {
+    // Set when it is the saver as it must be; else what is not so.
+    std::optional<int> tick;
+    std::string why;
+    // When the capture was taken.
+    Clock::time_point at;
+};
+
+// The screen captured, and whether it shows the saver on `monitors` as
+// they are: every pixel but the first monitor's black, and on the first
+// the animation's frame for a form of its size, exactly. Without `resized`
+// a frame of a tick up to `most`; with it, a frame after that resize, of a
+// tick up to the one that the clock allows since `since`. A picture of the
+// form as it was before the resize, or one wholly black, is told before
+// the long search among the resize's ticks.
+SaverShown ShowTheSaverOn(x11test::Session& session, const std::vector<std::array<int, 4>>& monitors, int most,
+                          const std::optional<framematch::Resized>& resized = std::nullopt,
+                          const std::optional<std::pair<int, Clock::time_point>>& since = std::nullopt)
 {
     int width = 0;
     int height = 0;
     const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
+    SaverShown shown;
+    shown.at = Clock::now();
+    if (since) {
+        most = LatestTick(since->first, since->second, shown.at);
+    }
     const auto part = [&](const std::array<int, 4>& m) {
         framematch::Capture crop{m[2], m[3], {}};
         if (m[0] < 0 || m[1] < 0 || m[0] + m[2] > width || m[1] + m[3] > height) {
@@ -359,32 +386,50 @@ bool ShowsTheSaverOn(x11test::Session& session, const std::vector<std::array<int
         }
         return crop;
     };
+    const auto lit = [](const framematch::Capture& c) {
+        return std::count_if(c.pixels.begin(), c.pixels.end(), [](std::uint32_t p) { return p != 0; });
+    };
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         if (part(monitors[i]).pixels.empty()) {
-            why = "the screen of " + std::to_string(width) + " x " + std::to_string(height) + " has no monitor " +
-                  std::to_string(i) + " in it";
-            return false;
+            shown.why = "the screen of " + std::to_string(width) + " x " + std::to_string(height) + " has no monitor " +
+                        std::to_string(i) + " in it";
+            return shown;
         }
     }
     for (std::size_t i = 1; i < monitors.size(); ++i) {
-        const framematch::Capture other = part(monitors[i]);
-        const auto lit =
-            std::count_if(other.pixels.begin(), other.pixels.end(), [](std::uint32_t p) { return p != 0; });
-        if (lit != 0) {
-            why = "monitor " + std::to_string(i) + " has " + std::to_string(lit) + " pixels that are not black";
-            return false;
+        if (const auto n = lit(part(monitors[i])); n != 0) {
+            shown.why = "monitor " + std::to_string(i) + " has " + std::to_string(n) + " pixels that are not black";
+            return shown;
         }
     }
     const framematch::Capture first = part(monitors[0]);
-    long closest = 0;
-    tick = resized ? framematch::MatchingTickAfterResize(first, *resized, std::max(most, resized->to))
-                   : framematch::MatchingTick(first, monitors[0][2], monitors[0][3], most, &closest);
-    if (!tick) {
-        why = "the first monitor shows no frame of a form of its size; the closest differed in " +
-              std::to_string(closest);
-        return false;
+    if (resized && lit(first) == 0) {
+        shown.why = "the first monitor is wholly black";
+        return shown;
     }
-    return true;
+    if (resized) {
+        // A canvas made anew at its old size draws, within the ticks
+        // that its fading takes, what it would have drawn without.
+        const std::optional<int> old = framematch::MatchingTick(first, resized->width, resized->height, most);
+        if (old && resized->width == resized->thenWidth && resized->height == resized->thenHeight) {
+            shown.tick = old;
+            return shown;
+        }
+        if (old) {
+            shown.why = "the first monitor shows the form as it was before the change";
+            return shown;
+        }
+    }
+    long closest = 0;
+    shown.tick = resized ? framematch::MatchingTickAfterResize(first, *resized, std::max(most, resized->to))
+                         : framematch::MatchingTick(first, monitors[0][2], monitors[0][3], most, &closest);
+    if (!shown.tick) {
+        shown.why = "the first monitor shows no frame of a form of its size";
+        if (!resized) {
+            shown.why += "; the closest differed in " + std::to_string(closest);
+        }
+    }
+    return shown;
 }
 
 }  // namespace
@@ -402,44 +447,33 @@ TEST_P(SaverOnChangingX11Monitors, CoversThemAsTheyAreNow)
     const std::string errors = scratch::NewFile("screen-saver-errors");
     testprocess::Process program({PARTICULES_EXE, "--saver"}, session.Name(), errors);
     ASSERT_TRUE(session.FindWindow("Form1", 20s)) << scratch::Read(errors);
-    std::string why;
-    std::optional<int> tick;
     const std::vector<std::array<int, 4>> before{{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}};
     // Past the first, nearly black ticks.
-    for (const auto until = std::chrono::steady_clock::now() + 60s;
-         !(ShowsTheSaverOn(session, before, why, tick) && *tick > 20) && std::chrono::steady_clock::now() < until;) {
+    SaverShown shown;
+    for (const auto until = Clock::now() + 60s;
+         !(shown = ShowTheSaverOn(session, before, 2400), shown.tick && *shown.tick > 20) && Clock::now() < until;) {
         std::this_thread::sleep_for(100ms);
     }
-    ASSERT_TRUE(tick && *tick > 20) << "before the change: " << why;
-    const auto changed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(shown.tick && *shown.tick > 20) << "before the change: " << shown.why;
+    const std::pair<int, Clock::time_point> since{*shown.tick, shown.at};
     for (const std::vector<std::string>& xrandr : GetParam().xrandr) {
         ASSERT_EQ(run(xrandr), std::optional<int>(0)) << testing::PrintToString(xrandr);
     }
     // The canvas is the first monitor's anew, as at a resize, at a tick
     // from the one shown to the last that the clock allows by the time the
-    // changes were made and two seconds more to hear of them; what is shown
-    // is of a tick up to the last that the clock allows since.
-    const auto ticksSince = [&changed] {
-        return static_cast<int>(
-                   std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - changed)
-                       .count() /
-                   50) +
-               5;
-    };
+    // changes were made and two seconds more to hear of them.
     const std::array<int, 4>& first = GetParam().monitors.front();
-    const int from = *tick;
-    const int latestResize = from + ticksSince() + 40;
-    bool shown = false;
-    for (const auto until = std::chrono::steady_clock::now() + 60s;
-         !shown && std::chrono::steady_clock::now() < until;) {
+    const framematch::Resized resized{1280,     1024,        first[2],
+                                      first[3], since.first, LatestTick(since.first, since.second, Clock::now() + 2s)};
+    shown = {};
+    for (const auto until = Clock::now() + 60s; !shown.tick && Clock::now() < until;) {
         ASSERT_EQ(program.Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(errors);
-        const framematch::Resized resized{1280, 1024, first[2], first[3], from, latestResize};
-        shown = ShowsTheSaverOn(session, GetParam().monitors, why, tick, resized, from + ticksSince());
-        if (!shown) {
+        shown = ShowTheSaverOn(session, GetParam().monitors, 0, resized, since);
+        if (!shown.tick) {
             std::this_thread::sleep_for(100ms);
         }
     }
-    EXPECT_TRUE(shown) << why << (tick ? " (tick " + std::to_string(*tick) + ")" : std::string());
+    EXPECT_TRUE(shown.tick) << shown.why;
     ASSERT_EQ(program.Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(errors);
     ASSERT_EQ(run({"xdotool", "key", "a"}), std::optional<int>(0));
     EXPECT_EQ(program.Wait(10s), std::optional<int>(0)) << "a key still ends it";
