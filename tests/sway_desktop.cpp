@@ -136,6 +136,21 @@ long Sway::Keyboards() const
                          [](const nlohmann::json& input) { return input.value("type", "") == "keyboard"; });
 }
 
+std::unique_ptr<testprocess::Process> Sway::StartKeyboard() const
+{
+    const long before = Keyboards();
+    // An hour's pause, with the keyboard made first, and no key.
+    const std::string errors = scratch::NewFile("sway-keyboard-errors");
+    std::unique_ptr<testprocess::Process> keyboard = Start({"wtype", "-s", "3600000"}, errors);
+    for (const auto until = std::chrono::steady_clock::now() + 30s; Keyboards() <= before;) {
+        if (keyboard->Wait(0ms) || std::chrono::steady_clock::now() > until) {
+            Fail("no keyboard on sway's seat: " + scratch::Read(errors));
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return keyboard;
+}
+
 Image Sway::Capture(const std::string& output) const
 {
     const std::string file = scratch::NewFile("grim") + ".png";
@@ -197,21 +212,7 @@ public:
 
     double NotOfColour(std::uint32_t colour) const override { return ShareNotOf(sway_.Capture().pixels, colour); }
 
-    std::unique_ptr<testprocess::Process> StartKeyboard() const override
-    {
-        const long before = sway_.Keyboards();
-        // An hour's pause, with the keyboard made first, and no key: on the
-        // seat once sway lists it.
-        const std::string errors = scratch::NewFile("desktop-keyboard-errors");
-        std::unique_ptr<testprocess::Process> keyboard = sway_.Start({"wtype", "-s", "3600000"}, errors);
-        for (const auto until = std::chrono::steady_clock::now() + 30s; sway_.Keyboards() <= before;) {
-            if (keyboard->Wait(0ms) || std::chrono::steady_clock::now() > until) {
-                waylandtest::Fail("no keyboard on sway's seat: " + scratch::Read(errors));
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return keyboard;
-    }
+    std::unique_ptr<testprocess::Process> StartKeyboard() const override { return sway_.StartKeyboard(); }
 
     std::unique_ptr<testprocess::Process> StartLock() const override
     {

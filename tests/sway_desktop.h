@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,10 @@ public:
     std::vector<std::string> Outputs() const;
     // How many keyboards the seat has, as sway lists its inputs.
     long Keyboards() const;
+    // A virtual keyboard on the seat, as every session has, once sway
+    // lists it; it types nothing, and goes with the handle. Throws when it
+    // does not come.
+    std::unique_ptr<testprocess::Process> StartKeyboard() const;
     // Runs a command, as swaymsg does; true when sway accepted it.
     bool Command(const std::string& command) const;
     // The screen, or one output of it, as grim takes it; empty when grim

@@ -319,14 +319,13 @@ TEST(Wayland, TheSaverLeavesFullScreenAlone)
 }
 
 // A lock screen started while the saver is up takes the keyboard, and the
-// saver ends, leaving the lock in sight.
+// saver ends, leaving the lock in sight. (On two outputs sway gives the
+// lock's surface the keyboard, then the saver's older overlay surface
+// again: serials that the saver never saw tell of the lock's.)
 TEST(Wayland, TheSaverMakesWayForALockScreen)
 {
-    Sway sway(kDesktop);
-    // A keyboard on the seat, as every session has (wtype's, which types
-    // nothing for two minutes).
-    const std::unique_ptr<testprocess::Process> keyboard =
-        sway.Start({"wtype", "-s", "120000", "a"}, scratch::NewFile("wayland-errors"));
+    Sway sway(kDesktop, 2);
+    const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
     Program saver(sway, {"--saver"});
     bool covered = false;
     for (int i = 0; i < 200 && !covered; ++i) {
@@ -334,21 +333,119 @@ TEST(Wayland, TheSaverMakesWayForALockScreen)
         covered = sway.Covered(kDesktopColour);
     }
     ASSERT_TRUE(covered) << scratch::Read(saver.errors);
+    ASSERT_EQ(saver.process->Wait(0ms), std::nullopt) << "the saver ended before the lock";
     // A lock screen of plain green, a colour that the animation never draws.
     const std::string locker = scratch::NewFile("wayland-errors");
     const std::unique_ptr<testprocess::Process> lock = sway.Start({"swaylock", "-c", "00ff00"}, locker);
     EXPECT_EQ(saver.process->Wait(40s), std::optional<int>(0))
         << "the saver stays over the lock; swaylock " << (lock->Wait(0ms) ? "ended" : "runs") << " and said "
         << scratch::Read(locker);
+    const std::string first = sway.Outputs().front();
     long green = 0;
-    for (int i = 0; i < 100 && green < 1280L * 720 * 9 / 10; ++i) {
+    for (int i = 0; i < 100 && green < 1280L * 720; ++i) {
         std::this_thread::sleep_for(100ms);
-        const waylandtest::Image screen = sway.Capture();
+        const waylandtest::Image screen = sway.Capture(first);
         green = std::count(screen.pixels.begin(), screen.pixels.end(), 0x00FF00u);
     }
-    EXPECT_GE(green, 1280L * 720 * 9 / 10) << "the lock screen is not in sight";
+    EXPECT_EQ(green, 1280L * 720) << "the lock screen is not all in sight on " << first;
     EXPECT_EQ(scratch::Read(saver.errors), "");
 }
+
+// On one output, sway 1.7 tells the saver of swaylock's input inhibitor
+// as it tells of a window opening (a leave and an enter of the animation's
+// surface, serial after serial): the saver may stay over the lock, but the
+// first key ends it, and the lock is then all in sight.
+TEST(Wayland, OnOneOutputTheLockIsInSightAfterTheFirstKey)
+{
+    Sway sway(kDesktop);
+    const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
+    Program saver(sway, {"--saver"});
+    bool covered = false;
+    for (int i = 0; i < 200 && !covered; ++i) {
+        std::this_thread::sleep_for(100ms);
+        covered = sway.Covered(kDesktopColour);
+    }
+    ASSERT_TRUE(covered) << scratch::Read(saver.errors);
+    // With -f, swaylock goes to the background once it has locked: its
+    // first process ends then, the lock staying up until sway goes.
+    const std::string locker = scratch::NewFile("wayland-errors");
+    ASSERT_EQ(sway.Start({"swaylock", "-f", "-c", "00ff00"}, locker)->Wait(20s), std::optional<int>(0))
+        << scratch::Read(locker);
+    const auto green = [&] {
+        const waylandtest::Image screen = sway.Capture();
+        return std::count(screen.pixels.begin(), screen.pixels.end(), 0x00FF00u);
+    };
+    const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "a"}, scratch::NewFile("wayland-errors"));
+    EXPECT_EQ(saver.process->Wait(20s), std::optional<int>(0)) << "the key did not end the saver";
+    long shown = 0;
+    for (int i = 0; i < 100 && shown < 1280L * 720; ++i) {
+        shown = green();
+        if (shown < 1280L * 720) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    EXPECT_EQ(shown, 1280L * 720) << "the lock screen is not all in sight; swaylock said " << scratch::Read(locker);
+    EXPECT_EQ(scratch::Read(saver.errors), "");
+}
+
+// The desktop does what desktops do under the saver, a keyboard on the
+// seat: sway leaves the animation's surface and enters it again, and the
+// saver stays, every output covered; a key still ends it.
+struct DesktopChange {
+    const char* name;
+    // A sway command, or else a program to start as the change.
+    std::string command;
+    std::vector<std::string> program;
+};
+
+void PrintTo(const DesktopChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class SaverThroughSwayChanges : public ::testing::TestWithParam<DesktopChange> {};
+
+TEST_P(SaverThroughSwayChanges, KeepEveryOutputCovered)
+{
+    Sway sway(kDesktop);
+    const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
+    Program saver(sway, {"--saver"});
+    bool covered = false;
+    for (int i = 0; i < 200 && !covered; ++i) {
+        std::this_thread::sleep_for(100ms);
+        covered = sway.Covered(kDesktopColour);
+    }
+    ASSERT_TRUE(covered) << scratch::Read(saver.errors);
+    std::unique_ptr<testprocess::Process> started;
+    if (GetParam().command.empty()) {
+        started = sway.Start(GetParam().program, scratch::NewFile("wayland-errors"));
+    } else {
+        ASSERT_TRUE(sway.Command(GetParam().command));
+    }
+    // The keyboard's leave and enter come within a frame of the change;
+    // the saver would end within a quarter of a second of them.
+    EXPECT_EQ(saver.process->Wait(3s), std::nullopt) << "the saver ended: " << scratch::Read(saver.errors);
+    covered = false;
+    for (int i = 0; i < 100 && !covered; ++i) {
+        covered = sway.Covered(kDesktopColour);
+        if (!covered) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    EXPECT_TRUE(covered) << "the desktop shows after the change";
+    EXPECT_EQ(saver.process->Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(saver.errors);
+    const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "a"}, scratch::NewFile("wayland-errors"));
+    EXPECT_EQ(saver.process->Wait(20s), std::optional<int>(0)) << "a key ends it";
+    EXPECT_EQ(scratch::Read(saver.errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sway, SaverThroughSwayChanges,
+    ::testing::Values(DesktopChange{"AMonitorPluggedIn", "create_output", {}},
+                      DesktopChange{"AWindowOpens", "", {"weston-simple-shm"}},
+                      DesktopChange{"TheWorkspaceChanges", "workspace 3", {}},
+                      DesktopChange{"ALayerShellPopup", "", {"swaynag", "-m", "A message over the desktop"}}),
+    [](const ::testing::TestParamInfo<DesktopChange>& row) { return std::string(row.param.name); });
 
 // An output scaled far down makes its full-screen surfaces tens of
 // thousands of pixels a side: more than a shared-memory buffer holds. The

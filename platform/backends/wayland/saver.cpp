@@ -2,6 +2,7 @@
 #include "saver.h"
 
 #include "contract/backend.h"
+#include "shared/timer_queue.h"
 #include "shm_buffers.h"
 
 #include <sys/mman.h>
@@ -183,35 +184,25 @@ struct SaverEvents {
         const auto& covers = saver.covers_;
         return std::any_of(covers.begin(), covers.end(), [surface](const auto& c) { return c->surface == surface; });
     }
-    // The animation's surface losing the keyboard means that another
-    // program's took it: a lock screen's, or a window that the compositor
-    // puts above the saver. A compositor may give it back at once, to an
-    // older overlay surface, while the lock's comes up, so the first such
-    // leave counts. A cover's leave does not: a compositor that stacks the
-    // covers as toplevels may give the keyboard to one first, then to the
-    // animation, or to the animation first, then to a cover (mutter does
-    // either): a leave that a cover's enter follows before any tick has
-    // looked is the keyboard staying with the saver.
-    static void KeyboardEntered(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface,
+    // A surface of the saver that is not a cover is the animation's; one
+    // already destroyed comes as null.
+    static SaverKeyboard::Surface Whose(const WaylandSaver& saver, const wl_surface* surface)
+    {
+        if (surface == nullptr) {
+            return SaverKeyboard::Surface::Gone;
+        }
+        return IsCover(saver, surface) ? SaverKeyboard::Surface::Cover : SaverKeyboard::Surface::Animation;
+    }
+    static void KeyboardEntered(void* data, wl_keyboard* /*keyboard*/, std::uint32_t serial, wl_surface* surface,
                                 wl_array* /*keys*/)
     {
         WaylandSaver& saver = SaverOf(data);
-        saver.keyboardCame_ = true;
-        if (IsCover(saver, surface)) {
-            saver.keyboardAway_ = false;
-        }
+        saver.keyboard_.Entered(Whose(saver, surface), serial);
     }
-    static void KeyboardLeft(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* surface)
+    static void KeyboardLeft(void* data, wl_keyboard* /*keyboard*/, std::uint32_t serial, wl_surface* surface)
     {
-        // A surface already destroyed (the animation's, moved to another
-        // output) comes as null: nothing took the keyboard from it.
-        if (surface == nullptr) {
-            return;
-        }
         WaylandSaver& saver = SaverOf(data);
-        if (!IsCover(saver, surface)) {
-            saver.keyboardAway_ = true;
-        }
+        saver.keyboard_.Left(Whose(saver, surface), serial, TimerQueue::Now());
     }
     static void Key(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
                     std::uint32_t /*key*/, std::uint32_t state)
@@ -339,9 +330,7 @@ void WaylandSaver::Uncover(const wl_output* output)
 
 void WaylandSaver::AnimationMoved(std::uint64_t now)
 {
-    keyboardAway_ = false;
-    keyboardCame_ = false;
-    shownAt_ = std::max<std::uint64_t>(now, 1);
+    keyboard_.Moved(now);
 }
 
 void WaylandSaver::CoverNewOutputs(const std::vector<wl_output*>& outputs, const wl_output* animation)
@@ -358,28 +347,12 @@ void WaylandSaver::CoverNewOutputs(const std::vector<wl_output*>& outputs, const
 
 bool WaylandSaver::LostTheKeyboard(std::uint64_t now)
 {
-    if (keyboardAway_) {
-        return true;
-    }
-    if (devices_ == nullptr || !devices_->HasKeyboard()) {
-        keyboardSince_ = 0;
-        return false;
-    }
-    if (keyboardSince_ == 0) {
-        keyboardSince_ = now;
-    }
-    // A second: a compositor gives a new overlay surface the keyboard in
-    // the round trip that maps it, and a busy one within a few frames.
-    constexpr std::uint64_t kGrace = 1000;
-    const std::uint64_t since = std::max(shownAt_, keyboardSince_);
-    return !keyboardCame_ && shownAt_ != 0 && now - since >= kGrace;
+    return keyboard_.Lost(now, devices_ != nullptr && devices_->HasKeyboard());
 }
 
 void WaylandSaver::Shown(std::uint64_t now)
 {
-    if (shownAt_ == 0) {
-        shownAt_ = std::max<std::uint64_t>(now, 1);
-    }
+    keyboard_.Shown(now);
 }
 
 WaylandSaver::~WaylandSaver()

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "seat_devices.h"
+#include "shared/saver_keyboard.h"
 #include "shared/saver_pointer.h"
 
 #include <cstdint>
@@ -61,13 +62,9 @@ public:
     WaylandSaver(const WaylandSaver&) = delete;
     WaylandSaver& operator=(const WaylandSaver&) = delete;
 
-    // Whether another surface has the keyboard, at `now` (TimerQueue's
-    // milliseconds): a lock screen's, which the saver leaves room for by
-    // ending. Either the keyboard, once it was the saver's, went to another
-    // surface; or the seat has had a keyboard for a second since the saver
-    // was first shown, and the compositor never gave it to the saver: a
-    // lock screen that was up first may keep it without any protocol
-    // telling of the lock. Never fails.
+    // Whether another program's surface has the keyboard, at `now`
+    // (TimerQueue's milliseconds): a lock screen's, which the saver leaves
+    // room for by ending (saver_keyboard.h). Never fails.
     bool LostTheKeyboard(std::uint64_t now);
     // The saver's animation was first shown at `now`. Never fails.
     void Shown(std::uint64_t now);
@@ -101,13 +98,7 @@ private:
     // Null without a seat.
     std::unique_ptr<SeatDevices> devices_;
     SaverPointer moves_;
-    bool keyboardAway_ = false;
-    // Whether the keyboard came to one of the saver's surfaces; when the
-    // saver was first shown, and since when the seat has had a keyboard,
-    // 0 until then.
-    bool keyboardCame_ = false;
-    std::uint64_t shownAt_ = 0;
-    std::uint64_t keyboardSince_ = 0;
+    SaverKeyboard keyboard_;
     bool& ended_;
 };
 
