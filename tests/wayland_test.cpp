@@ -248,9 +248,9 @@ TEST(Wayland, TheSaverCoversAMonitorThatIsPluggedIn)
     EXPECT_EQ(scratch::Read(program.errors), "");
 }
 
-// A monitor unplugged while the saver runs: when the animation's goes, the
-// animation goes on on the one that remains, in place of its cover, and
-// the saver goes on; a key still ends it. (sway 1.7 cannot remove a
+// A monitor unplugged while the saver runs, a keyboard on the seat: when
+// the animation's goes, the animation goes on on the one that remains, in
+// place of its cover, and the saver goes on; a key still ends it. (sway 1.7 cannot remove a
 // headless output: a sway nested in another, each of its outputs a window
 // there, loses one as its window closes.)
 TEST(Wayland, TheSaverGoesOnWhenTheAnimationsMonitorIsUnplugged)
@@ -259,6 +259,7 @@ TEST(Wayland, TheSaverGoesOnWhenTheAnimationsMonitorIsUnplugged)
     Sway sway(kDesktop, 2, &host);
     const std::vector<std::string> outputs = sway.Outputs();
     ASSERT_EQ(outputs.size(), 2u);
+    const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
     Program program(sway, {"--saver"});
     const auto look = [&](const std::string& output, int& height) {
         return [&sway, output, &height] {
