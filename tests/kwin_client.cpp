@@ -12,6 +12,10 @@
 //         sets every output's scale to FACTOR (1.5, 2 ...), as the display
 //         settings do, and ends once KWin has applied it; status 1 if it
 //         refuses it
+//     kwin_client off INDEX
+//         switches off the output of that index (0: the first that KWin
+//         lists), as the display settings do, and ends once KWin has
+//         applied it; status 1 if it refuses it
 //
 // KWin hands fake input only to programs that a desktop entry allows
 // (X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input, Exec= this program's
@@ -202,39 +206,68 @@ void Refused(void* data, kde_output_configuration_v2* /*configuration*/)
 
 const kde_output_configuration_v2_listener kConfiguration = {Applied, Refused};
 
-// Every output at `factor`, as one configuration that KWin applies whole.
-int SetScale(wl_display* display, const Globals& globals, const std::string& factor)
+// Applies `configuration`, made by `make`, and waits for KWin's answer.
+template <class Make>
+int Configure(wl_display* display, const Globals& globals, Make make, const std::string& failure)
 {
     if (globals.outputManagement == nullptr || globals.outputs.empty()) {
         return Fail("the compositor gives this program no kde_output_management_v2 or no kde_output_device_v2");
-    }
-    char* end = nullptr;
-    const double scale = std::strtod(factor.c_str(), &end);
-    if (end == factor.c_str() || *end != '\0' || !(scale > 0 && scale <= 4)) {
-        return Fail("not a scale from 0 to 4: " + factor);
     }
     kde_output_configuration_v2* configuration =
         kde_output_management_v2_create_configuration(globals.outputManagement);
     Outcome outcome = Outcome::Waiting;
     kde_output_configuration_v2_add_listener(configuration, &kConfiguration, &outcome);
-    for (kde_output_device_v2* output : globals.outputs) {
-        kde_output_configuration_v2_scale(configuration, output, wl_fixed_from_double(scale));
-    }
+    make(configuration);
     kde_output_configuration_v2_apply(configuration);
     while (outcome == Outcome::Waiting && wl_display_dispatch(display) != -1) {
     }
     kde_output_configuration_v2_destroy(configuration);
     wl_display_roundtrip(display);
-    return outcome == Outcome::Applied ? 0 : Fail("KWin did not apply the scale " + factor);
+    return outcome == Outcome::Applied ? 0 : Fail(failure);
+}
+
+// Every output at `factor`, as one configuration that KWin applies whole.
+int SetScale(wl_display* display, const Globals& globals, const std::string& factor)
+{
+    char* end = nullptr;
+    const double scale = std::strtod(factor.c_str(), &end);
+    if (end == factor.c_str() || *end != '\0' || !(scale > 0 && scale <= 4)) {
+        return Fail("not a scale from 0 to 4: " + factor);
+    }
+    return Configure(
+        display, globals,
+        [&](kde_output_configuration_v2* configuration) {
+            for (kde_output_device_v2* output : globals.outputs) {
+                kde_output_configuration_v2_scale(configuration, output, wl_fixed_from_double(scale));
+            }
+        },
+        "KWin did not apply the scale " + factor);
+}
+
+// The output of index `which` switched off.
+int SwitchOff(wl_display* display, const Globals& globals, const std::string& which)
+{
+    const std::size_t index = std::strtoul(which.c_str(), nullptr, 10);
+    if (which.empty() || which.find_first_not_of("0123456789") != std::string::npos ||
+        (!globals.outputs.empty() && index >= globals.outputs.size())) {
+        return Fail("no output of index " + which + " among " + std::to_string(globals.outputs.size()));
+    }
+    return Configure(
+        display, globals,
+        [&](kde_output_configuration_v2* configuration) {
+            kde_output_configuration_v2_enable(configuration, globals.outputs[index], 0);
+        },
+        "KWin did not switch off output " + which);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const bool scale = argc == 3 && std::string(argv[1]) == "scale";
-    if (argc != 2 && !scale) {
-        std::fputs("usage: kwin_client key|escape|q|click|wheel|touch|move|jitter|inhibit|scale FACTOR\n", stderr);
+    const bool configures = argc == 3 && (std::string(argv[1]) == "scale" || std::string(argv[1]) == "off");
+    if (argc != 2 && !configures) {
+        std::fputs("usage: kwin_client key|escape|q|click|wheel|touch|move|jitter|inhibit|scale FACTOR|off INDEX\n",
+                   stderr);
         return 2;
     }
     wl_display* display = wl_display_connect(nullptr);
@@ -249,8 +282,8 @@ int main(int argc, char** argv)
     if (what == "inhibit") {
         return Inhibit(display, globals);
     }
-    if (scale) {
-        const int status = SetScale(display, globals, argv[2]);
+    if (configures) {
+        const int status = what == "scale" ? SetScale(display, globals, argv[2]) : SwitchOff(display, globals, argv[2]);
         wl_display_disconnect(display);
         return status;
     }

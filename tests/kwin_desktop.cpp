@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace waylandtest {
 
@@ -83,14 +85,32 @@ std::unique_ptr<Process> Kwin::StartPlayer() const
     return Start({KwinClient(), "inhibit"}, scratch::NewFile("player") + ".err");
 }
 
+namespace {
+
+// Runs kwin_client with `arguments`; true when it ended with status 0, else
+// what it said goes to the test's log.
+bool RunClient(const Kwin& kwin, const std::vector<std::string>& arguments)
+{
+    const std::string said = scratch::NewFile("kwin-client") + ".err";
+    std::vector<std::string> argv{KwinClient()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const bool done = kwin.Start(argv, said)->Wait(30s) == std::optional<int>(0);
+    if (!done) {
+        std::fprintf(stderr, "kwin_client %s: %s", arguments.front().c_str(), scratch::Read(said).c_str());
+    }
+    return done;
+}
+
+}  // namespace
+
 bool Kwin::SetScale(const std::string& factor) const
 {
-    const std::string said = scratch::NewFile("kwin-scale") + ".err";
-    const bool set = Start({KwinClient(), "scale", factor}, said)->Wait(30s) == std::optional<int>(0);
-    if (!set) {
-        std::fprintf(stderr, "no scale %s: %s", factor.c_str(), scratch::Read(said).c_str());
-    }
-    return set;
+    return RunClient(*this, {"scale", factor});
+}
+
+bool Kwin::SwitchOff(int index) const
+{
+    return RunClient(*this, {"off", std::to_string(index)});
 }
 
 bool Kwin::Lock() const

@@ -31,6 +31,9 @@ public:
     // display settings do: the outputs keep their modes, so the desktop's
     // size changes with it. True once KWin has applied it.
     bool SetScale(const std::string& factor) const;
+    // Switches off the output of `index` (0: the first that KWin lists),
+    // as the display settings do. True once KWin has applied it.
+    bool SwitchOff(int index) const;
     // Locks the session; true once its lock screen is up.
     bool Lock() const;
 };

@@ -6,6 +6,7 @@
 #include "bare_compositors.h"
 #include "census.h"
 #include "frame_match.h"
+#include "kwin_desktop.h"
 #include "scratch.h"
 #include "sway_desktop.h"
 #include "x11_session.h"
@@ -14,6 +15,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -447,6 +449,43 @@ INSTANTIATE_TEST_SUITE_P(
                       DesktopChange{"TheWorkspaceChanges", "workspace 3", {}},
                       DesktopChange{"ALayerShellPopup", "", {"swaynag", "-m", "A message over the desktop"}}),
     [](const ::testing::TestParamInfo<DesktopChange>& row) { return std::string(row.param.name); });
+
+// KWin with two outputs: either switched off under the saver, as the
+// display settings do, and the saver goes on over the one that remains
+// (the animation moved there when its own went); a key still ends it.
+class SaverOnKwinOutputs : public ::testing::TestWithParam<int> {};
+
+TEST_P(SaverOnKwinOutputs, GoesOnWhenOneIsSwitchedOff)
+{
+    waylandtest::Kwin kwin(2);
+    const std::string errors = scratch::NewFile("wayland-errors");
+    const std::unique_ptr<testprocess::Process> program = kwin.Start({Compositor::Program(), "--saver"}, errors);
+    const auto covered = [&] {
+        const std::optional<waylandtest::ShellCompositor::Focused> focused = kwin.FocusedWindow();
+        return focused && focused->outerWidth == 1280 && focused->outerHeight == 720;
+    };
+    const auto until = [&](const std::function<bool()>& done) {
+        for (const auto end = std::chrono::steady_clock::now() + 20s;
+             !done() && std::chrono::steady_clock::now() < end;) {
+            std::this_thread::sleep_for(100ms);
+        }
+        return done();
+    };
+    ASSERT_TRUE(until(covered)) << scratch::Read(errors);
+    ASSERT_TRUE(kwin.SwitchOff(GetParam()));
+    // The keyboard and the outputs' events come within a frame; the saver
+    // would end within a quarter of a second of them.
+    EXPECT_EQ(program->Wait(3s), std::nullopt) << "the saver ended: " << scratch::Read(errors);
+    EXPECT_TRUE(until(covered)) << "the output that remains is not covered";
+    ASSERT_TRUE(kwin.SendInput("key"));
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0)) << "a key ends it";
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kwin, SaverOnKwinOutputs, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                             return row.param == 0 ? std::string("TheAnimations") : std::string("TheOthers");
+                         });
 
 // An output scaled far down makes its full-screen surfaces tens of
 // thousands of pixels a side: more than a shared-memory buffer holds. The
