@@ -176,11 +176,13 @@ INSTANTIATE_TEST_SUITE_P(Sway, WaylandPlacement,
                              return std::string(row.param.name);
                          });
 
-// particules --saver as swayidle runs it, on two outputs: the animation on
-// the first, black on the second, and a key ends it.
+// particules --saver as swayidle runs it, on two outputs and a keyboard on
+// the seat: the animation on the first, black on the second, and a key
+// ends it.
 TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
 {
     Sway sway(kDesktop, 2);
+    const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
     const std::vector<std::string> outputs = sway.Outputs();
     ASSERT_EQ(outputs.size(), 2u);
     Program program(sway, {"--saver"});
@@ -214,12 +216,13 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
     EXPECT_EQ(scratch::Read(program.errors), "");
 }
 
-// A monitor plugged in while the saver runs is covered too, within a
-// second: sway's create_output adds a headless output, whose capture must
-// then show no pixel of the desktop.
+// A monitor plugged in while the saver runs, a keyboard on the seat, is
+// covered too, within a second: sway's create_output adds a headless
+// output, whose capture must then show no pixel of the desktop.
 TEST(Wayland, TheSaverCoversAMonitorThatIsPluggedIn)
 {
     Sway sway(kDesktop);
+    const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
     ASSERT_EQ(sway.Outputs().size(), 1u);
     Program program(sway, {"--saver"});
     const auto look = [&] {
@@ -301,6 +304,7 @@ TEST(Wayland, TheSaverGoesOnWhenTheAnimationsMonitorIsUnplugged)
 TEST(Wayland, TheSaverLeavesFullScreenAlone)
 {
     Sway sway(kDesktop);
+    const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
     Program fullScreen(sway, {"--fullscreen"});
     const std::optional<waylandtest::View> video = sway.FindView(PARTICULES_APP_ID, 30s);
     ASSERT_TRUE(video && video->fullScreen);
