@@ -501,6 +501,58 @@ INSTANTIATE_TEST_SUITE_P(
                         "TheAnimationsSwitchedOff", {{"xrandr", "--output", "DUMMY0", "--off"}}, {{0, 0, 1280, 1024}}}),
     [](const testing::TestParamInfo<MonitorChange>& row) { return std::string(row.param.name); });
 
+// A window that shows over the animation for a moment and goes: the
+// exposure erases the form's canvas, as at a resize to the same size, and
+// the first monitor shows the animation's frame again, exactly, nothing of
+// the window left.
+TEST(ScreenSaver, OnTwoX11MonitorsAWindowOverTheAnimationLeavesItsFrame)
+{
+    x11test::Session session(x11test::Session::Manager::Bare, 24, x11test::Session::kTwoMonitors);
+    const std::string errors = scratch::NewFile("screen-saver-errors");
+    testprocess::Process program({PARTICULES_EXE, "--saver"}, session.Name(), errors);
+    ASSERT_TRUE(session.FindWindow("Form1", 20s)) << scratch::Read(errors);
+    const std::vector<std::array<int, 4>> monitors{{0, 0, 1280, 1024}, {1280, 0, 1280, 1024}};
+    SaverShown shown;
+    for (const auto until = Clock::now() + 60s;
+         !(shown = ShowTheSaverOn(session, monitors, 2400), shown.tick) && Clock::now() < until;) {
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(shown.tick) << "before the window: " << shown.why;
+    const std::pair<int, Clock::time_point> since{*shown.tick, shown.at};
+    const x11test::XWindow notification = session.Cover(200, 300, 400, 200);
+    const auto white = [&] {
+        int width = 0;
+        int height = 0;
+        const std::vector<std::uint32_t> screen = session.Capture(session.Root(), width, height);
+        long count = 0;
+        for (int y = 300; y < 500 && y < height; ++y) {
+            const auto row = screen.begin() + static_cast<std::ptrdiff_t>(y) * width;
+            count += std::count(row + 200, row + 600, 0xFFFFFFu);
+        }
+        return count;
+    };
+    long seen = 0;
+    for (const auto until = Clock::now() + 20s; (seen = white()) != 400L * 200L && Clock::now() < until;) {
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(seen, 400L * 200L) << "the window never showed";
+    session.Uncover(notification);
+    const framematch::Resized erased{1280, 1024,        1280,
+                                     1024, since.first, LatestTick(since.first, since.second, Clock::now() + 2s)};
+    shown = {};
+    for (const auto until = Clock::now() + 60s; !shown.tick && Clock::now() < until;) {
+        shown = ShowTheSaverOn(session, monitors, 0, erased, since);
+        if (!shown.tick) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    EXPECT_TRUE(shown.tick) << shown.why;
+    ASSERT_EQ(program.Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(errors);
+    testprocess::Process({"xdotool", "key", "a"}, session.Name(), scratch::NewFile("screen-saver-errors")).Wait(20s);
+    EXPECT_EQ(program.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
 // A window that shows over the second monitor for a moment and goes (a
 // notification, which no window manager frames) leaves it black again:
 // the exposure repaints the black around the form as well as the form.
