@@ -2,7 +2,7 @@
 // buffers back at different times: every committed buffer must hold the
 // canvas exactly, and its damage must cover every pixel that changed since
 // the last commit.
-#include "backends/wayland/buffer_rotation.h"
+#include "pixels/buffer_rotation.h"
 
 #include <gtest/gtest.h>
 

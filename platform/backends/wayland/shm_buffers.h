@@ -8,7 +8,7 @@
 // buffer to come back.
 #pragma once
 
-#include "buffer_rotation.h"
+#include "pixels/buffer_rotation.h"
 
 #include <cstddef>
 #include <cstdint>

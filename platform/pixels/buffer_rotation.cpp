@@ -1,6 +1,6 @@
 // The canvas's moves between buffers and what each buffer lacks
 // (buffer_rotation.h).
-#include "buffer_rotation.h"
+#include "pixels/buffer_rotation.h"
 
 #include <cstring>
 
