@@ -2,6 +2,7 @@
 #include "saver.h"
 
 #include "contract/backend.h"
+#include "overlay_layer.h"
 #include "shared/timer_queue.h"
 #include "shm_buffers.h"
 
@@ -162,19 +163,6 @@ WaylandSaver& SaverOf(void* data)
 }
 
 }  // namespace
-
-zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* surface, wl_output* output,
-                                      const std::string& name, bool keys)
-{
-    zwlr_layer_surface_v1* layer =
-        zwlr_layer_shell_v1_get_layer_surface(layers, surface, output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, name.c_str());
-    zwlr_layer_surface_v1_set_anchor(layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP | ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
-                                                ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT | ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
-    zwlr_layer_surface_v1_set_size(layer, 0, 0);
-    zwlr_layer_surface_v1_set_exclusive_zone(layer, -1);
-    zwlr_layer_surface_v1_set_keyboard_interactivity(layer, keys ? 1 : 0);
-    return layer;
-}
 
 // The listeners' events that end the saver reach its state, so they are
 // the class's own.

@@ -16,34 +16,13 @@
 #include <vector>
 
 struct wl_compositor;
-struct wl_keyboard;
 struct wl_output;
-struct wl_pointer;
 struct wl_seat;
-struct wl_surface;
 struct wl_shm;
-struct wl_touch;
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
-struct zwlr_layer_surface_v1;
 
 namespace platform {
-
-// Gives `surface` its place as a saver's over `output` (null: the
-// compositor's choice): the overlay layer, named `name`, holding to all
-// four edges so that it fills the output, over the zones that panels keep,
-// and with every key where `keys` says (one surface of the saver's only).
-// Its configure is the caller's to listen to.
-zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* surface, wl_output* output,
-                                      const std::string& name, bool keys);
-
-// A side of a layer surface's configure (an unsigned number) as a buffer's
-// side: the largest one a surface can have where it is larger, which the
-// caller then refuses as too large.
-inline std::int32_t LayerSide(std::uint32_t side)
-{
-    return static_cast<std::int32_t>(side < INT32_MAX ? side : INT32_MAX);
-}
 
 class WaylandSaver {
 public:

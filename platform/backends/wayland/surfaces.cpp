@@ -2,8 +2,8 @@
 #include "surfaces.h"
 
 #include "connection.h"
+#include "overlay_layer.h"
 #include "present.h"
-#include "saver.h"
 #include "scale.h"
 
 #include <libdecor.h>
