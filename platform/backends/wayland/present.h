@@ -4,7 +4,7 @@
 #pragma once
 
 #include "pixels/pixel_surface.h"
-#include "surfaces.h"
+#include "wayland_window.h"
 
 #include <vector>
 
@@ -19,9 +19,5 @@ namespace platform::wayland {
 // is scratch space, kept so that a tick allocates nothing. Throws
 // EPlatformError, saying why, when shared memory cannot be had.
 void Present(WaylandWindow& window, wl_shm* shm, std::vector<PixelRect>& rects);
-
-// Forgets the frame asked for, as the surface that it was asked of goes:
-// the compositor will never say it is done. Never fails.
-void ForgetFrame(WaylandWindow& window);
 
 }  // namespace platform::wayland

@@ -9,17 +9,11 @@
 // into the canvas; only its changed tiles are scaled.
 #pragma once
 
-#include "surfaces.h"
+#include "wayland_window.h"
 
 struct wl_shm;
 
 namespace platform::wayland {
-
-// Starts following the scale that the compositor wants `window` at. Call
-// it once the surface is made. Never fails.
-void FollowScale(WaylandWindow& window);
-// Stops following it, before the surface goes. Never fails.
-void StopFollowingScale(WaylandWindow& window);
 
 // Forgets the window's buffers, as the canvas has a new size: the next
 // Picture() makes them anew. Never fails.
@@ -30,11 +24,14 @@ void ForgetBuffers(WaylandWindow& window);
 // had.
 void ReadyToDraw(WaylandWindow& window, wl_shm* shm);
 
-// What the buffers are to hold now, for a configured window: the canvas
-// itself at a scale of 1, or else its picture at the wanted scale, brought
-// up to date. A new scale is taken here, and the whole picture drawn anew
-// at it. Throws EPlatformError, saying why, when shared memory cannot be
-// had.
+// Takes the scale that the compositor wants the window at now, where it is
+// another than the buffers': the buffers made anew, the compositor told
+// how to show them, and the whole picture to be drawn anew. Never fails.
+void TakeWantedScale(WaylandWindow& window);
+
+// What the buffers are to hold now, at the scale taken: the canvas itself
+// at a scale of 1, or else its picture at that scale, brought up to date.
+// Throws EPlatformError, saying why, when shared memory cannot be had.
 PixelSurface& Picture(WaylandWindow& window, wl_shm* shm);
 
 // Damages `rect` of the buffer just attached. Through a viewport it is

@@ -3,7 +3,6 @@
 
 #include "connection.h"
 #include "overlay_layer.h"
-#include "present.h"
 #include "scale.h"
 
 #include <libdecor.h>
@@ -171,7 +170,7 @@ void FrameClosed(libdecor_frame* /*frame*/, void* data)
 
 void FrameCommitted(libdecor_frame* /*frame*/, void* data)
 {
-    wl_surface_commit(static_cast<WaylandWindow*>(data)->surface);
+    wl_surface_commit(static_cast<WaylandWindow*>(data)->surface->WlSurface());
 }
 
 void PopupDismissed(libdecor_frame* /*frame*/, const char* /*seat*/, void* /*data*/) {}
@@ -190,8 +189,7 @@ libdecor_frame_interface kFrameInterface = [] {
 void MakeSurface(WaylandWindow& window, const TFrame& frame)
 {
     window.target.surface.SetLayout(PixelLayout::Xrgb);
-    window.surface = wl_compositor_create_surface(TheConnection().compositor);
-    FollowScale(window);
+    window.surface.emplace();
     window.wantedWidth = frame.Width;
     window.wantedHeight = frame.Height;
     // Until the compositor says otherwise, the size asked for.
@@ -208,15 +206,16 @@ void Decorate(WaylandWindow& window, const std::string& caption, const std::stri
             throw EPlatformError("cannot decorate a window on the Wayland compositor at " + connection.name);
         }
     }
-    window.decorated = libdecor_decorate(connection.decorator, window.surface, &kFrameInterface, &window);
-    if (window.decorated == nullptr) {
+    libdecor_frame*& decorated = window.surface->role.decorated;
+    decorated = libdecor_decorate(connection.decorator, window.surface->WlSurface(), &kFrameInterface, &window);
+    if (decorated == nullptr) {
         throw EPlatformError("cannot decorate a window on the Wayland compositor at " + connection.name);
     }
-    libdecor_frame_set_title(window.decorated, caption.c_str());
+    libdecor_frame_set_title(decorated, caption.c_str());
     if (!appId.empty()) {
-        libdecor_frame_set_app_id(window.decorated, appId.c_str());
+        libdecor_frame_set_app_id(decorated, appId.c_str());
     }
-    MeasureDecorations(window.decorated, window);
+    MeasureDecorations(decorated, window);
     // The client area that makes the outer size asked for, now that the
     // decorations are known.
     window.target.surface.Resize(WantedClientWidth(window), WantedClientHeight(window));
@@ -225,44 +224,42 @@ void Decorate(WaylandWindow& window, const std::string& caption, const std::stri
 
 void PutInOverlay(WaylandWindow& window, wl_output* output, const std::string& appId)
 {
-    window.layer = OverlaySurface(TheConnection().layers, window.surface, output, appId, true);
-    zwlr_layer_surface_v1_add_listener(window.layer, &kLayerListener, &window);
+    zwlr_layer_surface_v1*& layer = window.surface->role.layer;
+    layer = OverlaySurface(TheConnection().layers, window.surface->WlSurface(), output, appId, true);
+    zwlr_layer_surface_v1_add_listener(layer, &kLayerListener, &window);
 }
 
 void MoveToOutput(WaylandWindow& window, wl_output* output, const std::string& appId)
 {
     ForgetBuffers(window);
-    ForgetFrame(window);
-    StopFollowingScale(window);
-    zwlr_layer_surface_v1_destroy(window.layer);
-    wl_surface_destroy(window.surface);
-    window.surface = wl_compositor_create_surface(TheConnection().compositor);
-    FollowScale(window);
+    window.surface.reset();
+    window.surface.emplace();
     PutInOverlay(window, output, appId);
     window.configured = false;
     window.outputGone = false;
-    wl_surface_commit(window.surface);
+    wl_surface_commit(window.surface->WlSurface());
 }
 
 void MakeFullScreen(WaylandWindow& window, wl_output* output, const std::string& caption, const std::string& appId)
 {
-    window.xdgSurface = xdg_wm_base_get_xdg_surface(TheConnection().shell, window.surface);
-    xdg_surface_add_listener(window.xdgSurface, &kSurfaceListener, &window);
-    window.toplevel = xdg_surface_get_toplevel(window.xdgSurface);
-    xdg_toplevel_add_listener(window.toplevel, &kToplevelListener, &window);
-    xdg_toplevel_set_title(window.toplevel, caption.c_str());
+    SurfaceRole& role = window.surface->role;
+    role.xdgSurface = xdg_wm_base_get_xdg_surface(TheConnection().shell, window.surface->WlSurface());
+    xdg_surface_add_listener(role.xdgSurface, &kSurfaceListener, &window);
+    role.toplevel = xdg_surface_get_toplevel(role.xdgSurface);
+    xdg_toplevel_add_listener(role.toplevel, &kToplevelListener, &window);
+    xdg_toplevel_set_title(role.toplevel, caption.c_str());
     if (!appId.empty()) {
-        xdg_toplevel_set_app_id(window.toplevel, appId.c_str());
+        xdg_toplevel_set_app_id(role.toplevel, appId.c_str());
     }
-    xdg_toplevel_set_fullscreen(window.toplevel, output);
+    xdg_toplevel_set_fullscreen(role.toplevel, output);
 }
 
 void Map(WaylandWindow& window)
 {
-    if (window.decorated != nullptr) {
-        libdecor_frame_map(window.decorated);
+    if (window.surface->role.decorated != nullptr) {
+        libdecor_frame_map(window.surface->role.decorated);
     } else {
-        wl_surface_commit(window.surface);
+        wl_surface_commit(window.surface->WlSurface());
     }
 }
 
@@ -278,31 +275,15 @@ void AskForSize(WaylandWindow& window, const TFrame& frame)
     surface.Resize(WantedClientWidth(window), WantedClientHeight(window));
     ForgetBuffers(window);
     UpdateFrame(window);
-    if (window.decorated != nullptr) {
-        CommitFrame(window.decorated, nullptr, window);
+    if (window.surface->role.decorated != nullptr) {
+        CommitFrame(window.surface->role.decorated, nullptr, window);
     }
 }
 
 void DestroySurface(WaylandWindow& window)
 {
     window.buffers.Reset();
-    ForgetFrame(window);
-    StopFollowingScale(window);
-    if (window.decorated != nullptr) {
-        libdecor_frame_unref(window.decorated);
-    }
-    if (window.layer != nullptr) {
-        zwlr_layer_surface_v1_destroy(window.layer);
-    }
-    if (window.toplevel != nullptr) {
-        xdg_toplevel_destroy(window.toplevel);
-    }
-    if (window.xdgSurface != nullptr) {
-        xdg_surface_destroy(window.xdgSurface);
-    }
-    if (window.surface != nullptr) {
-        wl_surface_destroy(window.surface);
-    }
+    window.surface.reset();
 }
 
 }  // namespace platform::wayland

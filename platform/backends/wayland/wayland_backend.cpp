@@ -128,13 +128,13 @@ void FollowTheOutputs(WaylandWindow& main)
             state.covers->Uncover(gone);
         }
         for (WaylandWindow* window : state.windows) {
-            std::erase(window->entered, gone);
+            window->surface->scale.OutputGone(gone);
         }
         if (gone == state.animationOutput) {
             state.animationOutput = nullptr;
         }
     }
-    if (main.outputGone && main.layer != nullptr && !connection.outputs.empty()) {
+    if (main.outputGone && main.surface->role.layer != nullptr && !connection.outputs.empty()) {
         state.animationOutput = connection.outputs.front();
         if (state.covers != nullptr) {
             state.covers->Uncover(state.animationOutput);
