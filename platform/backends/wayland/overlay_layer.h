@@ -21,12 +21,11 @@ namespace platform {
 zwlr_layer_surface_v1* OverlaySurface(zwlr_layer_shell_v1* layers, wl_surface* surface, wl_output* output,
                                       const std::string& name, bool keys);
 
-// A side of a layer surface's configure (an unsigned number) as a buffer's
-// side: the largest one a surface can have where it is larger, which the
-// caller then refuses as too large.
-inline std::int32_t LayerSide(std::uint32_t side)
-{
-    return static_cast<std::int32_t>(side < INT32_MAX ? side : INT32_MAX);
-}
+// Acknowledges a layer surface's configure of `serial`, and sets `width`
+// and `height` to the size that it gives (unsigned numbers) as a buffer's:
+// the largest that a surface can have where it is larger, which the caller
+// then refuses as too large. Never fails.
+void TakeLayerConfigure(zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t givenWidth,
+                        std::uint32_t givenHeight, std::int32_t& width, std::int32_t& height);
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "overlay_layer.h"
 #include "shared/timer_queue.h"
 #include "shm_buffers.h"
+#include "window_surface.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -21,42 +22,38 @@
 
 namespace platform {
 
-// A surface of plain black over one output: a buffer of zeros, which the
-// program never maps, so that it costs the program no memory.
+// A surface of plain black over one output, a window of the overlay role
+// (or a full-screen toplevel) with nothing of its own but being black: a
+// buffer of zeros, which the program never maps, so that it costs the
+// program no memory.
 struct WaylandSaver::Cover {
-    wl_output* output = nullptr;
-    wl_shm* shm = nullptr;
-    // The saver's: what went wrong in a listener, and its end.
-    std::string* failure = nullptr;
-    bool* ended = nullptr;
-    wl_surface* surface = nullptr;
-    xdg_surface* xdgSurface = nullptr;
-    xdg_toplevel* toplevel = nullptr;
-    zwlr_layer_surface_v1* layer = nullptr;
-    wl_buffer* buffer = nullptr;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t pendingWidth = 0;
-    std::int32_t pendingHeight = 0;
-
+    Cover(wl_compositor* compositor, wl_output* on, wl_shm* memory, std::string& failed, bool& end)
+        : output(on), shm(memory), failure(&failed), ended(&end), owned(wl_compositor_create_surface(compositor))
+    {
+    }
+    // Before its role and its surface.
     ~Cover()
     {
         if (buffer != nullptr) {
             wl_buffer_destroy(buffer);
         }
-        if (layer != nullptr) {
-            zwlr_layer_surface_v1_destroy(layer);
-        }
-        if (toplevel != nullptr) {
-            xdg_toplevel_destroy(toplevel);
-        }
-        if (xdgSurface != nullptr) {
-            xdg_surface_destroy(xdgSurface);
-        }
-        if (surface != nullptr) {
-            wl_surface_destroy(surface);
-        }
     }
+    Cover(const Cover&) = delete;
+    Cover& operator=(const Cover&) = delete;
+
+    wl_output* output;
+    wl_shm* shm;
+    // The saver's: what went wrong in a listener, and its end.
+    std::string* failure;
+    bool* ended;
+    // Declared first, so that it goes last.
+    wayland::OwnedSurface owned;
+    wayland::SurfaceRole role;
+    wl_buffer* buffer = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t pendingWidth = 0;
+    std::int32_t pendingHeight = 0;
 };
 
 namespace {
@@ -126,10 +123,10 @@ void Paint(Cover& cover)
         }
         cover.width = width;
         cover.height = height;
-        wl_surface_attach(cover.surface, cover.buffer, 0, 0);
-        wl_surface_damage_buffer(cover.surface, 0, 0, width, height);
+        wl_surface_attach(cover.owned.surface, cover.buffer, 0, 0);
+        wl_surface_damage_buffer(cover.owned.surface, 0, 0, width, height);
     }
-    wl_surface_commit(cover.surface);
+    wl_surface_commit(cover.owned.surface);
 }
 
 void CoverConfigured(void* data, xdg_surface* surface, std::uint32_t serial)
@@ -142,9 +139,7 @@ void LayerCoverConfigured(void* data, zwlr_layer_surface_v1* layer, std::uint32_
                           std::uint32_t height)
 {
     auto& cover = *static_cast<Cover*>(data);
-    zwlr_layer_surface_v1_ack_configure(layer, serial);
-    cover.pendingWidth = LayerSide(width);
-    cover.pendingHeight = LayerSide(height);
+    TakeLayerConfigure(layer, serial, width, height, cover.pendingWidth, cover.pendingHeight);
     Paint(cover);
 }
 
@@ -170,7 +165,8 @@ struct SaverEvents {
     static bool IsCover(const WaylandSaver& saver, const wl_surface* surface)
     {
         const auto& covers = saver.covers_;
-        return std::any_of(covers.begin(), covers.end(), [surface](const auto& c) { return c->surface == surface; });
+        return std::any_of(covers.begin(), covers.end(),
+                           [surface](const auto& c) { return c->owned.surface == surface; });
     }
     // A surface of the saver that is not a cover is the animation's; one
     // already destroyed comes as null.
@@ -285,29 +281,15 @@ WaylandSaver::WaylandSaver(wl_compositor* compositor, wl_shm* shm, xdg_wm_base* 
 
 void WaylandSaver::AddCover(wl_output* output)
 {
-    auto cover = std::make_unique<Cover>();
-    cover->output = output;
-    cover->shm = shm_;
-    cover->failure = &failure_;
-    cover->ended = &ended_;
-    cover->surface = wl_compositor_create_surface(compositor_);
+    auto cover = std::make_unique<Cover>(compositor_, output, shm_, failure_, ended_);
     if (layers_ != nullptr) {
-        cover->layer = OverlaySurface(layers_, cover->surface, output, appId_, false);
-        zwlr_layer_surface_v1_add_listener(cover->layer, &kLayerCoverListener, cover.get());
-        wl_surface_commit(cover->surface);
-        covers_.push_back(std::move(cover));
-        return;
+        wayland::MakeOverlay(cover->role, layers_, cover->owned.surface, output, appId_, false, &kLayerCoverListener,
+                             cover.get());
+    } else {
+        wayland::MakeFullScreenToplevel(cover->role, shell_, cover->owned.surface, output, title_, appId_,
+                                        {&kCoverSurfaceListener, &kCoverListener, cover.get()});
     }
-    cover->xdgSurface = xdg_wm_base_get_xdg_surface(shell_, cover->surface);
-    xdg_surface_add_listener(cover->xdgSurface, &kCoverSurfaceListener, cover.get());
-    cover->toplevel = xdg_surface_get_toplevel(cover->xdgSurface);
-    xdg_toplevel_add_listener(cover->toplevel, &kCoverListener, cover.get());
-    xdg_toplevel_set_title(cover->toplevel, title_.c_str());
-    if (!appId_.empty()) {
-        xdg_toplevel_set_app_id(cover->toplevel, appId_.c_str());
-    }
-    xdg_toplevel_set_fullscreen(cover->toplevel, output);
-    wl_surface_commit(cover->surface);
+    wl_surface_commit(cover->owned.surface);
     covers_.push_back(std::move(cover));
 }
 

@@ -90,9 +90,7 @@ void LayerConfigured(void* data, zwlr_layer_surface_v1* layer, std::uint32_t ser
                      std::uint32_t height)
 {
     auto& window = *static_cast<WaylandWindow*>(data);
-    zwlr_layer_surface_v1_ack_configure(layer, serial);
-    window.pendingWidth = LayerSide(width);
-    window.pendingHeight = LayerSide(height);
+    TakeLayerConfigure(layer, serial, width, height, window.pendingWidth, window.pendingHeight);
     Guarded([&window] { Configured(window); });
 }
 
@@ -224,9 +222,8 @@ void Decorate(WaylandWindow& window, const std::string& caption, const std::stri
 
 void PutInOverlay(WaylandWindow& window, wl_output* output, const std::string& appId)
 {
-    zwlr_layer_surface_v1*& layer = window.surface->role.layer;
-    layer = OverlaySurface(TheConnection().layers, window.surface->WlSurface(), output, appId, true);
-    zwlr_layer_surface_v1_add_listener(layer, &kLayerListener, &window);
+    MakeOverlay(window.surface->role, TheConnection().layers, window.surface->WlSurface(), output, appId, true,
+                &kLayerListener, &window);
 }
 
 void MoveToOutput(WaylandWindow& window, wl_output* output, const std::string& appId)
@@ -242,16 +239,8 @@ void MoveToOutput(WaylandWindow& window, wl_output* output, const std::string& a
 
 void MakeFullScreen(WaylandWindow& window, wl_output* output, const std::string& caption, const std::string& appId)
 {
-    SurfaceRole& role = window.surface->role;
-    role.xdgSurface = xdg_wm_base_get_xdg_surface(TheConnection().shell, window.surface->WlSurface());
-    xdg_surface_add_listener(role.xdgSurface, &kSurfaceListener, &window);
-    role.toplevel = xdg_surface_get_toplevel(role.xdgSurface);
-    xdg_toplevel_add_listener(role.toplevel, &kToplevelListener, &window);
-    xdg_toplevel_set_title(role.toplevel, caption.c_str());
-    if (!appId.empty()) {
-        xdg_toplevel_set_app_id(role.toplevel, appId.c_str());
-    }
-    xdg_toplevel_set_fullscreen(role.toplevel, output);
+    MakeFullScreenToplevel(window.surface->role, TheConnection().shell, window.surface->WlSurface(), output, caption,
+                           appId, {&kSurfaceListener, &kToplevelListener, &window});
 }
 
 void Map(WaylandWindow& window)

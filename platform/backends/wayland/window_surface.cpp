@@ -2,6 +2,7 @@
 #include "window_surface.h"
 
 #include "connection.h"
+#include "overlay_layer.h"
 
 #include <libdecor.h>
 #include <wayland-client.h>
@@ -24,6 +25,27 @@ SurfaceRole::~SurfaceRole()
     if (xdgSurface != nullptr) {
         xdg_surface_destroy(xdgSurface);
     }
+}
+
+void MakeFullScreenToplevel(SurfaceRole& role, xdg_wm_base* shell, wl_surface* surface, wl_output* output,
+                            const std::string& caption, const std::string& appId, const ToplevelListeners& listeners)
+{
+    role.xdgSurface = xdg_wm_base_get_xdg_surface(shell, surface);
+    xdg_surface_add_listener(role.xdgSurface, listeners.surface, listeners.data);
+    role.toplevel = xdg_surface_get_toplevel(role.xdgSurface);
+    xdg_toplevel_add_listener(role.toplevel, listeners.toplevel, listeners.data);
+    xdg_toplevel_set_title(role.toplevel, caption.c_str());
+    if (!appId.empty()) {
+        xdg_toplevel_set_app_id(role.toplevel, appId.c_str());
+    }
+    xdg_toplevel_set_fullscreen(role.toplevel, output);
+}
+
+void MakeOverlay(SurfaceRole& role, zwlr_layer_shell_v1* layers, wl_surface* surface, wl_output* output,
+                 const std::string& name, bool keys, const zwlr_layer_surface_v1_listener* listener, void* data)
+{
+    role.layer = OverlaySurface(layers, surface, output, name, keys);
+    zwlr_layer_surface_v1_add_listener(role.layer, listener, data);
 }
 
 OwnedSurface::~OwnedSurface()

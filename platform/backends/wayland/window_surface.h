@@ -9,11 +9,19 @@
 #include "frame_throttle.h"
 #include "scale_follower.h"
 
+#include <string>
+
 struct libdecor_frame;
+struct wl_output;
 struct wl_surface;
 struct xdg_surface;
+struct xdg_surface_listener;
 struct xdg_toplevel;
+struct xdg_toplevel_listener;
+struct xdg_wm_base;
+struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
+struct zwlr_layer_surface_v1_listener;
 
 namespace platform::wayland {
 
@@ -32,6 +40,24 @@ struct SurfaceRole {
     libdecor_frame* decorated = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
 };
+
+// Where a role's events go: the listeners, and their data.
+struct ToplevelListeners {
+    const xdg_surface_listener* surface;
+    const xdg_toplevel_listener* toplevel;
+    void* data;
+};
+
+// Makes `role` a toplevel of `surface` from `shell`, titled `caption` and
+// grouped by `appId` (none where empty), full screen on `output` (null: the
+// compositor's choice). Never fails.
+void MakeFullScreenToplevel(SurfaceRole& role, xdg_wm_base* shell, wl_surface* surface, wl_output* output,
+                            const std::string& caption, const std::string& appId, const ToplevelListeners& listeners);
+// Makes `role` a surface of the overlay layer on `output`
+// (overlay_layer.h's OverlaySurface()), its events to `listener` with
+// `data`. Never fails.
+void MakeOverlay(SurfaceRole& role, zwlr_layer_shell_v1* layers, wl_surface* surface, wl_output* output,
+                 const std::string& name, bool keys, const zwlr_layer_surface_v1_listener* listener, void* data);
 
 // The wl_surface itself.
 struct OwnedSurface {
