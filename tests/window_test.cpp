@@ -324,21 +324,37 @@ TEST(WindowProgram, AnXServerThatDiesWhileItStartsIsOneLineAndStatusOne)
 }
 
 // Another client that destroys the program's window leaves it nothing to
-// draw on: one line that says so, and status 1.
-TEST(WindowProgram, AWindowThatAnotherProgramDestroysIsOneLineAndStatusOne)
+// draw on: one line that says so, and status 1; also when the window was
+// wholly covered first, so that the program presented nothing to it.
+class DestroyedWindow : public testing::TestWithParam<bool> {};
+
+TEST_P(DestroyedWindow, IsOneLineAndStatusOne)
 {
     x11test::Session session;
     const std::string errors = scratch::NewFile("destroyed-window-errors");
     testprocess::Process program({PARTICULES_EXE}, session.Name(), errors);
     const std::optional<x11test::XWindow> window = session.FindWindow("Form1", 20s);
     ASSERT_TRUE(window) << scratch::Read(errors);
-    testprocess::Process({"xdotool", "windowclose", std::to_string(*window)}, session.Name(),
-                         scratch::NewFile("destroyed-window-errors"))
-        .Wait(20s);
+    const auto xdotool = [&](const std::string& command) {
+        return testprocess::Process({"xdotool", command, std::to_string(*window)}, session.Name(),
+                                    scratch::NewFile("destroyed-window-errors"))
+            .Wait(20s);
+    };
+    if (GetParam()) {
+        session.Cover(0, 0, 2000, 2000);
+        // Covered, it is presented nothing: a second of ticks with no
+        // image put to it.
+        EXPECT_EQ(program.Wait(1s), std::nullopt) << scratch::Read(errors);
+    }
+    ASSERT_EQ(xdotool("windowclose"), std::optional<int>(0));
     EXPECT_EQ(program.Wait(20s), std::optional<int>(1));
     EXPECT_EQ(scratch::Read(errors),
               "particules: the window was destroyed by another program on the display " + session.Name() + "\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowProgram, DestroyedWindow, testing::Bool(), [](const testing::TestParamInfo<bool>& row) {
+    return std::string(row.param ? "CoveredFirst" : "Shown");
+});
 
 TEST(WindowProgram, WithoutADisplayEndsWithOneLineOnStandardError)
 {
