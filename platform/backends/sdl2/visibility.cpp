@@ -50,6 +50,16 @@ void TakeVisibility(const SDL_Event& event, const std::vector<SdlWindow*>& windo
             if (x.type == VisibilityNotify && x.xvisibility.window == window->x11) {
                 window->covered = x.xvisibility.state == VisibilityFullyObscured;
             }
+            // Destroyed by another client. The program learns it from a
+            // request that fails, but one may fail while SDL's own error
+            // handler is in place, which keeps it, and a window that the
+            // destruction unmapped is presented nothing after: a request
+            // made here fails as any would, and the display's error
+            // handler ends the program, saying so.
+            if (x.type == DestroyNotify && x.xdestroywindow.window == window->x11) {
+                XWindowAttributes attributes;
+                XGetWindowAttributes(x.xdestroywindow.display, window->x11, &attributes);
+            }
         }
     }
 }

@@ -19,7 +19,9 @@ namespace platform {
 void FollowVisibility(SdlWindow& window);
 
 // Takes `event` into whether `windows` can be seen: SDL's window events of
-// their mapping and minimising, and X's of their covering. Never fails.
+// their mapping and minimising, and X's of their covering. A window that
+// another client destroyed ends the program with one line and status 1,
+// through the display's error handler (event_wait.h).
 void TakeVisibility(const SDL_Event& event, const std::vector<SdlWindow*>& windows);
 
 }  // namespace platform
