@@ -30,6 +30,20 @@ constexpr char kDesktop[] = "output * bg #336699 solid_color\n";
 constexpr std::uint32_t kDesktopColour = 0x336699;
 const std::string kFloating = std::string("for_window [app_id=\"") + PARTICULES_APP_ID + "\"] floating enable\n";
 
+// Whether every output is covered, no pixel of the desktop showing, within
+// `time`.
+bool CoveredWithin(const Sway& sway, std::chrono::milliseconds time)
+{
+    for (const auto until = std::chrono::steady_clock::now() + time;; std::this_thread::sleep_for(100ms)) {
+        if (sway.Covered(kDesktopColour)) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+    }
+}
+
 // The program's view as it is now: sway may move it between two looks.
 Census CountView(const Sway& sway)
 {
@@ -334,12 +348,7 @@ TEST(Wayland, TheSaverMakesWayForALockScreen)
     Sway sway(kDesktop, 2);
     const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
     Program saver(sway, {"--saver"});
-    bool covered = false;
-    for (int i = 0; i < 200 && !covered; ++i) {
-        std::this_thread::sleep_for(100ms);
-        covered = sway.Covered(kDesktopColour);
-    }
-    ASSERT_TRUE(covered) << scratch::Read(saver.errors);
+    ASSERT_TRUE(CoveredWithin(sway, 20s)) << scratch::Read(saver.errors);
     ASSERT_EQ(saver.process->Wait(0ms), std::nullopt) << "the saver ended before the lock";
     // A lock screen of plain green, a colour that the animation never draws.
     const std::string locker = scratch::NewFile("wayland-errors");
@@ -367,12 +376,7 @@ TEST(Wayland, OnOneOutputTheLockIsInSightAfterTheFirstKey)
     Sway sway(kDesktop);
     const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
     Program saver(sway, {"--saver"});
-    bool covered = false;
-    for (int i = 0; i < 200 && !covered; ++i) {
-        std::this_thread::sleep_for(100ms);
-        covered = sway.Covered(kDesktopColour);
-    }
-    ASSERT_TRUE(covered) << scratch::Read(saver.errors);
+    ASSERT_TRUE(CoveredWithin(sway, 20s)) << scratch::Read(saver.errors);
     // With -f, swaylock goes to the background once it has locked: its
     // first process ends then, the lock staying up until sway goes.
     const std::string locker = scratch::NewFile("wayland-errors");
@@ -417,12 +421,7 @@ TEST_P(SaverThroughSwayChanges, KeepEveryOutputCovered)
     Sway sway(kDesktop);
     const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
     Program saver(sway, {"--saver"});
-    bool covered = false;
-    for (int i = 0; i < 200 && !covered; ++i) {
-        std::this_thread::sleep_for(100ms);
-        covered = sway.Covered(kDesktopColour);
-    }
-    ASSERT_TRUE(covered) << scratch::Read(saver.errors);
+    ASSERT_TRUE(CoveredWithin(sway, 20s)) << scratch::Read(saver.errors);
     std::unique_ptr<testprocess::Process> started;
     if (GetParam().command.empty()) {
         started = sway.Start(GetParam().program, scratch::NewFile("wayland-errors"));
@@ -432,14 +431,7 @@ TEST_P(SaverThroughSwayChanges, KeepEveryOutputCovered)
     // The keyboard's leave and enter come within a frame of the change;
     // the saver would end within a quarter of a second of them.
     EXPECT_EQ(saver.process->Wait(3s), std::nullopt) << "the saver ended: " << scratch::Read(saver.errors);
-    covered = false;
-    for (int i = 0; i < 100 && !covered; ++i) {
-        covered = sway.Covered(kDesktopColour);
-        if (!covered) {
-            std::this_thread::sleep_for(100ms);
-        }
-    }
-    EXPECT_TRUE(covered) << "the desktop shows after the change";
+    EXPECT_TRUE(CoveredWithin(sway, 10s)) << "the desktop shows after the change";
     EXPECT_EQ(saver.process->Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(saver.errors);
     const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "a"}, scratch::NewFile("wayland-errors"));
     EXPECT_EQ(saver.process->Wait(20s), std::optional<int>(0)) << "a key ends it";
