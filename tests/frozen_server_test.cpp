@@ -81,8 +81,14 @@ TEST_P(FrozenServer, SigtermStillEndsItWithZeroAtOnce)
     // The one that draws: the saver, under the idle saver.
     int drawing = program.Pid();
     if (idle) {
-        const std::optional<int> saver = desktoptest::SaverPid(program);
-        ASSERT_TRUE(saver) << "no saver under the waiting program";
+        // Looked for until it is listed: one look right after its window
+        // showed once found none, on a busy machine.
+        std::optional<int> saver;
+        for (const auto until = std::chrono::steady_clock::now() + 20s;
+             !(saver = desktoptest::SaverPid(program)) && std::chrono::steady_clock::now() < until;) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_TRUE(saver) << "no saver under the waiting program: " << scratch::Read(errors);
         drawing = *saver;
     }
     session.Freeze();
