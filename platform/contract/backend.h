@@ -2,9 +2,10 @@
 //
 // A backend is one folder of platform/backends/ that defines a `Backend`
 // table of the functions below, named after its folder
-// (platform::backends::NAME), and its own window type derived from
-// `Window`. A program links one or
-// more backends (CMake's PARTICULES_BACKEND, in order of preference), and
+// (platform::backends::NAME, made by PARTICULES_DEFINE_BACKEND from a
+// struct of the backend's), and its own window type derived from `Window`.
+// A program links one or more backends (CMake's PARTICULES_BACKEND, in
+// order of preference), and
 // TApplication::Initialize() takes the first whose Open() accepts the
 // session; until then, and in a program that never calls it, the first is
 // the one in use. The library calls a backend on the window's thread only,
@@ -158,27 +159,37 @@ struct Backend {
     void (*DisarmTimer)(ClockTimer& timer);
 };
 
-// Defines the table platform::backends::NAME from the functions that bear
-// the table's names where it is used: in namespace platform, after the
-// backend's own (which are best in an anonymous namespace of the file).
-#define PARTICULES_DEFINE_BACKEND(NAME)                                                                                \
+// The table of the backend `Type`: a struct whose static functions bear
+// the table's names (shared/backend_scaffold.h gives a backend those that
+// need no window system).
+template <class Type>
+constexpr Backend BackendTable(const char* name)
+{
+    return Backend{.name = name,
+                   .Open = Type::Open,
+                   .Close = Type::Close,
+                   .Run = Type::Run,
+                   .Terminate = Type::Terminate,
+                   .ShowError = Type::ShowError,
+                   .ShowMessage = Type::ShowMessage,
+                   .WaitForIdle = Type::WaitForIdle,
+                   .CreateFormWindow = Type::CreateFormWindow,
+                   .DestroyFormWindow = Type::DestroyFormWindow,
+                   .SetFrame = Type::SetFrame,
+                   .CloseFormWindow = Type::CloseFormWindow,
+                   .GetCanvasTarget = Type::GetCanvasTarget,
+                   .ArmTimer = Type::ArmTimer,
+                   .DisarmTimer = Type::DisarmTimer};
+}
+
+// Defines the table platform::backends::NAME of the backend `TYPE`, in
+// namespace platform, after the backend's own (which is best in an
+// anonymous namespace of the file). Made when the program is compiled:
+// no code runs to fill it.
+#define PARTICULES_DEFINE_BACKEND(NAME, TYPE)                                                                          \
     namespace backends {                                                                                               \
     extern const Backend NAME;                                                                                         \
-    const Backend NAME{.name = #NAME,                                                                                  \
-                       .Open = Open,                                                                                   \
-                       .Close = Close,                                                                                 \
-                       .Run = Run,                                                                                     \
-                       .Terminate = Terminate,                                                                         \
-                       .ShowError = ShowError,                                                                         \
-                       .ShowMessage = ShowMessage,                                                                     \
-                       .WaitForIdle = WaitForIdle,                                                                     \
-                       .CreateFormWindow = CreateFormWindow,                                                           \
-                       .DestroyFormWindow = DestroyFormWindow,                                                         \
-                       .SetFrame = SetFrame,                                                                           \
-                       .CloseFormWindow = CloseFormWindow,                                                             \
-                       .GetCanvasTarget = GetCanvasTarget,                                                             \
-                       .ArmTimer = ArmTimer,                                                                           \
-                       .DisarmTimer = DisarmTimer};                                                                    \
+    constinit const Backend NAME = BackendTable<TYPE>(#NAME);                                                          \
     }
 
 // The backends linked into this program, most preferred first, ending

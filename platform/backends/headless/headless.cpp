@@ -15,10 +15,12 @@
 
 #include "contract/backend.h"
 #include "pixels/memory_window.h"
-#include "shared/timer_queue.h"
+#include "shared/backend_scaffold.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #if defined(__unix__) && !defined(__wasi__)
 #include "shared/quit_signals.h"
@@ -38,30 +40,21 @@ struct HeadlessWindow : MemoryWindow {
     bool closed = false;
 };
 
-HeadlessWindow& HeadlessWindowOf(Window* window)
-{
-    return *static_cast<HeadlessWindow*>(window);
-}
-
-struct State {
-    TimerQueue timers;
-    bool terminated = false;
+struct HeadlessBackend : BackendScaffold<HeadlessWindow> {
+    static bool Open(const Program& program, std::string& declined);
+    static void Run(Window* main);
+    static void ShowError(const char* title, const char* message);
+    static bool WaitForIdle(unsigned seconds);
+    static Window* CreateFormWindow(const std::string& caption, const TFrame& frame);
+    static void DestroyFormWindow(Window* window);
+    static void SetFrame(Window* window, const TFrame& frame);
+    static void ArmTimer(ClockTimer& timer);
 };
 
-// Never destroyed: timers and forms may still be released by static
-// destructors after everything else has gone.
-State& TheState()
-{
-    static auto* const state = new State;
-    return *state;
-}
-
-bool Open(const Program& /*program*/, std::string& /*declined*/)
+bool HeadlessBackend::Open(const Program& /*program*/, std::string& /*declined*/)
 {
     return true;
 }
-
-void Close() {}
 
 #if defined(__unix__) && !defined(__wasi__)
 
@@ -72,12 +65,12 @@ void Close() {}
 // stay held back once it returns: the program is ending, and one that came
 // then (a second SIGTERM, say) would end it with 143 instead of the 0 that
 // the first one's answer is.
-void Run(Window* main)
+void HeadlessBackend::Run(Window* main)
 {
     State& state = TheState();
     const sigset_t quitting = QuitSignals();
     pthread_sigmask(SIG_BLOCK, &quitting, nullptr);
-    while (!state.terminated && !HeadlessWindowOf(main).closed && !state.timers.Empty()) {
+    while (!state.terminated && !WindowOf(main).closed && !state.timers.Empty()) {
         const int timeout = state.timers.Timeout(TimerQueue::Now());
         const timespec limit{timeout / 1000, static_cast<long>(timeout % 1000) * 1000000L};
         if (sigtimedwait(&quitting, nullptr, &limit) > 0) {
@@ -91,34 +84,24 @@ void Run(Window* main)
 
 // Where no program runs on this backend (Windows, WASI: theirs are their
 // own), the ticks come as fast as they are handled.
-void Run(Window* main)
+void HeadlessBackend::Run(Window* main)
 {
     State& state = TheState();
-    while (!state.terminated && !HeadlessWindowOf(main).closed && !state.timers.Empty()) {
+    while (!state.terminated && !WindowOf(main).closed && !state.timers.Empty()) {
         state.timers.TickAll();
     }
 }
 
 #endif
 
-void Terminate()
-{
-    TheState().terminated = true;
-}
-
 // The message alone: the tools on this backend say who they are.
-void ShowError(const char* /*title*/, const char* message)
+void HeadlessBackend::ShowError(const char* /*title*/, const char* message)
 {
     std::fputs(message, stderr);
     std::fputc('\n', stderr);
 }
 
-void ShowMessage(const char* /*title*/, const char* text)
-{
-    std::puts(text);
-}
-
-bool WaitForIdle(unsigned /*seconds*/)
+bool HeadlessBackend::WaitForIdle(unsigned /*seconds*/)
 {
     const char* const why = "cannot tell when the seat is idle: a program in memory has no seat";
 #if defined(__cpp_exceptions)
@@ -130,56 +113,41 @@ bool WaitForIdle(unsigned /*seconds*/)
 #endif
 }
 
-Window* CreateFormWindow(const std::string& /*caption*/, const TFrame& frame)
+Window* HeadlessBackend::CreateFormWindow(const std::string& /*caption*/, const TFrame& frame)
 {
-    return new HeadlessWindow(frame);
+    return Adopt(std::make_unique<HeadlessWindow>(frame));
 }
 
-void DestroyFormWindow(Window* window)
+void HeadlessBackend::DestroyFormWindow(Window* window)
 {
-    delete &HeadlessWindowOf(window);
+    Forget(window);
 }
 
-void SetFrame(Window* window, const TFrame& frame)
+void HeadlessBackend::SetFrame(Window* window, const TFrame& frame)
 {
-    HeadlessWindowOf(window).Place(frame);
+    WindowOf(window).Place(frame);
 }
 
-void CloseFormWindow(Window* window)
-{
-    HeadlessWindowOf(window).closed = true;
-}
-
-CanvasTarget& GetCanvasTarget(Window* window)
-{
-    return HeadlessWindowOf(window).target;
-}
-
-void ArmTimer(ClockTimer& timer)
+void HeadlessBackend::ArmTimer(ClockTimer& timer)
 {
     // No clock: every tick is the caller's.
     TheState().timers.Arm(timer, 0);
 }
 
-void DisarmTimer(ClockTimer& timer)
-{
-    TheState().timers.Disarm(timer);
-}
-
 }  // namespace
 
-PARTICULES_DEFINE_BACKEND(headless)
+PARTICULES_DEFINE_BACKEND(headless, HeadlessBackend)
 
 namespace headless {
 
 void Tick()
 {
-    TheState().timers.TickAll();
+    HeadlessBackend::TheState().timers.TickAll();
 }
 
 void Resize(Window* form, std::int32_t width, std::int32_t height)
 {
-    HeadlessWindow& window = HeadlessWindowOf(form);
+    HeadlessWindow& window = HeadlessBackend::WindowOf(form);
     TFrame frame = window.frame;
     frame.Width = width;
     frame.Height = height;
@@ -189,7 +157,7 @@ void Resize(Window* form, std::int32_t width, std::int32_t height)
 
 PixelSurface& Surface(Window* form)
 {
-    return HeadlessWindowOf(form).target.surface;
+    return HeadlessBackend::WindowOf(form).target.surface;
 }
 
 }  // namespace headless

@@ -25,7 +25,7 @@
 #include "host_window.h"
 #include "saver_window.h"
 #include "sdl_window.h"
-#include "shared/timer_queue.h"
+#include "shared/backend_scaffold.h"
 #include "video_driver.h"
 #include "visibility.h"
 #include "x11_icon.h"
@@ -40,34 +40,29 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 namespace {
 
-SdlWindow& SdlWindowOf(Window* window)
-{
-    return *static_cast<SdlWindow*>(window);
-}
-
-struct State {
+// What Open() was told.
+struct SdlState {
     bool initialized = false;
-    bool terminated = false;
-    // What Open() was told.
     TPlacement placement;
     TIcon icon;
-    std::vector<SdlWindow*> windows;
-    TimerQueue timers;
 };
 
-// Never destroyed: forms and timers may be released by static destructors
-// after everything else has gone.
-State& TheState()
-{
-    static auto* const state = new State;
-    return *state;
-}
+struct Sdl2Backend : BackendScaffold<SdlWindow, SdlState> {
+    static bool Open(const Program& program, std::string& declined);
+    static void Close();
+    static void Run(Window* mainWindow);
+    static bool WaitForIdle(unsigned seconds);
+    static Window* CreateFormWindow(const std::string& caption, const TFrame& frame);
+    static void DestroyFormWindow(Window* handle);
+    static void SetFrame(Window* handle, const TFrame& frame);
+};
 
 std::string SdlFailure(const char* what)
 {
@@ -76,7 +71,7 @@ std::string SdlFailure(const char* what)
 
 SdlWindow* FindWindow(Uint32 id)
 {
-    for (SdlWindow* window : TheState().windows) {
+    for (SdlWindow* window : Sdl2Backend::TheState().windows) {
         if (SDL_GetWindowID(window->sdl) == id) {
             return window;
         }
@@ -114,7 +109,7 @@ void CoverTheMonitors();
 
 bool AWindowEndsOn(const SDL_Event& event)
 {
-    const auto& windows = TheState().windows;
+    const auto& windows = Sdl2Backend::TheState().windows;
     if (!std::any_of(windows.begin(), windows.end(), [&](SdlWindow* w) { return InputEndsWindow(event, *w); })) {
         return false;
     }
@@ -131,7 +126,7 @@ bool AWindowEndsOn(const SDL_Event& event)
 // A saver makes way for a screen locker, which takes the keyboard.
 bool LostToALock(const SDL_Event& event)
 {
-    const auto& windows = TheState().windows;
+    const auto& windows = Sdl2Backend::TheState().windows;
     return std::any_of(windows.begin(), windows.end(),
                        [&](SdlWindow* w) { return w->endsOnInput && LostTheKeyboard(event, w->sdl, w->keyboardHeld); });
 }
@@ -140,7 +135,7 @@ bool LostToALock(const SDL_Event& event)
 // is, as they are now.
 void CoverTheMonitors()
 {
-    for (SdlWindow* window : TheState().windows) {
+    for (SdlWindow* window : Sdl2Backend::TheState().windows) {
         if (window->endsOnInput && window->placement == TPlacement::TKind::FullScreen) {
             CoverEveryMonitor(*window);
         }
@@ -157,16 +152,14 @@ void FollowMonitors(const SDL_Event& event)
 
 void HandleEvent(const SDL_Event& event)
 {
-    TakeVisibility(event, TheState().windows);
+    TakeVisibility(event, Sdl2Backend::TheState().windows);
     FollowMonitors(event);
     if (event.type == SDL_WINDOWEVENT) {
         HandleWindowEvent(event.window);
     } else if (event.type == SDL_QUIT || HostWindowGone(event) || AWindowEndsOn(event) || LostToALock(event)) {
-        TheState().terminated = true;
+        Sdl2Backend::TheState().terminated = true;
     }
 }
-
-void SetFrame(Window* handle, const TFrame& frame);
 
 // Waits for the window manager to frame a newly shown window, then places
 // and sizes it so that its outer frame is `frame`; unless the window
@@ -188,13 +181,13 @@ void FrameWindow(SdlWindow& window, const TFrame& frame)
         ReadBorders(window);
     }
     if (!sized()) {
-        SetFrame(&window, frame);
+        Sdl2Backend::SetFrame(&window, frame);
     }
 }
 
 // ---- The contract ------------------------------------------------------
 
-bool Open(const Program& program, std::string& declined)
+bool Sdl2Backend::Open(const Program& program, std::string& declined)
 {
     State& state = TheState();
     if (state.initialized) {
@@ -209,7 +202,7 @@ bool Open(const Program& program, std::string& declined)
     return true;
 }
 
-void Close()
+void Sdl2Backend::Close()
 {
     State& state = TheState();
     if (state.initialized) {
@@ -218,10 +211,10 @@ void Close()
     }
 }
 
-void Run(Window* mainWindow)
+void Sdl2Backend::Run(Window* mainWindow)
 {
     State& state = TheState();
-    SdlWindow& main = SdlWindowOf(mainWindow);
+    SdlWindow& main = WindowOf(mainWindow);
     // A saver does not start while the screen is locked: X11 has no other
     // sign of a lock than the locker's grab of the keyboard.
     if (main.endsOnInput && KeyboardHeldElsewhere(main.sdl)) {
@@ -261,26 +254,7 @@ void Run(Window* mainWindow)
     }
 }
 
-void Terminate()
-{
-    TheState().terminated = true;
-}
-
-void ShowError(const char* /*title*/, const char* message)
-{
-#ifdef __GLIBC__
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message);
-#else
-    std::fprintf(stderr, "%s\n", message);
-#endif
-}
-
-void ShowMessage(const char* /*title*/, const char* text)
-{
-    std::puts(text);
-}
-
-bool WaitForIdle(unsigned seconds)
+bool Sdl2Backend::WaitForIdle(unsigned seconds)
 {
     return WaitForX11Idle(seconds);
 }
@@ -290,7 +264,7 @@ bool WaitForIdle(unsigned seconds)
 // designed. Throws EPlatformError when SDL cannot make it.
 void MakeWindow(SdlWindow& window, const std::string& caption, const TFrame& frame, std::uint64_t& host)
 {
-    const TPlacement& placement = TheState().placement;
+    const TPlacement& placement = Sdl2Backend::TheState().placement;
     switch (placement.Kind) {
     case TPlacement::TKind::Inside:
     case TPlacement::TKind::Root:
@@ -343,7 +317,7 @@ void FollowHost(SdlWindow& window, std::uint64_t host)
 // its icon still shows.
 void GiveIcon(SdlWindow& window)
 {
-    const TIcon& icon = TheState().icon;
+    const TIcon& icon = Sdl2Backend::TheState().icon;
     if (icon.Size <= 0) {
         return;
     }
@@ -381,7 +355,7 @@ void MakeCanvas(SdlWindow& window, std::uint64_t host)
     }
 }
 
-Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
+Window* Sdl2Backend::CreateFormWindow(const std::string& caption, const TFrame& frame)
 {
     auto window = std::make_unique<SdlWindow>();
     window->target.surface.SetLayout(PixelLayout::Xrgb);
@@ -395,15 +369,12 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
         FollowVisibility(*window);
     }
     MakeCanvas(*window, host);
-    TheState().windows.push_back(window.get());
-    return window.release();
+    return Adopt(std::move(window));
 }
 
-void DestroyFormWindow(Window* handle)
+void Sdl2Backend::DestroyFormWindow(Window* handle)
 {
-    SdlWindow* window = &SdlWindowOf(handle);
-    auto& windows = TheState().windows;
-    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+    const std::unique_ptr<SdlWindow> window = Forget(handle);
     FreeCanvas(*window);
     if (window->placement == TPlacement::TKind::Root) {
         GiveBackTheRoot(window->sdl);
@@ -412,12 +383,11 @@ void DestroyFormWindow(Window* handle)
         StopFollowingHostWindow();
     }
     SDL_DestroyWindow(window->sdl);
-    delete window;
 }
 
-void SetFrame(Window* handle, const TFrame& frame)
+void Sdl2Backend::SetFrame(Window* handle, const TFrame& frame)
 {
-    SdlWindow* window = &SdlWindowOf(handle);
+    SdlWindow* window = &WindowOf(handle);
     // Only a window framed as designed is the form's to move and size.
     if (window->placement != TPlacement::TKind::Designed) {
         ReadGeometry(*window);
@@ -430,28 +400,8 @@ void SetFrame(Window* handle, const TFrame& frame)
     ReadGeometry(*window);
 }
 
-void CloseFormWindow(Window* window)
-{
-    SdlWindowOf(window).closed = true;
-}
-
-CanvasTarget& GetCanvasTarget(Window* window)
-{
-    return SdlWindowOf(window).target;
-}
-
-void ArmTimer(ClockTimer& timer)
-{
-    TheState().timers.Arm(timer, TimerQueue::Now());
-}
-
-void DisarmTimer(ClockTimer& timer)
-{
-    TheState().timers.Disarm(timer);
-}
-
 }  // namespace
 
-PARTICULES_DEFINE_BACKEND(sdl2)
+PARTICULES_DEFINE_BACKEND(sdl2, Sdl2Backend)
 
 }  // namespace platform

@@ -43,16 +43,16 @@
 #include "saver.h"
 #include "scale.h"
 #include "session_lock.h"
+#include "shared/backend_scaffold.h"
 #include "shared/environment.h"
 #include "shared/timer_queue.h"
 #include "surfaces.h"
 
-#include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -62,9 +62,8 @@ namespace {
 using wayland::Connection;
 using wayland::TheConnection;
 using wayland::WaylandWindow;
-using wayland::WaylandWindowOf;
 
-struct State {
+struct WaylandState {
     // Where the windows go, and the name they are grouped by.
     TPlacement::TKind placement = TPlacement::TKind::Designed;
     bool saver = false;
@@ -79,23 +78,26 @@ struct State {
     // The output that a saver's animation is on; the others are covered.
     wl_output* animationOutput = nullptr;
     std::unique_ptr<LeavingInput> leaving;
-    std::vector<WaylandWindow*> windows;
-    TimerQueue timers;
     // Scratch space kept between ticks, so that a tick allocates nothing.
     std::vector<PixelRect> rects;
 };
 
-// Never destroyed: forms and timers may be released by static destructors
-// after everything else has gone.
-State& TheState()
-{
-    static auto* const state = new State;
-    return *state;
-}
+struct WaylandBackend : BackendScaffold<WaylandWindow, WaylandState> {
+    static bool Open(const Program& program, std::string& declined);
+    static void Close();
+    static void Run(Window* mainWindow);
+    static void Terminate();
+    static bool WaitForIdle(unsigned seconds);
+    static Window* CreateFormWindow(const std::string& caption, const TFrame& frame);
+    static void DestroyFormWindow(Window* handle);
+    static void SetFrame(Window* handle, const TFrame& frame);
+};
+
+using State = WaylandBackend::State;
 
 void PresentAll()
 {
-    State& state = TheState();
+    State& state = WaylandBackend::TheState();
     for (WaylandWindow* window : state.windows) {
         wayland::Present(*window, TheConnection().shm, state.rects);
     }
@@ -104,7 +106,7 @@ void PresentAll()
 // The covers of the outputs after the first, for a saver's first window.
 void CoverTheOtherOutputs(const std::string& caption, zwlr_layer_shell_v1* layers)
 {
-    State& state = TheState();
+    State& state = WaylandBackend::TheState();
     Connection& connection = TheConnection();
     if (state.covers != nullptr) {
         return;
@@ -121,7 +123,7 @@ void CoverTheOtherOutputs(const std::string& caption, zwlr_layer_shell_v1* layer
 // does), its cover taken away. Then the outputs that went are destroyed.
 void FollowTheOutputs(WaylandWindow& main)
 {
-    State& state = TheState();
+    State& state = WaylandBackend::TheState();
     Connection& connection = TheConnection();
     for (wl_output* gone : connection.goneOutputs) {
         if (state.covers != nullptr) {
@@ -150,7 +152,7 @@ void FollowTheOutputs(WaylandWindow& main)
 
 // ---- The contract ------------------------------------------------------
 
-bool Open(const Program& program, std::string& /*declined*/)
+bool WaylandBackend::Open(const Program& program, std::string& /*declined*/)
 {
     State& state = TheState();
     if (TheConnection().display != nullptr) {
@@ -173,7 +175,7 @@ bool Open(const Program& program, std::string& /*declined*/)
     return true;
 }
 
-void Close()
+void WaylandBackend::Close()
 {
     State& state = TheState();
     if (TheConnection().display == nullptr) {
@@ -187,11 +189,11 @@ void Close()
     wayland::Disconnect();
 }
 
-void Run(Window* mainWindow)
+void WaylandBackend::Run(Window* mainWindow)
 {
     State& state = TheState();
     Connection& connection = TheConnection();
-    WaylandWindow& main = WaylandWindowOf(mainWindow);
+    WaylandWindow& main = WindowOf(mainWindow);
     wayland::Map(main);
     while (!main.configured && !connection.terminated && !main.closed) {
         wayland::Wait(-1);
@@ -228,26 +230,16 @@ void Run(Window* mainWindow)
     }
 }
 
-void Terminate()
+void WaylandBackend::Terminate()
 {
     TheConnection().terminated = true;
-}
-
-void ShowError(const char* /*title*/, const char* message)
-{
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, message);
-}
-
-void ShowMessage(const char* /*title*/, const char* text)
-{
-    std::puts(text);
 }
 
 // The next idle time of `seconds`, as WaitForIdle() waits for it, lock or
 // no lock.
 bool WaitForAnIdleTime(unsigned seconds)
 {
-    State& state = TheState();
+    State& state = WaylandBackend::TheState();
     Connection& connection = TheConnection();
     if (connection.idleNotifier == nullptr && connection.kdeIdle == nullptr) {
         if (state.gnomeIdle == nullptr || state.idleSeconds != seconds) {
@@ -287,7 +279,7 @@ bool WaitForAnIdleTime(unsigned seconds)
     return state.idle->Idle() && !connection.terminated;
 }
 
-bool WaitForIdle(unsigned seconds)
+bool WaylandBackend::WaitForIdle(unsigned seconds)
 {
     // An idle time under a lock screen is not the user's: the saver waits
     // for the next one, which comes only after input.
@@ -299,17 +291,14 @@ bool WaitForIdle(unsigned seconds)
     return false;
 }
 
-void DestroyFormWindow(Window* handle);
-
-Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
+Window* WaylandBackend::CreateFormWindow(const std::string& caption, const TFrame& frame)
 {
     State& state = TheState();
     Connection& connection = TheConnection();
-    auto owned = std::make_unique<WaylandWindow>();
-    WaylandWindow& window = *owned;
-    window.placement = state.placement;
-    wayland::MakeSurface(window, frame);
-    state.windows.push_back(owned.release());
+    auto made = std::make_unique<WaylandWindow>();
+    made->placement = state.placement;
+    wayland::MakeSurface(*made, frame);
+    WaylandWindow& window = *Adopt(std::move(made));
     try {
         wl_output* first = connection.outputs.empty() ? nullptr : connection.outputs.front();
         if (window.placement != TPlacement::TKind::FullScreen) {
@@ -336,18 +325,14 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
     return &window;
 }
 
-void DestroyFormWindow(Window* handle)
+void WaylandBackend::DestroyFormWindow(Window* handle)
 {
-    WaylandWindow* window = &WaylandWindowOf(handle);
-    auto& windows = TheState().windows;
-    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
-    wayland::DestroySurface(*window);
-    delete window;
+    wayland::DestroySurface(*Forget(handle));
 }
 
-void SetFrame(Window* handle, const TFrame& frame)
+void WaylandBackend::SetFrame(Window* handle, const TFrame& frame)
 {
-    WaylandWindow& window = WaylandWindowOf(handle);
+    WaylandWindow& window = WindowOf(handle);
     // Only a window framed as designed is the form's to size; where it is
     // placed is the compositor's alone.
     if (window.placement != TPlacement::TKind::Designed) {
@@ -356,28 +341,8 @@ void SetFrame(Window* handle, const TFrame& frame)
     wayland::AskForSize(window, frame);
 }
 
-void CloseFormWindow(Window* window)
-{
-    WaylandWindowOf(window).closed = true;
-}
-
-CanvasTarget& GetCanvasTarget(Window* window)
-{
-    return WaylandWindowOf(window).target;
-}
-
-void ArmTimer(ClockTimer& timer)
-{
-    TheState().timers.Arm(timer, TimerQueue::Now());
-}
-
-void DisarmTimer(ClockTimer& timer)
-{
-    TheState().timers.Disarm(timer);
-}
-
 }  // namespace
 
-PARTICULES_DEFINE_BACKEND(wayland)
+PARTICULES_DEFINE_BACKEND(wayland, WaylandBackend)
 
 }  // namespace platform

@@ -45,9 +45,4 @@ struct WaylandWindow : Window {
     bool outputGone = false;
 };
 
-inline WaylandWindow& WaylandWindowOf(Window* window)
-{
-    return *static_cast<WaylandWindow*>(window);
-}
-
 }  // namespace platform::wayland

@@ -14,12 +14,12 @@
 
 #include "contract/backend.h"
 #include "pixels/memory_window.h"
-#include "shared/timer_queue.h"
+#include "shared/backend_scaffold.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,15 +55,7 @@ struct PageWindow : MemoryWindow {
 
 namespace {
 
-PageWindow& PageWindowOf(Window* window)
-{
-    return *static_cast<PageWindow*>(window);
-}
-
-struct State {
-    // The page's clock drives them, one call per timer: the queue only
-    // says which are armed.
-    TimerQueue timers;
+struct WebState {
     PageWindow* canvas = nullptr;
     // The changed rectangles of a frame, kept to spare an allocation.
     std::vector<PixelRect> rects;
@@ -72,12 +64,24 @@ struct State {
     TIcon icon;
 };
 
-// Never destroyed: the page may call in for as long as it is open.
-State& TheState()
-{
-    static auto* const state = new State;
-    return *state;
-}
+// The page's clock drives the timers, one call per timer: the queue only
+// says which are armed. The state lives as long as the page, which may
+// call in for as long as it is open.
+struct WebBackend : BackendScaffold<PageWindow, WebState> {
+    static bool Open(const Program& program, std::string& declined);
+    static void Run(Window* main);
+    static void Terminate();
+    static void ShowError(const char* title, const char* message);
+    static bool WaitForIdle(unsigned seconds);
+    static Window* CreateFormWindow(const std::string& caption, const TFrame& frame);
+    static void DestroyFormWindow(Window* handle);
+    static void SetFrame(Window* handle, const TFrame& frame);
+    static void CloseFormWindow(Window* window);
+    static void ArmTimer(ClockTimer& timer);
+    static void DisarmTimer(ClockTimer& timer);
+};
+
+using State = WebBackend::State;
 
 // The page's timers are named by a 32-bit number: the timer's address,
 // whole on wasm32.
@@ -92,7 +96,7 @@ std::uint32_t TimerId(const ClockTimer& timer)
 // the page is hidden, whose changes wait for module_shown().
 void Present()
 {
-    State& state = TheState();
+    State& state = WebBackend::TheState();
     PageWindow* window = state.canvas;
     if (window == nullptr || !state.running || page_hidden() != 0) {
         return;
@@ -119,50 +123,42 @@ void ShowIcon(const TIcon& icon)
 
 // ---- The contract ------------------------------------------------------
 
-bool Open(const Program& program, std::string& /*declined*/)
+bool WebBackend::Open(const Program& program, std::string& /*declined*/)
 {
     TheState().icon = program.icon;
     return true;
 }
 
-void Close() {}
-
-void Run(Window* main)
+void WebBackend::Run(Window* main)
 {
     State& state = TheState();
-    state.canvas = &PageWindowOf(main);
+    state.canvas = &WindowOf(main);
     state.running = true;
     Present();
     page_run();
 }
 
-void Terminate()
+void WebBackend::Terminate()
 {
     TheState().running = false;
     page_close();
 }
 
-void ShowError(const char* /*title*/, const char* message)
+void WebBackend::ShowError(const char* /*title*/, const char* message)
 {
     page_show_error(message, std::strlen(message));
 }
 
-void ShowMessage(const char* /*title*/, const char* text)
-{
-    // Standard output is the page's console.
-    std::puts(text);
-}
-
 // Built without exceptions, the module stops where an error happens.
-bool WaitForIdle(unsigned /*seconds*/)
+bool WebBackend::WaitForIdle(unsigned /*seconds*/)
 {
     ShowError(nullptr, "cannot tell when the seat is idle: a page is not told");
     std::abort();
 }
 
-Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
+Window* WebBackend::CreateFormWindow(const std::string& caption, const TFrame& frame)
 {
-    auto* window = new PageWindow(frame);
+    PageWindow* window = Adopt(std::make_unique<PageWindow>(frame));
     if (TheState().canvas == nullptr) {
         page_set_caption(caption.data(), caption.size());
         ShowIcon(TheState().icon);
@@ -172,20 +168,19 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
     return window;
 }
 
-void DestroyFormWindow(Window* handle)
+void WebBackend::DestroyFormWindow(Window* handle)
 {
-    PageWindow* window = &PageWindowOf(handle);
+    const std::unique_ptr<PageWindow> window = Forget(handle);
     State& state = TheState();
-    if (state.canvas == window) {
+    if (state.canvas == window.get()) {
         state.canvas = nullptr;
         state.running = false;
     }
-    delete window;
 }
 
-void SetFrame(Window* handle, const TFrame& frame)
+void WebBackend::SetFrame(Window* handle, const TFrame& frame)
 {
-    PageWindow* window = &PageWindowOf(handle);
+    PageWindow* window = &WindowOf(handle);
     if (window->Place(frame)) {
         if (window == TheState().canvas) {
             page_set_size(window->frame.Width, window->frame.Height);
@@ -193,25 +188,20 @@ void SetFrame(Window* handle, const TFrame& frame)
     }
 }
 
-void CloseFormWindow(Window* window)
+void WebBackend::CloseFormWindow(Window* window)
 {
-    if (&PageWindowOf(window) == TheState().canvas) {
+    if (&WindowOf(window) == TheState().canvas) {
         Terminate();
     }
 }
 
-CanvasTarget& GetCanvasTarget(Window* window)
-{
-    return PageWindowOf(window).target;
-}
-
-void ArmTimer(ClockTimer& timer)
+void WebBackend::ArmTimer(ClockTimer& timer)
 {
     TheState().timers.Arm(timer, 0);
     page_arm_timer(TimerId(timer), timer.TickInterval());
 }
 
-void DisarmTimer(ClockTimer& timer)
+void WebBackend::DisarmTimer(ClockTimer& timer)
 {
     TheState().timers.Disarm(timer);
     page_disarm_timer(TimerId(timer));
@@ -219,11 +209,11 @@ void DisarmTimer(ClockTimer& timer)
 
 }  // namespace
 
-PARTICULES_DEFINE_BACKEND(web)
+PARTICULES_DEFINE_BACKEND(web, WebBackend)
 
 }  // namespace platform
 
-using platform::TheState;
+using platform::WebBackend;
 
 // wasi-libc's __main_void: it asks the runtime for the arguments
 // (args_get) and calls the program's main(argc, argv), which clang emits
@@ -242,7 +232,7 @@ void module_timer(std::uint32_t id)
     // queue says that timer is still armed.
     auto* timer =
         reinterpret_cast<platform::ClockTimer*>(static_cast<std::uintptr_t>(id));  // NOLINT(performance-no-int-to-ptr)
-    if (!TheState().timers.Armed(timer) || !TheState().running) {
+    if (!WebBackend::TheState().timers.Armed(timer) || !WebBackend::TheState().running) {
         return;
     }
     timer->Tick();
@@ -256,7 +246,7 @@ void module_shown()
 
 void module_resize(std::int32_t width, std::int32_t height)
 {
-    platform::PageWindow* window = TheState().canvas;
+    platform::PageWindow* window = WebBackend::TheState().canvas;
     if (window == nullptr) {
         return;
     }

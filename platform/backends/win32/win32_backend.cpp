@@ -25,10 +25,10 @@
 
 #include "contract/backend.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 // Last: they include windows_api.h, whose macros would rename what the
 // library's headers declare.
@@ -41,9 +41,25 @@ namespace platform {
 
 namespace {
 
+struct Win32Backend : Win32Scaffold {
+    static bool Open(const Program& program, std::string& declined);
+    static void Close();
+    static void Run(Window* mainWindow);
+    static void Terminate();
+    static void ShowError(const char* title, const char* message);
+    static void ShowMessage(const char* title, const char* text);
+    static bool WaitForIdle(unsigned seconds);
+    static Window* CreateFormWindow(const std::string& caption, const TFrame& frame);
+    static void DestroyFormWindow(Window* handle);
+    static void SetFrame(Window* handle, const TFrame& frame);
+    static void CloseFormWindow(Window* window);
+    static void ArmTimer(ClockTimer& timer);
+    static void DisarmTimer(ClockTimer& timer);
+};
+
 // ---- The contract ------------------------------------------------------
 
-bool Open(const Program& program, std::string& declined)
+bool Win32Backend::Open(const Program& program, std::string& declined)
 {
     if (TheState().initialized) {
         return true;
@@ -56,14 +72,14 @@ bool Open(const Program& program, std::string& declined)
     return true;
 }
 
-void Close()
+void Win32Backend::Close()
 {
     UnregisterFormClass();
 }
 
-void Run(Window* mainWindow)
+void Win32Backend::Run(Window* mainWindow)
 {
-    Win32Window& main = Win32WindowOf(mainWindow);
+    Win32Window& main = WindowOf(mainWindow);
     TheState().main = &main;
     ShowWindow(main.hwnd, SW_SHOWNORMAL);
     UpdateWindow(main.hwnd);
@@ -75,29 +91,27 @@ void Run(Window* mainWindow)
     }
 }
 
-void Terminate()
+void Win32Backend::Terminate()
 {
     PostQuitMessage(0);
 }
 
-void ShowError(const char* title, const char* message)
+void Win32Backend::ShowError(const char* title, const char* message)
 {
     TickInSystemLoop(true);
     ShowErrorBox(title, message);
     TickInSystemLoop(false);
 }
 
-void ShowMessage(const char* title, const char* text)
+void Win32Backend::ShowMessage(const char* title, const char* text)
 {
     ShowMessageBox(title, text);
 }
 
-bool WaitForIdle(unsigned /*seconds*/)
+bool Win32Backend::WaitForIdle(unsigned /*seconds*/)
 {
     throw EPlatformError("cannot tell when the seat is idle: Windows starts its screen savers itself");
 }
-
-void DestroyFormWindow(Window* handle);
 
 // Where a new window goes and how: its rectangle in device pixels, its
 // styles, and its parent (a preview's host).
@@ -151,7 +165,7 @@ WindowPlace PlaceWindow(Win32Window& window, const TPlacement& placement, const 
     return place;
 }
 
-Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
+Window* Win32Backend::CreateFormWindow(const std::string& caption, const TFrame& frame)
 {
     // A program that never opened the session gets the library's defaults.
     Win32State& state = TheState();
@@ -177,8 +191,7 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
     window->dc = GetDC(window->hwnd);
     window->target.surface.SetLayout(PixelLayout::Xrgb);
     window->dpi = WindowDpi(window->hwnd);
-    state.windows.push_back(window.get());
-    Win32Window* made = window.release();
+    Win32Window* made = Adopt(std::move(window));
     if (made->placement == TPlacement::TKind::Designed && made->dpi != dpi) {
         // Made on a monitor of another DPI than the system's: the form's
         // size at this one.
@@ -196,21 +209,18 @@ Window* CreateFormWindow(const std::string& caption, const TFrame& frame)
     return made;
 }
 
-void DestroyFormWindow(Window* handle)
+void Win32Backend::DestroyFormWindow(Window* handle)
 {
-    Win32Window* window = &Win32WindowOf(handle);
-    if (TheState().main == window) {
+    const std::unique_ptr<Win32Window> window = Forget(handle);
+    if (TheState().main == window.get()) {
         TheState().main = nullptr;
     }
-    auto& windows = TheState().windows;
-    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
     ::DestroyWindow(window->hwnd);
-    delete window;
 }
 
-void SetFrame(Window* handle, const TFrame& frame)
+void Win32Backend::SetFrame(Window* handle, const TFrame& frame)
 {
-    Win32Window* window = &Win32WindowOf(handle);
+    Win32Window* window = &WindowOf(handle);
     // Only a window framed as designed is the form's to move and size.
     if (window->placement != TPlacement::TKind::Designed) {
         return;
@@ -221,28 +231,23 @@ void SetFrame(Window* handle, const TFrame& frame)
     ReadFrame(*window);
 }
 
-void CloseFormWindow(Window* window)
+void Win32Backend::CloseFormWindow(Window* window)
 {
-    PostMessageA(Win32WindowOf(window).hwnd, WM_CLOSE, 0, 0);
+    PostMessageA(WindowOf(window).hwnd, WM_CLOSE, 0, 0);
 }
 
-CanvasTarget& GetCanvasTarget(Window* window)
-{
-    return Win32WindowOf(window).target;
-}
-
-void ArmTimer(ClockTimer& timer)
+void Win32Backend::ArmTimer(ClockTimer& timer)
 {
     ArmClock(timer);
 }
 
-void DisarmTimer(ClockTimer& timer)
+void Win32Backend::DisarmTimer(ClockTimer& timer)
 {
     DisarmClock(timer);
 }
 
 }  // namespace
 
-PARTICULES_DEFINE_BACKEND(win32)
+PARTICULES_DEFINE_BACKEND(win32, Win32Backend)
 
 }  // namespace platform

@@ -5,9 +5,8 @@
 
 #include "contract/backend.h"
 #include "contract/placement.h"
+#include "shared/backend_scaffold.h"
 #include "shared/saver_pointer.h"
-
-#include <vector>
 
 // Last: they include windows_api.h, whose macros would rename what the
 // library's headers declare.
@@ -43,21 +42,21 @@ struct Win32Window : Window {
     bool closed = false;
 };
 
-inline Win32Window& Win32WindowOf(Window* window)
-{
-    return *static_cast<Win32Window*>(window);
-}
-
-struct Win32State {
+struct Win32Session {
     bool initialized = false;
     // What Open() was told.
     Program program;
     Win32Window* main = nullptr;
-    std::vector<Win32Window*> windows;
 };
 
-// Never destroyed: forms and timers may be released by static destructors
-// after everything else has gone.
-Win32State& TheState();
+// The backend's state and windows, which the window procedure shares with
+// the contract's functions.
+using Win32Scaffold = BackendScaffold<Win32Window, Win32Session>;
+using Win32State = Win32Scaffold::State;
+
+inline Win32State& TheState()
+{
+    return Win32Scaffold::TheState();
+}
 
 }  // namespace platform

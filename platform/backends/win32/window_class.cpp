@@ -227,12 +227,6 @@ RECT VirtualScreen()
     return RECT{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-Win32State& TheState()
-{
-    static auto* const state = new Win32State;
-    return *state;
-}
-
 const char* FormClassName()
 {
     const std::string& name = TheState().program.windowClass;
