@@ -2,7 +2,12 @@
 #include "pixels/scaled_view.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -17,6 +22,47 @@ void Boundaries(std::vector<std::int32_t>& at, std::int32_t from, std::int32_t i
     for (std::int32_t i = 0; i <= from; ++i) {
         const std::int64_t first = (static_cast<std::int64_t>(i) * scale + ScaledView::kUnit - 1) / ScaledView::kUnit;
         at[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(std::min<std::int64_t>(first, into));
+    }
+}
+
+// A pixel stored where it is not read again: around the caches where the
+// processor can, so that a store costs no fetch of the line it lands in.
+inline void StorePixel(std::uint32_t* at, std::uint32_t pixel)
+{
+#if defined(__SSE2__)
+    _mm_stream_si32(reinterpret_cast<int*>(at), static_cast<int>(pixel));
+#else
+    *at = pixel;
+#endif
+}
+
+// 200 %: each pixel of `source` twice, in the rows `upper` and `lower`.
+void StreamDoubled(const std::uint32_t* source, std::size_t count, std::uint32_t* upper, std::uint32_t* lower)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    constexpr std::uintptr_t kAligned = 15;
+    if (((reinterpret_cast<std::uintptr_t>(upper) | reinterpret_cast<std::uintptr_t>(lower)) & kAligned) == 0) {
+        for (; i + 4 <= count; i += 4) {
+            const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+            const __m128i low = _mm_unpacklo_epi32(four, four);
+            const __m128i high = _mm_unpackhi_epi32(four, four);
+            auto* const up = reinterpret_cast<__m128i*>(upper + (i * 2));
+            auto* const down = reinterpret_cast<__m128i*>(lower + (i * 2));
+            _mm_stream_si128(up, low);
+            _mm_stream_si128(up + 1, high);
+            _mm_stream_si128(down, low);
+            _mm_stream_si128(down + 1, high);
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t pixel = source[i];
+        const std::size_t at = i * 2;
+        StorePixel(upper + at, pixel);
+        StorePixel(upper + at + 1, pixel);
+        StorePixel(lower + at, pixel);
+        StorePixel(lower + at + 1, pixel);
     }
 }
 
@@ -93,6 +139,38 @@ void ScaledView::EnlargeLine(const PixelSurface& from, std::int32_t x, std::int3
         }
     }
     into.Changes().Mark(left, top, right - 1, bottom - 1);
+}
+
+void ScaledView::StreamLine(const PixelSurface& from, std::int32_t x, std::int32_t y, std::int32_t width,
+                            std::uint32_t* into) const
+{
+    const std::int32_t left = columns_[static_cast<std::size_t>(x)];
+    const std::int32_t end = x + width;
+    const std::int32_t right = columns_[static_cast<std::size_t>(end)];
+    const std::int32_t top = rows_[static_cast<std::size_t>(y)];
+    const std::int32_t bottom = rows_[static_cast<std::size_t>(y) + 1];
+    const auto stride = static_cast<std::size_t>(width_);
+    const std::uint32_t* source = from.Pixels() + static_cast<std::size_t>(y) * static_cast<std::size_t>(fromWidth_);
+    std::uint32_t* const row = into + static_cast<std::size_t>(top) * stride;
+    if (times_ == 2 && bottom - top == 2) {
+        StreamDoubled(source + x, static_cast<std::size_t>(width), row + left, row + stride + left);
+        return;
+    }
+    // Each row of the block from the surface, not from the row above it,
+    // which the stores have not left in the caches.
+    for (std::int32_t r = top; r < bottom; ++r) {
+        std::uint32_t* const at = row + static_cast<std::size_t>(r - top) * stride;
+        for (std::int32_t c = left; c < right; ++c) {
+            StorePixel(at + c, source[sources_[static_cast<std::size_t>(c)]]);
+        }
+    }
+}
+
+void ScaledView::Stored()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 
 }  // namespace platform

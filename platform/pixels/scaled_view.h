@@ -43,6 +43,31 @@ public:
     // Height(). Never fails.
     void Enlarge(PixelSurface& from, PixelSurface& into);
 
+    // Draws the line of `width` pixels of `from` from (x, y) as its blocks
+    // into `into`, a picture of Width() x Height() pixels with no gap
+    // between rows, marking nothing, with stores that go around the caches
+    // where the processor has them: for memory that is written and not
+    // read again here, as a buffer that another process shows. Stored()
+    // must come before another process may read what they wrote. Never
+    // fails.
+    void StreamLine(const PixelSurface& from, std::int32_t x, std::int32_t y, std::int32_t width,
+                    std::uint32_t* into) const;
+    // Orders the stores of StreamLine() before any that follow. Never
+    // fails.
+    static void Stored();
+
+    // The blocks that show `rect` of the surface: where its edges fall in
+    // the picture. Never fails.
+    PixelRect Blocks(const PixelRect& rect) const
+    {
+        const auto at = [](const std::vector<std::int32_t>& edges, std::int32_t i) {
+            return edges[static_cast<std::size_t>(i)];
+        };
+        const std::int32_t left = at(columns_, rect.x);
+        const std::int32_t top = at(rows_, rect.y);
+        return PixelRect{left, top, at(columns_, rect.x + rect.w) - left, at(rows_, rect.y + rect.h) - top};
+    }
+
 private:
     // Draws the line of `width` pixels of `from` from (x, y) as its
     // blocks, and marks them.

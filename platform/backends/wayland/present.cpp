@@ -17,7 +17,7 @@ void Present(WaylandWindow& window, wl_shm* shm, std::vector<PixelRect>& rects)
     }
     TakeWantedScale(window);
     // Until a buffer comes back from the compositor, the changes wait.
-    wl_buffer* buffer = window.buffers.Commit(shm, Picture(window, shm), rects);
+    wl_buffer* buffer = CommitPicture(window, shm, rects);
     if (buffer == nullptr) {
         return;
     }

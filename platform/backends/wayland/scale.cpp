@@ -32,34 +32,34 @@ void TakeWantedScale(WaylandWindow& window)
     PixelSurface& canvas = window.target.surface;
     window.buffers.Reset();
     if (wanted == ScaledView::kUnit) {
-        window.scaled.Resize(0, 0);
         canvas.Changes().MarkAll();
     } else {
         window.view.Resize(canvas.Width(), canvas.Height(), wanted);
-        window.scaled.SetLayout(PixelLayout::Xrgb);
-        window.scaled.Resize(window.view.Width(), window.view.Height());
     }
     window.surface->scale.Declare(wanted, canvas.Width(), canvas.Height());
     window.shownScale = wanted;
 }
 
-PixelSurface& Picture(WaylandWindow& window, wl_shm* shm)
+wl_buffer* CommitPicture(WaylandWindow& window, wl_shm* shm, std::vector<PixelRect>& damage)
 {
     PixelSurface& canvas = window.target.surface;
     if (window.shownScale == ScaledView::kUnit) {
-        return canvas;
+        return window.buffers.Commit(shm, canvas, damage);
     }
-    window.buffers.Writable(shm, window.scaled);
-    window.view.Enlarge(canvas, window.scaled);
-    return window.scaled;
+    return window.buffers.CommitScaled(shm, canvas, window.view, damage);
 }
 
 void Damage(WaylandWindow& window, const PixelRect& rect)
 {
     const std::int32_t scale = window.shownScale;
     wl_surface* surface = window.surface->WlSurface();
-    if (!window.surface->scale.ThroughViewport() || scale <= ScaledView::kUnit) {
+    if (scale <= ScaledView::kUnit) {
         wl_surface_damage_buffer(surface, rect.x, rect.y, rect.w, rect.h);
+        return;
+    }
+    const PixelRect blocks = window.view.Blocks(rect);
+    if (!window.surface->scale.ThroughViewport()) {
+        wl_surface_damage_buffer(surface, blocks.x, blocks.y, blocks.w, blocks.h);
         return;
     }
     // The buffer's pixels whose edges lie on the window's own: every
@@ -69,10 +69,10 @@ void Damage(WaylandWindow& window, const PixelRect& rect)
     const auto up = [step](std::int32_t at, std::int32_t side) {
         return std::min((at + step - 1) / step * step, side);
     };
-    const std::int32_t left = down(rect.x);
-    const std::int32_t top = down(rect.y);
-    wl_surface_damage_buffer(surface, left, top, up(rect.x + rect.w, window.scaled.Width()) - left,
-                             up(rect.y + rect.h, window.scaled.Height()) - top);
+    const std::int32_t left = down(blocks.x);
+    const std::int32_t top = down(blocks.y);
+    wl_surface_damage_buffer(surface, left, top, up(blocks.x + blocks.w, window.view.Width()) - left,
+                             up(blocks.y + blocks.h, window.view.Height()) - top);
 }
 
 }  // namespace platform::wayland

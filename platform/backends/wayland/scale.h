@@ -6,11 +6,16 @@
 // at the window's size through a viewport; elsewhere the buffer takes the
 // largest whole scale of the outputs that the window is on, and says so
 // (wl_surface.set_buffer_scale). The animation is drawn as at scale 1,
-// into the canvas; only its changed tiles are scaled.
+// into the canvas; only its changed lines are scaled, each straight into
+// the buffer that lacks it (pixels/scaled_buffers.h).
 #pragma once
 
+#include "pixels/changed_tiles.h"
 #include "wayland_window.h"
 
+#include <vector>
+
+struct wl_buffer;
 struct wl_shm;
 
 namespace platform::wayland {
@@ -29,15 +34,19 @@ void ReadyToDraw(WaylandWindow& window, wl_shm* shm);
 // how to show them, and the whole picture to be drawn anew. Never fails.
 void TakeWantedScale(WaylandWindow& window);
 
-// What the buffers are to hold now, at the scale taken: the canvas itself
-// at a scale of 1, or else its picture at that scale, brought up to date.
-// Throws EPlatformError, saying why, when shared memory cannot be had.
-PixelSurface& Picture(WaylandWindow& window, wl_shm* shm);
+// The buffer to attach, which holds the picture at the scale taken (the
+// canvas itself at a scale of 1, or else the canvas in blocks), with what
+// changed since the last commit in `damage`, in the canvas's pixels; null
+// when nothing changed or every buffer is the compositor's (the changes
+// wait). Throws EPlatformError, saying why, when shared memory cannot be
+// had.
+wl_buffer* CommitPicture(WaylandWindow& window, wl_shm* shm, std::vector<PixelRect>& damage);
 
-// Damages `rect` of the buffer just attached. Through a viewport it is
-// widened to edges that are whole pixels of the window's own too: a
-// compositor that scales damage between the two may round it inwards,
-// and leave the edges of a change unshown. Never fails.
+// Damages the blocks that show `rect` of the canvas in the buffer just
+// attached. Through a viewport they are widened to edges that are whole
+// pixels of the window's own too: a compositor that scales damage between
+// the two may round it inwards, and leave the edges of a change unshown.
+// Never fails.
 void Damage(WaylandWindow& window, const PixelRect& rect);
 
 }  // namespace platform::wayland

@@ -52,14 +52,21 @@ void ShmBuffers::Reset()
 {
     // The tenant first, while the memory that it leaves is mapped.
     rotation_.Clear();
+    scaled_.Clear();
     buffers_.clear();
     made_ = 0;
+    scaledMade_ = false;
 }
 
 void ShmBuffers::Released(void* data, wl_buffer* /*buffer*/)
 {
     const auto& released = *static_cast<Buffer*>(data);
-    released.owner->rotation_.Release(released.index);
+    ShmBuffers& owner = *released.owner;
+    if (owner.scaledMade_) {
+        owner.scaled_.Release(released.index);
+    } else {
+        owner.rotation_.Release(released.index);
+    }
 }
 
 bool ShmBuffers::Holds(std::int32_t width, std::int32_t height)
@@ -68,7 +75,7 @@ bool ShmBuffers::Holds(std::int32_t width, std::int32_t height)
            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4 <= INT32_MAX;
 }
 
-std::size_t ShmBuffers::Make(wl_shm* shm, std::int32_t width, std::int32_t height)
+std::size_t ShmBuffers::Make(wl_shm* shm, std::int32_t width, std::int32_t height, bool scaled)
 {
     if (made_ >= kMost) {
         return BufferRotation::kNone;
@@ -103,7 +110,9 @@ std::size_t ShmBuffers::Make(wl_shm* shm, std::int32_t width, std::int32_t heigh
     close(fd);
     static const wl_buffer_listener listener{.release = Released};
     wl_buffer_add_listener(made->buffer, &listener, made.get());
-    const std::size_t index = rotation_.Add(static_cast<std::uint32_t*>(made->memory), width, height);
+    auto* const pixels = static_cast<std::uint32_t*>(made->memory);
+    const std::size_t index = scaled ? scaled_.Add(pixels) : rotation_.Add(pixels, width, height);
+    scaledMade_ = scaled;
     made->index = index;
     if (buffers_.size() <= index) {
         buffers_.resize(index + 1);
@@ -115,14 +124,23 @@ std::size_t ShmBuffers::Make(wl_shm* shm, std::int32_t width, std::int32_t heigh
 
 void ShmBuffers::Writable(wl_shm* shm, PixelSurface& canvas)
 {
-    rotation_.Writable(canvas, [&](std::int32_t width, std::int32_t height) { return Make(shm, width, height); });
+    rotation_.Writable(canvas,
+                       [&](std::int32_t width, std::int32_t height) { return Make(shm, width, height, false); });
 }
 
 wl_buffer* ShmBuffers::Commit(wl_shm* shm, PixelSurface& canvas, std::vector<PixelRect>& damage)
 {
     const std::size_t index = rotation_.Commit(
-        canvas, damage, [&](std::int32_t width, std::int32_t height) { return Make(shm, width, height); });
+        canvas, damage, [&](std::int32_t width, std::int32_t height) { return Make(shm, width, height, false); });
     return index == BufferRotation::kNone ? nullptr : buffers_[index]->buffer;
+}
+
+wl_buffer* ShmBuffers::CommitScaled(wl_shm* shm, PixelSurface& canvas, const ScaledView& view,
+                                    std::vector<PixelRect>& damage)
+{
+    const std::size_t index = scaled_.Commit(
+        canvas, view, damage, [&](std::int32_t width, std::int32_t height) { return Make(shm, width, height, true); });
+    return index == ScaledBuffers::kNone ? nullptr : buffers_[index]->buffer;
 }
 
 }  // namespace platform

@@ -24,10 +24,9 @@ struct WaylandWindow : Window {
     // The scale that the buffers hold the surface at (scale.h), 0 when
     // there are none yet.
     std::int32_t shownScale = 0;
-    // Above a scale of 1, the buffers hold `scaled`, the canvas drawn in
-    // blocks, and the canvas stays in memory of its own.
+    // Above a scale of 1, the buffers hold the canvas drawn in blocks as
+    // `view` shows it, and the canvas stays in memory of its own.
     ScaledView view;
-    PixelSurface scaled;
     TPlacement::TKind placement = TPlacement::TKind::Designed;
     // The outer size asked for, for when the compositor leaves it to us.
     std::int32_t wantedWidth = 1;
