@@ -1,9 +1,10 @@
 // The designed window on the desktops people use, as tables of their
 // drivers (desktop_driver.h): on each, the window's outer size as the
 // desktop has it is the form's, 696 x 480, its title bar where the desktop
-// draws it; its client area shows the form's pixels exactly, well after
-// the first ticks, and again after it was hidden; and SIGTERM ends the
-// program with 0, nothing said.
+// draws it, and libdecor's plugins loaded only where libdecor draws it;
+// its client area shows the form's pixels exactly, well after the first
+// ticks, and again after it was hidden; and SIGTERM ends the program with
+// 0, nothing said.
 #include "desktop_driver.h"
 #include "frame_match.h"
 #include "scratch.h"
@@ -71,6 +72,13 @@ std::optional<int> ShownTickPast(const DesktopDriver& desktop, int after, long& 
     return tick;
 }
 
+// Whether the process `pid` has mapped one of libdecor's plugins (which
+// load cairo and pango), from /proc/PID/maps.
+bool MapsADecorationPlugin(int pid)
+{
+    return scratch::Read("/proc/" + std::to_string(pid) + "/maps").find("/libdecor/plugins") != std::string::npos;
+}
+
 class DesktopWindow : public ::testing::TestWithParam<DesktopEntry> {};
 
 }  // namespace
@@ -107,6 +115,8 @@ TEST_P(DesktopWindow, IsTheFormsSizeAndShowsItsPixels)
     const std::optional<int> tick = ShownTickPast(*desktop, 40, closest);
     ASSERT_TRUE(tick) << "no tick drew the client area's pixels; the closest differed in " << closest;
     EXPECT_GT(*tick, 40);
+    EXPECT_EQ(MapsADecorationPlugin(program->Pid()), entry.titleBar == TitleBar::Inside)
+        << "libdecor's plugins are for a desktop that draws no title bar of its own";
 
     program->Signal(SIGTERM);
     EXPECT_EQ(program->Wait(20s), std::optional<int>(0));

@@ -15,6 +15,7 @@
 #include <viewporter-client.h>
 #include <wayland-client.h>
 #include <wlr-layer-shell-unstable-v1-client.h>
+#include <xdg-decoration-unstable-v1-client.h>
 #include <xdg-shell-client.h>
 
 #include <algorithm>
@@ -112,6 +113,8 @@ void Announced(void* /*data*/, wl_registry* registry, std::uint32_t id, const ch
     } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
         state.fractionalScales =
             static_cast<wp_fractional_scale_manager_v1*>(bind(wp_fractional_scale_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, zxdg_decoration_manager_v1_interface.name) == 0 && !wanted.fullScreen) {
+        state.decorations = static_cast<zxdg_decoration_manager_v1*>(bind(zxdg_decoration_manager_v1_interface, 1));
     } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
         state.viewporter = static_cast<wp_viewporter*>(bind(wp_viewporter_interface, 1));
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && wanted.fullScreen && state.seat == nullptr) {
@@ -256,6 +259,7 @@ void Disconnect()
     state.scales.clear();
     Destroy(state.fractionalScales, wp_fractional_scale_manager_v1_destroy);
     Destroy(state.viewporter, wp_viewporter_destroy);
+    Destroy(state.decorations, zxdg_decoration_manager_v1_destroy);
     // Once the connection is lost, libdecor's cairo plugin may not have
     // had the globals that it destroys (a compositor that went while it
     // started), and it would destroy a null proxy: it is left as it is,

@@ -26,6 +26,7 @@ struct wp_fractional_scale_manager_v1;
 struct wp_viewporter;
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
+struct zxdg_decoration_manager_v1;
 
 namespace platform::wayland {
 
@@ -35,7 +36,10 @@ struct Connection {
     wl_compositor* compositor = nullptr;
     wl_shm* shm = nullptr;
     xdg_wm_base* shell = nullptr;
-    // Made with the first decorated window.
+    // Where the compositor has it, it draws the designed window's title
+    // bar itself (xdg-decoration), and libdecor is never started.
+    zxdg_decoration_manager_v1* decorations = nullptr;
+    // Made with the first window that the compositor will not decorate.
     libdecor* decorator = nullptr;
     // Where the compositor has it, a saver's surfaces are in its overlay
     // layer: over panels and top-layer notifications, leaving full-screen

@@ -8,6 +8,7 @@
 #include <libdecor.h>
 #include <wayland-client.h>
 #include <wlr-layer-shell-unstable-v1-client.h>
+#include <xdg-decoration-unstable-v1-client.h>
 #include <xdg-shell-client.h>
 
 #include <algorithm>
@@ -80,11 +81,25 @@ const xdg_toplevel_listener kToplevelListener = [] {
 
 void SurfaceConfigured(void* data, xdg_surface* surface, std::uint32_t serial)
 {
+    auto& window = *static_cast<WaylandWindow*>(data);
+    // A toplevel that libdecor is about to replace is left unanswered.
+    if (window.decoratesItself) {
+        return;
+    }
     xdg_surface_ack_configure(surface, serial);
-    Guarded([data] { Configured(*static_cast<WaylandWindow*>(data)); });
+    Guarded([&window] { Configured(window); });
 }
 
 const xdg_surface_listener kSurfaceListener{.configure = SurfaceConfigured};
+
+// The compositor's answer to the designed window's request that it draw
+// the title bar: client-side, it will not.
+void DecorationConfigured(void* data, zxdg_toplevel_decoration_v1* /*decoration*/, std::uint32_t mode)
+{
+    static_cast<WaylandWindow*>(data)->decoratesItself = mode == ZXDG_TOPLEVEL_DECORATION_V1_MODE_CLIENT_SIDE;
+}
+
+const zxdg_toplevel_decoration_v1_listener kDecorationListener{.configure = DecorationConfigured};
 
 void LayerConfigured(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width,
                      std::uint32_t height)
@@ -198,6 +213,15 @@ void MakeSurface(WaylandWindow& window, const TFrame& frame)
 void Decorate(WaylandWindow& window, const std::string& caption, const std::string& appId)
 {
     Connection& connection = TheConnection();
+    window.caption = caption;
+    if (connection.decorations != nullptr && !window.decoratesItself) {
+        // The compositor's title bar and borders lie outside the client
+        // area, which is the whole surface.
+        MakeDecoratedToplevel(window.surface->role, connection.shell, connection.decorations,
+                              window.surface->WlSurface(), caption, appId,
+                              {&kSurfaceListener, &kToplevelListener, &window}, &kDecorationListener);
+        return;
+    }
     if (connection.decorator == nullptr) {
         connection.decorator = libdecor_new(connection.display, &kDecoratorInterface);
         if (connection.decorator == nullptr) {
@@ -218,6 +242,20 @@ void Decorate(WaylandWindow& window, const std::string& caption, const std::stri
     // decorations are known.
     window.target.surface.Resize(WantedClientWidth(window), WantedClientHeight(window));
     UpdateFrame(window);
+}
+
+bool DecorateItselfWhereAsked(WaylandWindow& window, const std::string& appId)
+{
+    if (!window.decoratesItself || window.surface->role.decorated != nullptr) {
+        return false;
+    }
+    ForgetBuffers(window);
+    window.surface.reset();
+    window.surface.emplace();
+    window.configured = false;
+    Decorate(window, window.caption, appId);
+    Map(window);
+    return true;
 }
 
 void PutInOverlay(WaylandWindow& window, wl_output* output, const std::string& appId)

@@ -1,5 +1,6 @@
 // A form's window's roles on Wayland: its wl_surface made an xdg toplevel
-// (full screen), framed by libdecor (the designed window), or a saver's
+// (full screen; the designed window where the compositor draws its title
+// bar), framed by libdecor (the designed window elsewhere), or a saver's
 // surface of the overlay layer, each of whose configures ends in one
 // place, which sizes the canvas. Failures inside the listeners are the
 // connection's (FailInListener()), thrown from Run().
@@ -17,10 +18,17 @@ namespace platform::wayland {
 // Gives `window` a new wl_surface, not yet any role, wanting the outer
 // size of `frame` until the compositor says otherwise. Never fails.
 void MakeSurface(WaylandWindow& window, const TFrame& frame);
-// Frames the surface with libdecor (set up with the first such window),
-// titled `caption` and grouped by `appId`. Throws EPlatformError when
-// libdecor cannot.
+// Makes the surface the designed window, titled `caption` and grouped by
+// `appId`: a toplevel whose title bar and borders the compositor draws
+// where it offers them (xdg-decoration), else framed by libdecor (set up
+// with the first such window, so that its plugins are loaded only where
+// they draw). Throws EPlatformError when libdecor cannot.
 void Decorate(WaylandWindow& window, const std::string& caption, const std::string& appId);
+// Where the compositor answered that it will not draw the designed
+// window's title bar after all, frames it with libdecor instead: a new
+// surface, mapped, whose first configure sizes the canvas. True when it
+// did. Throws EPlatformError when libdecor cannot.
+bool DecorateItselfWhereAsked(WaylandWindow& window, const std::string& appId);
 // Makes the surface one of the overlay layer on `output` (null: the
 // compositor's choice). Never fails.
 void PutInOverlay(WaylandWindow& window, wl_output* output, const std::string& appId);

@@ -12,7 +12,7 @@
 // - saver: overlay-layer surfaces (wlroots' layer shell), else full-screen toplevels; input or a lock ends it
 // - idle: ext-idle-notify-v1, else KDE's org_kde_kwin_idle, else GNOME's IdleMonitor (D-Bus)
 // - icon: the desktop entry's, which the app_id names
-// - decorations: libdecor's frame, which is the compositor's own where it offers them (xdg-decoration)
+// - decorations: the compositor's where it offers them (xdg-decoration), else libdecor's frame
 // - input: the seat's keyboard, pointer and touch, for full screen and the saver only
 // - presents: shared-memory buffers, the changed tiles as damage, when the compositor asks for a frame
 //
@@ -197,6 +197,7 @@ void WaylandBackend::Run(Window* mainWindow)
     wayland::Map(main);
     while (!main.configured && !connection.terminated && !main.closed) {
         wayland::Wait(-1);
+        wayland::DecorateItselfWhereAsked(main, state.appId);
     }
     if (!connection.failure.empty()) {
         throw EPlatformError(connection.failure);
@@ -208,6 +209,9 @@ void WaylandBackend::Run(Window* mainWindow)
     while (!connection.terminated && !main.closed) {
         wayland::Wait(state.timers.Timeout(TimerQueue::Now()));
         FollowTheOutputs(main);
+        for (WaylandWindow* window : state.windows) {
+            wayland::DecorateItselfWhereAsked(*window, state.appId);
+        }
         if (state.covers != nullptr) {
             if (state.covers->LostTheKeyboard(TimerQueue::Now())) {
                 break;

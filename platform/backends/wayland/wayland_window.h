@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform::wayland {
 
@@ -28,6 +29,10 @@ struct WaylandWindow : Window {
     // `view` shows it, and the canvas stays in memory of its own.
     ScaledView view;
     TPlacement::TKind placement = TPlacement::TKind::Designed;
+    // The designed window's title, for libdecor where the compositor will
+    // not draw it (decoratesItself: its answer to the toplevel's request).
+    std::string caption;
+    bool decoratesItself = false;
     // The outer size asked for, for when the compositor leaves it to us.
     std::int32_t wantedWidth = 1;
     std::int32_t wantedHeight = 1;

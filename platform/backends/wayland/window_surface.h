@@ -22,11 +22,15 @@ struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
 struct zwlr_layer_surface_v1_listener;
+struct zxdg_decoration_manager_v1;
+struct zxdg_toplevel_decoration_v1;
+struct zxdg_toplevel_decoration_v1_listener;
 
 namespace platform::wayland {
 
-// At most one role is set: xdgSurface and toplevel together, decorated,
-// or layer.
+// At most one role is set: xdgSurface and toplevel together (with the
+// compositor's decoration, for the designed window where it offers one),
+// decorated, or layer.
 struct SurfaceRole {
     SurfaceRole() = default;
     ~SurfaceRole();
@@ -35,6 +39,8 @@ struct SurfaceRole {
 
     xdg_surface* xdgSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
+    // The compositor's title bar and borders on the toplevel.
+    zxdg_toplevel_decoration_v1* decoration = nullptr;
     // libdecor asks the compositor to draw the title bar, and draws it
     // itself where the compositor will not.
     libdecor_frame* decorated = nullptr;
@@ -53,6 +59,13 @@ struct ToplevelListeners {
 // compositor's choice). Never fails.
 void MakeFullScreenToplevel(SurfaceRole& role, xdg_wm_base* shell, wl_surface* surface, wl_output* output,
                             const std::string& caption, const std::string& appId, const ToplevelListeners& listeners);
+// Makes `role` a toplevel of `surface` from `shell`, titled and grouped as
+// above, that asks the compositor to draw its title bar and borders
+// (`decorations`), its answer to `decoration` with the listeners' data.
+// Never fails.
+void MakeDecoratedToplevel(SurfaceRole& role, xdg_wm_base* shell, zxdg_decoration_manager_v1* decorations,
+                           wl_surface* surface, const std::string& caption, const std::string& appId,
+                           const ToplevelListeners& listeners, const zxdg_toplevel_decoration_v1_listener* decoration);
 // Makes `role` a surface of the overlay layer on `output`
 // (overlay_layer.h's OverlaySurface()), its events to `listener` with
 // `data`. Never fails.
