@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+using platform::PixelLayout;
 using platform::PixelRect;
 using platform::PixelSurface;
 
@@ -153,6 +155,26 @@ TEST(Attach, DrawsIntoTheCallersMemoryFromBlack)
     surface.Dot(0, 0, 1, 0x00FFFFFF);
     EXPECT_EQ(screen[0], 0u) << "after a resize the surface has its own pixels again";
     EXPECT_EQ(surface.Pixel(0, 0), 0x00FFFFFFu);
+}
+
+// Memory that reads as zero is black already where black is zero: it is
+// not written, so that its pages stay untouched, and is erased where black
+// is not zero (the page's opaque alpha). Either way all of it changed.
+TEST(Attach, ZeroedMemoryIsWrittenOnlyWhereBlackIsNotZero)
+{
+    for (const auto& [layout, written] : {std::pair{PixelLayout::Xrgb, false}, std::pair{PixelLayout::Colour, false},
+                                          std::pair{PixelLayout::Rgba, true}}) {
+        std::vector<std::uint32_t> screen(std::size_t{6} * 3, 0xDEADBEEFu);
+        PixelSurface surface;
+        surface.SetLayout(layout);
+        surface.AttachZeroed(screen.data(), 6, 3);
+        EXPECT_EQ(std::count(screen.begin(), screen.end(), surface.Stored(clBlack)), written ? 18 : 0)
+            << "layout " << static_cast<int>(layout);
+        std::vector<PixelRect> rects;
+        surface.TakeChanges([&](const PixelRect& r) { rects.push_back(r); });
+        ASSERT_EQ(rects.size(), 1u);
+        EXPECT_EQ(rects[0].w * rects[0].h, 18);
+    }
 }
 
 TEST(Line, DrawsEveryPointBetweenItsEnds)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 
 namespace platform {
 
@@ -30,22 +31,55 @@ void PixelSurface::Leave()
     }
 }
 
+void PixelSurface::Allocate()
+{
+    const std::size_t count =
+        std::max<std::size_t>(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 1);
+    own_.reset(static_cast<std::uint32_t*>(std::calloc(count, sizeof(std::uint32_t))));
+    if (own_ == nullptr) {
+#if defined(__cpp_exceptions)
+        throw std::bad_alloc();
+#else
+        // A build without exceptions stops where an error happens.
+        std::abort();
+#endif
+    }
+    pixels_ = own_.get();
+}
+
+void PixelSurface::BlackenZeroed()
+{
+    const std::uint32_t black = Stored(clBlack);
+    if (black != 0) {
+        std::fill_n(pixels_, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), black);
+    }
+    changes_.MarkAll();
+}
+
 void PixelSurface::Resize(std::int32_t width, std::int32_t height)
 {
     Leave();
     SetDimensions(width, height);
-    own_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u);
-    pixels_ = own_.data();
-    Clear();
+    Allocate();
+    BlackenZeroed();
 }
 
 void PixelSurface::Attach(std::uint32_t* memory, std::int32_t width, std::int32_t height)
 {
     Leave();
     SetDimensions(width, height);
-    std::vector<std::uint32_t>().swap(own_);
+    own_.reset();
     pixels_ = memory;
     Clear();
+}
+
+void PixelSurface::AttachZeroed(std::uint32_t* memory, std::int32_t width, std::int32_t height)
+{
+    Leave();
+    SetDimensions(width, height);
+    own_.reset();
+    pixels_ = memory;
+    BlackenZeroed();
 }
 
 void PixelSurface::Relocate(std::uint32_t* memory, PixelLender& lender)
@@ -55,17 +89,18 @@ void PixelSurface::Relocate(std::uint32_t* memory, PixelLender& lender)
         lender_ = &lender;
     }
     pixels_ = memory;
-    std::vector<std::uint32_t>().swap(own_);
+    own_.reset();
 }
 
 void PixelSurface::Own()
 {
     Leave();
-    if (pixels_ == own_.data()) {
+    if (pixels_ == own_.get()) {
         return;
     }
-    own_.assign(pixels_, pixels_ + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
-    pixels_ = own_.data();
+    const std::uint32_t* const from = pixels_;
+    Allocate();
+    std::copy_n(from, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), pixels_);
 }
 
 void PixelSurface::Clear()

@@ -15,8 +15,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <utility>
-#include <vector>
 
 namespace platform {
 
@@ -79,6 +80,10 @@ public:
     // after row, which the caller keeps until the next Resize or Attach or
     // the surface's end: a backend draws straight into the screen's memory.
     void Attach(std::uint32_t* memory, std::int32_t width, std::int32_t height);
+    // The same for memory that reads as zero (shared memory just made),
+    // which is written only where black is not zero in the surface's
+    // layout: its pages stay untouched until a dot is drawn on them.
+    void AttachZeroed(std::uint32_t* memory, std::int32_t width, std::int32_t height);
     // The pixels move to `memory`, which already holds this surface's
     // image and which `lender` keeps until the surface leaves it: the
     // surface tells it so (PixelLender::Left) at the next Resize, Attach,
@@ -131,6 +136,12 @@ private:
     // Out of the lender's memory, telling it: the pixels are about to be
     // the surface's own, or another's.
     void Leave();
+    // Memory of the surface's own for its pixels, zero-filled; the
+    // surface's size must be set. Throws std::bad_alloc.
+    void Allocate();
+    // Every pixel black, of memory that reads as zero, and the whole
+    // surface changed.
+    void BlackenZeroed();
     // The pixel at (x, y), which lies on the surface.
     std::uint32_t* At(std::int32_t x, std::int32_t y) const
     {
@@ -142,8 +153,14 @@ private:
     PixelLayout layout_ = PixelLayout::Colour;
     // The top byte of every stored colour: RGBA's opaque alpha.
     std::uint32_t alpha_ = 0;
-    std::vector<std::uint32_t> own_;
-    std::uint32_t* pixels_ = own_.data();
+    // Memory of the surface's own, from calloc: fresh memory that the
+    // system gives reads as zero, which is black in the Colour and XRGB
+    // layouts, so that a page stays untouched until a dot is drawn on it.
+    struct FreeMemory {
+        void operator()(std::uint32_t* memory) const { std::free(memory); }
+    };
+    std::unique_ptr<std::uint32_t[], FreeMemory> own_;
+    std::uint32_t* pixels_ = nullptr;
     PixelLender* lender_ = nullptr;
     ChangedTiles changes_;
 };

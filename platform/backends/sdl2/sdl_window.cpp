@@ -2,7 +2,9 @@
 #include "sdl_window.h"
 
 #include "pixels/changed_tiles.h"
+#include "untouched_memory.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +41,7 @@ void ResizePreview(SdlWindow& window)
     }
     FreeCanvas(window);
     window.screen = nullptr;
+    window.screenSegment = 0;
     SDL_Surface* shown = SDL_GetWindowSurface(window.sdl);
     if (shown != nullptr && shown->format->format == SDL_PIXELFORMAT_RGB888 && shown->pitch == shown->w * 4 &&
         shown->w == window.width && shown->h == window.height) {
@@ -103,13 +106,32 @@ void ResizeCanvas(SdlWindow& window)
     window.black = window.part.w > 0;
     if (window.part.w == 0 && screen != nullptr && screen->format->format == SDL_PIXELFORMAT_RGB888 &&
         screen->pitch == screen->w * 4 && screen->w == window.width && screen->h == window.height) {
+        // The canvas is there already, its picture whole.
+        const unsigned long segment = SharedSegmentAt(screen->pixels);
+        if (segment != 0 && segment == window.screenSegment && screen->pixels == surface.Pixels() &&
+            screen->w == surface.Width() && screen->h == surface.Height()) {
+            return;
+        }
+        // A segment that SDL has just made is black already: filling it
+        // would touch every page of a screen, where the animation touches
+        // some.
+        const bool fresh =
+            segment != 0 && segment != window.screenSegment &&
+            Untouched(screen->pixels, static_cast<std::size_t>(screen->pitch) * static_cast<std::size_t>(screen->h));
         FreeCanvas(window);
         window.screen = screen->pixels;
-        surface.Attach(static_cast<std::uint32_t*>(screen->pixels), screen->w, screen->h);
+        window.screenSegment = segment;
+        auto* const pixels = static_cast<std::uint32_t*>(screen->pixels);
+        if (fresh) {
+            surface.AttachZeroed(pixels, screen->w, screen->h);
+        } else {
+            surface.Attach(pixels, screen->w, screen->h);
+        }
         return;
     }
     if (window.screen != nullptr || width != surface.Width() || height != surface.Height()) {
         window.screen = nullptr;
+        window.screenSegment = 0;
         surface.Resize(width, height);
         FreeCanvas(window);
         if (surface.Width() > 0 && surface.Height() > 0) {

@@ -26,6 +26,9 @@ struct SdlWindow : Window {
     CanvasTarget target;
     // The window surface's pixels when the canvas draws straight into them.
     void* screen = nullptr;
+    // The shared-memory segment that `screen` is, where it is one (0
+    // else).
+    unsigned long screenSegment = 0;
     // Otherwise the canvas's own pixels as SDL sees them, for blitting to
     // the window.
     SDL_Surface* source = nullptr;
