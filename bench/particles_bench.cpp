@@ -6,7 +6,9 @@
 #include "jetdeau.h"
 #include "library/application.h"
 #include "main.h"
+#include "pixels/buffer_rotation.h"
 #include "pixels/pixel_surface.h"
+#include "pixels/scaled_buffers.h"
 #include "pixels/scaled_view.h"
 #include "random.h"
 #include "Volcan.h"
@@ -192,6 +194,73 @@ void BM_Enlarge(benchmark::State& state)
     state.counters["picture pixels/tick"] = static_cast<double>(marked) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Enlarge)->Arg(150)->Arg(180)->Arg(240)->Unit(benchmark::kMicrosecond);
+
+// Presenting a tick at a scale of 120ths in the designed window, to two
+// buffers of the picture's size that alternate as under sway's software
+// renderer (each held until the next commit), the way the Wayland backend
+// did it first (Arg 0: the picture in blocks is a surface of its own, moved
+// into the buffer given back with what that buffer lacks copied from the
+// other, then the tick's lines drawn in it) and does now (Arg 1: the buffer
+// given back gets what it lacks drawn in blocks straight from the canvas,
+// with streaming stores).
+void BM_PresentScaled(benchmark::State& state)
+{
+    const bool repaired = state.range(0) != 0;
+    const auto scale = static_cast<std::int32_t>(state.range(1));
+    animation::Start();
+    for (int tick = 0; tick < 1000; ++tick) {
+        animation::Step();
+    }
+    platform::PixelSurface& canvas = platform::headless::Surface(Form1->WindowHandle());
+    platform::ScaledView view;
+    view.Resize(canvas.Width(), canvas.Height(), scale);
+    const auto side = static_cast<std::size_t>(view.Width()) * static_cast<std::size_t>(view.Height());
+    std::vector<std::vector<std::uint32_t>> memories(2, std::vector<std::uint32_t>(side));
+    platform::BufferRotation rotation;
+    platform::ScaledBuffers buffers;
+    platform::PixelSurface picture(view.Width(), view.Height());
+    std::size_t made = 0;
+    const auto make = [&](std::int32_t width, std::int32_t height) {
+        if (made == memories.size()) {
+            return platform::BufferRotation::kNone;
+        }
+        std::uint32_t* const memory = memories[made++].data();
+        return repaired ? buffers.Add(memory) : rotation.Add(memory, width, height);
+    };
+    std::vector<platform::PixelRect> damage;
+    std::size_t held = platform::BufferRotation::kNone;
+    const auto present = [&] {
+        std::size_t committed = 0;
+        if (repaired) {
+            committed = buffers.Commit(canvas, view, damage, make);
+        } else {
+            rotation.Writable(picture, make);
+            view.Enlarge(canvas, picture);
+            committed = rotation.Commit(picture, damage, make);
+        }
+        // The one shown before comes back with this commit.
+        if (held != platform::BufferRotation::kNone) {
+            if (repaired) {
+                buffers.Release(held);
+            } else {
+                rotation.Release(held);
+            }
+        }
+        held = committed;
+    };
+    present();
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores): the benchmark's loop
+        state.PauseTiming();
+        animation::Step();
+        state.ResumeTiming();
+        present();
+    }
+    benchmark::DoNotOptimize(memories.front().data());
+}
+BENCHMARK(BM_PresentScaled)
+    ->ArgsProduct({{0, 1}, {150, 180, 240}})
+    ->ArgNames({"repaired", "scale"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -22,6 +22,16 @@
 #                    the designed window in sway on a 2560 x 1440 output
 #                    at scale 2 (its buffers of the output's pixels)
 #                    against the designed window in sway at scale 1
+#   wayland-scale2-tiled-vs-wayland-tiled
+#                    the designed window tiled over a sway output of
+#                    2560 x 2048 at scale 2 (1280 x 1024 of the desktop's
+#                    pixels) against the same tiled over a 1280 x 1024
+#                    output at scale 1
+#   kwin-scale150-vs-kwin
+#                    the designed window in KWin (virtual, 1280 x 720) at
+#                    150 % against the same at 100 %
+#   wayland-vs-other the designed window in sway (floating), of BUILD_DIR
+#                    against that of OTHER_BUILD, both at scale 1
 #   wayland-hidden-vs-shown
 #                    the designed window in sway on a workspace that is
 #                    not shown against the same shown
@@ -45,8 +55,8 @@ pairs=${4:-3}
 scratch=$(mktemp -d)
 chmod 755 "$scratch"
 cp "$build/app/particules" "$scratch/particules"
-if [ "$mode" = x11-vs-other ]; then
-    cp "${OTHER_BUILD:?x11-vs-other compares with the build folder that OTHER_BUILD names}/app/particules" \
+if [ "$mode" = x11-vs-other ] || [ "$mode" = wayland-vs-other ]; then
+    cp "${OTHER_BUILD:?$mode compares with the build folder that OTHER_BUILD names}/app/particules" \
         "$scratch/particules-other"
 fi
 program=$scratch/particules
@@ -115,6 +125,36 @@ wayland() {
     sway_runtime=$runtime
 }
 
+# kwin SCALE: the program in a new virtual KWin at SCALE, with a session
+# bus of its own; its pid in $pid, KWin's in $server. Debian's kwin_wayland
+# carries a file capability that nobody may not take up: a copy carries
+# none.
+kwin() {
+    local scale=$1 runtime bus
+    runtime=$(mktemp -d -p "$scratch")
+    chmod 700 "$runtime"
+    [ ${#as_user[@]} -eq 0 ] || chown 65534:65534 "$runtime"
+    [ -x "$scratch/kwin_wayland" ] || cp /usr/bin/kwin_wayland "$scratch/kwin_wayland"
+    bus="unix:path=$runtime/bus"
+    env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" "${as_user[@]}" \
+        dbus-daemon --session --nofork --nopidfile --address="$bus" >/dev/null 2>&1 &
+    servers+=($!)
+    env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" DBUS_SESSION_BUS_ADDRESS="$bus" \
+        "${as_user[@]}" "$scratch/kwin_wayland" --virtual --no-global-shortcuts --socket wayland-kwin \
+        --width 1280 --height 720 --scale "$scale" >/dev/null 2>&1 &
+    servers+=($!)
+    server=$!
+    for _ in $(seq 100); do
+        [ -S "$runtime/wayland-kwin" ] && break
+        sleep 0.1
+    done
+    sleep 2
+    env -i PATH="$PATH" HOME="$runtime" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=wayland-kwin \
+        DBUS_SESSION_BUS_ADDRESS="$bus" "${as_user[@]}" "$program" &
+    pid=$!
+    programs+=($pid)
+}
+
 # hide: the window just started, out of sight: sway shows another
 # workspace; openbox iconifies it.
 hide() {
@@ -146,6 +186,9 @@ for ((pair = 1; pair <= pairs; pair++)); do
     saver-vs-window) x11 3840x2160 bare --saver ;;
     wayland-saver-vs-window | wayland-saver-vs-wayland-window) wayland 'output * mode 3840x2160' --saver ;;
     wayland-scale2-vs-wayland) wayland $'output * mode 2560x1440 scale 2\nfor_window [title="Form1"] floating enable' ;;
+    wayland-scale2-tiled-vs-wayland-tiled) wayland 'output * mode 2560x2048 scale 2' ;;
+    kwin-scale150-vs-kwin) kwin 1.5 ;;
+    wayland-vs-other) wayland 'for_window [title="Form1"] floating enable' ;;
     wayland-hidden-vs-shown) wayland 'for_window [title="Form1"] floating enable' ;;
     x11-iconified-vs-shown | x11-vs-other) x11 1280x1024 framed ;;
     *) echo "unknown mode: $mode" >&2; exit 2 ;;
@@ -153,10 +196,14 @@ for ((pair = 1; pair <= pairs; pair++)); do
     measured=$pid
     measured_server=$server
     hide
-    [ "$mode" != x11-vs-other ] || program=$scratch/particules-other
+    case $mode in x11-vs-other | wayland-vs-other) program=$scratch/particules-other ;; esac
     if [ "$mode" = wayland-saver-vs-wayland-window ] || [ "$mode" = wayland-scale2-vs-wayland ] ||
-        [ "$mode" = wayland-hidden-vs-shown ]; then
+        [ "$mode" = wayland-hidden-vs-shown ] || [ "$mode" = wayland-vs-other ]; then
         wayland 'for_window [title="Form1"] floating enable'
+    elif [ "$mode" = wayland-scale2-tiled-vs-wayland-tiled ]; then
+        wayland 'output * mode 1280x1024'
+    elif [ "$mode" = kwin-scale150-vs-kwin ]; then
+        kwin 1
     else
         x11 1280x1024 framed
     fi
