@@ -64,21 +64,23 @@ void PixelSurface::Resize(std::int32_t width, std::int32_t height)
     BlackenZeroed();
 }
 
-void PixelSurface::Attach(std::uint32_t* memory, std::int32_t width, std::int32_t height)
+void PixelSurface::Lodge(std::uint32_t* memory, std::int32_t width, std::int32_t height)
 {
     Leave();
     SetDimensions(width, height);
     own_.reset();
     pixels_ = memory;
+}
+
+void PixelSurface::Attach(std::uint32_t* memory, std::int32_t width, std::int32_t height)
+{
+    Lodge(memory, width, height);
     Clear();
 }
 
 void PixelSurface::AttachZeroed(std::uint32_t* memory, std::int32_t width, std::int32_t height)
 {
-    Leave();
-    SetDimensions(width, height);
-    own_.reset();
-    pixels_ = memory;
+    Lodge(memory, width, height);
     BlackenZeroed();
 }
 

@@ -136,6 +136,9 @@ private:
     // Out of the lender's memory, telling it: the pixels are about to be
     // the surface's own, or another's.
     void Leave();
+    // The pixels in the caller's `memory`, of width x height, as they
+    // are.
+    void Lodge(std::uint32_t* memory, std::int32_t width, std::int32_t height);
     // Memory of the surface's own for its pixels, zero-filled; the
     // surface's size must be set. Throws std::bad_alloc.
     void Allocate();
