@@ -162,6 +162,19 @@ void BM_TakeChanges(benchmark::State& state)
 }
 BENCHMARK(BM_TakeChanges)->Args({696, 480})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
+// The designed window's canvas at steady state (after 1,000 ticks), and
+// `view` sized to show it at `scale`.
+platform::PixelSurface& SteadyCanvas(platform::ScaledView& view, std::int32_t scale)
+{
+    animation::Start();
+    for (int tick = 0; tick < 1000; ++tick) {
+        animation::Step();
+    }
+    platform::PixelSurface& canvas = platform::headless::Surface(Form1->WindowHandle());
+    view.Resize(canvas.Width(), canvas.Height(), scale);
+    return canvas;
+}
+
 // A tick's changes drawn in blocks for a HiDPI output, in the designed
 // window at a scale of 120ths (150: 125 %, 180: 150 %, 240: 200 %): what
 // scaling adds to showing a tick, beside the copies between buffers.
@@ -169,14 +182,8 @@ BENCHMARK(BM_TakeChanges)->Args({696, 480})->Args({3840, 2160})->Unit(benchmark:
 // that they mark.
 void BM_Enlarge(benchmark::State& state)
 {
-    const auto scale = static_cast<std::int32_t>(state.range(0));
-    animation::Start();
-    for (int tick = 0; tick < 1000; ++tick) {
-        animation::Step();
-    }
-    platform::PixelSurface& canvas = platform::headless::Surface(Form1->WindowHandle());
     platform::ScaledView view;
-    view.Resize(canvas.Width(), canvas.Height(), scale);
+    platform::PixelSurface& canvas = SteadyCanvas(view, static_cast<std::int32_t>(state.range(0)));
     platform::PixelSurface picture(view.Width(), view.Height());
     view.Enlarge(canvas, picture);
     std::int64_t lines = 0;
@@ -206,14 +213,8 @@ BENCHMARK(BM_Enlarge)->Arg(150)->Arg(180)->Arg(240)->Unit(benchmark::kMicrosecon
 void BM_PresentScaled(benchmark::State& state)
 {
     const bool repaired = state.range(0) != 0;
-    const auto scale = static_cast<std::int32_t>(state.range(1));
-    animation::Start();
-    for (int tick = 0; tick < 1000; ++tick) {
-        animation::Step();
-    }
-    platform::PixelSurface& canvas = platform::headless::Surface(Form1->WindowHandle());
     platform::ScaledView view;
-    view.Resize(canvas.Width(), canvas.Height(), scale);
+    platform::PixelSurface& canvas = SteadyCanvas(view, static_cast<std::int32_t>(state.range(1)));
     const auto side = static_cast<std::size_t>(view.Width()) * static_cast<std::size_t>(view.Height());
     std::vector<std::vector<std::uint32_t>> memories(2, std::vector<std::uint32_t>(side));
     platform::BufferRotation rotation;
