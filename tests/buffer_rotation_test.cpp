@@ -4,6 +4,8 @@
 // the last commit.
 #include "pixels/buffer_rotation.h"
 
+#include "held_buffers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +20,9 @@
 #include <string_view>
 #include <vector>
 
+using heldbuffers::Compositor;
+using heldbuffers::Covered;
+using heldbuffers::HeldBuffers;
 using platform::BufferRotation;
 using platform::PixelRect;
 using platform::PixelSurface;
@@ -27,28 +32,6 @@ namespace {
 constexpr std::int32_t kWidth = 70;
 constexpr std::int32_t kHeight = 45;
 constexpr TColor kWhite = 0xFFFFFF;
-
-struct Compositor {
-    const char* name;
-    // How many later commits a committed buffer stays held for: 0, it is
-    // given back at once (a compositor that uploads it).
-    std::size_t holdsFor;
-    // Ticks from which nothing is given back for a while, as from a
-    // compositor that stops drawing.
-    std::size_t stallAt;
-    std::size_t stallFor;
-    std::size_t mostBuffers;
-    // The canvas's size.
-    std::int32_t width = kWidth;
-    std::int32_t height = kHeight;
-};
-
-// A row by its name, where gtest would print the struct's bytes (a pointer
-// among them, so a name that changed at every build).
-void PrintTo(const Compositor& compositor, std::ostream* out)
-{
-    *out << compositor.name;
-}
 
 // The name as a test's name may spell it: each word capitalised, joined.
 std::string CaseName(const ::testing::TestParamInfo<Compositor>& row)
@@ -67,12 +50,6 @@ std::string CaseName(const ::testing::TestParamInfo<Compositor>& row)
 }
 
 class Rotation : public ::testing::TestWithParam<Compositor> {};
-
-bool Covered(const std::vector<PixelRect>& damage, std::int32_t x, std::int32_t y)
-{
-    return std::ranges::any_of(
-        damage, [&](const PixelRect& r) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; });
-}
 
 TEST_P(Rotation, EveryCommitShowsTheCanvasAndItsDamageCoversWhatChanged)
 {
@@ -93,7 +70,7 @@ TEST_P(Rotation, EveryCommitShowsTheCanvasAndItsDamageCoversWhatChanged)
     PixelSurface expected(canvasWidth, canvasHeight);
     std::vector<std::uint32_t> shown(static_cast<std::size_t>(canvasWidth) * static_cast<std::size_t>(canvasHeight),
                                      0xDEADBEEFu);
-    std::deque<std::size_t> held;
+    HeldBuffers held(compositor);
     std::mt19937 random(7);
     const auto below = [&](std::int32_t most) {
         return static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(most));
@@ -102,15 +79,7 @@ TEST_P(Rotation, EveryCommitShowsTheCanvasAndItsDamageCoversWhatChanged)
     std::size_t moves = 0;
     std::size_t lastCurrent = BufferRotation::kNone;
     for (std::size_t tick = 0; tick < 200; ++tick) {
-        const bool stalled = tick >= compositor.stallAt && tick < compositor.stallAt + compositor.stallFor;
-        while (!stalled && held.size() > compositor.holdsFor) {
-            // A buffer committed again before it came back is given back once.
-            const std::size_t back = held.front();
-            held.pop_front();
-            if (std::find(held.begin(), held.end(), back) == held.end()) {
-                rotation.Release(back);
-            }
-        }
+        held.GiveBack(tick, [&](std::size_t back) { rotation.Release(back); });
         rotation.Writable(canvas, make);
         if (rotation.Current() != lastCurrent && lastCurrent != BufferRotation::kNone) {
             ++moves;
@@ -155,7 +124,7 @@ TEST_P(Rotation, EveryCommitShowsTheCanvasAndItsDamageCoversWhatChanged)
             }
         }
         ++commits;
-        held.push_back(index);
+        held.Committed(index);
     }
     EXPECT_GT(commits, 100u) << compositor.name;
     if (compositor.holdsFor == 0 && compositor.stallFor == 0) {

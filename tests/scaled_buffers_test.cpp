@@ -4,6 +4,8 @@
 // the last commit; and no buffer is written while the compositor holds it.
 #include "pixels/scaled_buffers.h"
 
+#include "held_buffers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +17,9 @@
 #include <random>
 #include <vector>
 
+using heldbuffers::Compositor;
+using heldbuffers::Covered;
+using heldbuffers::HeldBuffers;
 using platform::PixelRect;
 using platform::PixelSurface;
 using platform::ScaledBuffers;
@@ -25,35 +30,18 @@ namespace {
 constexpr TColor kWhite = 0xFFFFFF;
 constexpr std::uint32_t kUnwritten = 0xDEADBEEFu;
 
-struct Compositor {
-    const char* name;
-    // How many later commits a committed buffer stays held for: 0, it is
-    // given back at once (a compositor that uploads it).
-    std::size_t holdsFor;
-    // Ticks from which nothing is given back for a while, as from a
-    // compositor that stops drawing.
-    std::size_t stallAt;
-    std::size_t stallFor;
-    std::size_t mostBuffers;
-    // In 120ths.
+// A compositor's way with buffers, and the scale, in 120ths.
+struct Row {
+    Compositor compositor;
     std::int32_t scale;
-    std::int32_t width = 70;
-    std::int32_t height = 45;
 };
 
-// A row by its name, where gtest would print the struct's bytes.
-void PrintTo(const Compositor& compositor, std::ostream* out)
+void PrintTo(const Row& row, std::ostream* out)
 {
-    *out << compositor.name;
+    *out << row.compositor.name;
 }
 
-class Scaled : public ::testing::TestWithParam<Compositor> {};
-
-bool Covered(const std::vector<PixelRect>& damage, std::int32_t x, std::int32_t y)
-{
-    return std::ranges::any_of(
-        damage, [&](const PixelRect& r) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; });
-}
+class Scaled : public ::testing::TestWithParam<Row> {};
 
 // A tick's drawing: dots across the edges, now and then a line, and once
 // the whole canvas erased.
@@ -78,9 +66,10 @@ void Draw(std::size_t tick, std::mt19937& random, PixelSurface& canvas)
 
 TEST_P(Scaled, EveryCommitIsTheCanvasEnlargedAndNoHeldBufferIsWritten)
 {
-    const Compositor& compositor = GetParam();
+    const Compositor& compositor = GetParam().compositor;
+    const std::int32_t scale = GetParam().scale;
     ScaledView view;
-    view.Resize(compositor.width, compositor.height, compositor.scale);
+    view.Resize(compositor.width, compositor.height, scale);
     const auto side = static_cast<std::size_t>(view.Width()) * static_cast<std::size_t>(view.Height());
     std::vector<std::unique_ptr<std::vector<std::uint32_t>>> memories;
     ScaledBuffers buffers;
@@ -97,23 +86,15 @@ TEST_P(Scaled, EveryCommitIsTheCanvasEnlargedAndNoHeldBufferIsWritten)
     // What each held buffer held when it was committed.
     std::vector<std::vector<std::uint32_t>> committed(compositor.mostBuffers);
     std::vector<std::uint32_t> shown(side, kUnwritten);
-    std::deque<std::size_t> held;
+    HeldBuffers held(compositor);
     std::mt19937 random(7);
     std::size_t commits = 0;
     for (std::size_t tick = 0; tick < 200; ++tick) {
-        const bool stalled = tick >= compositor.stallAt && tick < compositor.stallAt + compositor.stallFor;
-        while (!stalled && held.size() > compositor.holdsFor) {
-            // A buffer committed again before it came back is given back once.
-            const std::size_t back = held.front();
-            held.pop_front();
-            if (std::find(held.begin(), held.end(), back) == held.end()) {
-                buffers.Release(back);
-            }
-        }
+        held.GiveBack(tick, [&](std::size_t back) { buffers.Release(back); });
         Draw(tick, random, canvas);
         PixelSurface expected(view.Width(), view.Height());
         ScaledView whole;
-        whole.Resize(compositor.width, compositor.height, compositor.scale);
+        whole.Resize(compositor.width, compositor.height, scale);
         PixelSurface copy(compositor.width, compositor.height);
         std::copy_n(canvas.Pixels(),
                     static_cast<std::size_t>(compositor.width) * static_cast<std::size_t>(compositor.height),
@@ -122,7 +103,7 @@ TEST_P(Scaled, EveryCommitIsTheCanvasEnlargedAndNoHeldBufferIsWritten)
 
         std::vector<PixelRect> damage;
         const std::size_t index = buffers.Commit(canvas, view, damage, make);
-        for (const std::size_t still : held) {
+        for (const std::size_t still : held.Held()) {
             ASSERT_TRUE(*memories[still] == committed[still])
                 << compositor.name << ": tick " << tick << ", buffer " << still << " written while held";
         }
@@ -150,7 +131,7 @@ TEST_P(Scaled, EveryCommitIsTheCanvasEnlargedAndNoHeldBufferIsWritten)
         shown = memory;
         committed[index] = memory;
         ++commits;
-        held.push_back(index);
+        held.Committed(index);
     }
     EXPECT_GT(commits, 100u) << compositor.name;
     if (compositor.holdsFor == 0 && compositor.stallFor == 0) {
@@ -162,21 +143,20 @@ TEST_P(Scaled, EveryCommitIsTheCanvasEnlargedAndNoHeldBufferIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, Scaled,
-                         ::testing::Values(Compositor{"GivesEachBackAtOnceAt200", 0, 0, 0, 3, 240},
-                                           Compositor{"HoldsTheShownOneAt200", 1, 0, 0, 3, 240},
-                                           Compositor{"HoldsTwoAt200", 2, 0, 0, 3, 240},
-                                           Compositor{"StopsGivingAnyBackAt200", 1, 20, 10, 3, 240},
-                                           Compositor{"StopsGivingAnyBackWithTwoBuffersAt150", 1, 20, 10, 2, 180},
-                                           Compositor{"HoldsTheShownOneAt150", 1, 0, 0, 3, 180},
-                                           Compositor{"HoldsTwoAt125", 2, 0, 0, 3, 150},
-                                           Compositor{"HoldsTheShownOneAt300", 1, 0, 0, 3, 360},
+                         ::testing::Values(Row{{"GivesEachBackAtOnceAt200", 0, 0, 0, 3}, 240},
+                                           Row{{"HoldsTheShownOneAt200", 1, 0, 0, 3}, 240},
+                                           Row{{"HoldsTwoAt200", 2, 0, 0, 3}, 240},
+                                           Row{{"StopsGivingAnyBackAt200", 1, 20, 10, 3}, 240},
+                                           Row{{"StopsGivingAnyBackWithTwoBuffersAt150", 1, 20, 10, 2}, 180},
+                                           Row{{"HoldsTheShownOneAt150", 1, 0, 0, 3}, 180},
+                                           Row{{"HoldsTwoAt125", 2, 0, 0, 3}, 150},
+                                           Row{{"HoldsTheShownOneAt300", 1, 0, 0, 3}, 360},
                                            // Rows of more than sixteen tiles, most of them
                                            // unchanged, and a width that leaves the picture's
                                            // rows unaligned.
-                                           Compositor{"HoldsTheShownOneOnAWideCanvasAt200", 1, 0, 0, 3, 240, 301, 40},
-                                           Compositor{"StopsGivingAnyBackOnAWideCanvasAt175", 1, 20, 10, 3, 210, 301,
-                                                      40}),
-                         [](const ::testing::TestParamInfo<Compositor>& row) { return row.param.name; });
+                                           Row{{"HoldsTheShownOneOnAWideCanvasAt200", 1, 0, 0, 3, 301, 40}, 240},
+                                           Row{{"StopsGivingAnyBackOnAWideCanvasAt175", 1, 20, 10, 3, 301, 40}, 210}),
+                         [](const ::testing::TestParamInfo<Row>& row) { return row.param.compositor.name; });
 
 // Forgotten, the buffers' next commit is a whole new picture, damaged
 // whole; with nothing changed, nothing is committed.
