@@ -64,25 +64,6 @@ struct WebState {
     TIcon icon;
 };
 
-// The page's clock drives the timers, one call per timer: the queue only
-// says which are armed. The state lives as long as the page, which may
-// call in for as long as it is open.
-struct WebBackend : BackendScaffold<PageWindow, WebState> {
-    static bool Open(const Program& program, std::string& declined);
-    static void Run(Window* main);
-    static void Terminate();
-    static void ShowError(const char* title, const char* message);
-    static bool WaitForIdle(unsigned seconds);
-    static Window* CreateFormWindow(const std::string& caption, const TFrame& frame);
-    static void DestroyFormWindow(Window* handle);
-    static void SetFrame(Window* handle, const TFrame& frame);
-    static void CloseFormWindow(Window* window);
-    static void ArmTimer(ClockTimer& timer);
-    static void DisarmTimer(ClockTimer& timer);
-};
-
-using State = WebBackend::State;
-
 // The page's timers are named by a 32-bit number: the timer's address,
 // whole on wasm32.
 static_assert(sizeof(void*) == sizeof(std::uint32_t), "a timer's id is its address, which must fit in 32 bits");
@@ -91,6 +72,49 @@ std::uint32_t TimerId(const ClockTimer& timer)
 {
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&timer));
 }
+
+// The page's clock drives the timers, one call per timer: the queue only
+// says which are armed. The state lives as long as the page, which may
+// call in for as long as it is open.
+struct WebBackend : BackendScaffold<PageWindow, WebState> {
+    static bool Open(const Program& program, std::string& /*declined*/)
+    {
+        TheState().icon = program.icon;
+        return true;
+    }
+    static void Run(Window* main);
+    static void Terminate()
+    {
+        TheState().running = false;
+        page_close();
+    }
+    static void ShowError(const char* /*title*/, const char* message)
+    {
+        page_show_error(message, std::strlen(message));
+    }
+    static bool WaitForIdle(unsigned seconds);
+    static Window* CreateFormWindow(const std::string& caption, const TFrame& frame);
+    static void DestroyFormWindow(Window* handle);
+    static void SetFrame(Window* handle, const TFrame& frame);
+    static void CloseFormWindow(Window* window)
+    {
+        if (&WindowOf(window) == TheState().canvas) {
+            Terminate();
+        }
+    }
+    static void ArmTimer(ClockTimer& timer)
+    {
+        TheState().timers.Arm(timer, 0);
+        page_arm_timer(TimerId(timer), timer.TickInterval());
+    }
+    static void DisarmTimer(ClockTimer& timer)
+    {
+        TheState().timers.Disarm(timer);
+        page_disarm_timer(TimerId(timer));
+    }
+};
+
+using State = WebBackend::State;
 
 // Hands what changed since the last frame to the canvas; nothing while
 // the page is hidden, whose changes wait for module_shown().
@@ -123,12 +147,6 @@ void ShowIcon(const TIcon& icon)
 
 // ---- The contract ------------------------------------------------------
 
-bool WebBackend::Open(const Program& program, std::string& /*declined*/)
-{
-    TheState().icon = program.icon;
-    return true;
-}
-
 void WebBackend::Run(Window* main)
 {
     State& state = TheState();
@@ -136,17 +154,6 @@ void WebBackend::Run(Window* main)
     state.running = true;
     Present();
     page_run();
-}
-
-void WebBackend::Terminate()
-{
-    TheState().running = false;
-    page_close();
-}
-
-void WebBackend::ShowError(const char* /*title*/, const char* message)
-{
-    page_show_error(message, std::strlen(message));
 }
 
 // Built without exceptions, the module stops where an error happens.
@@ -186,25 +193,6 @@ void WebBackend::SetFrame(Window* handle, const TFrame& frame)
             page_set_size(window->frame.Width, window->frame.Height);
         }
     }
-}
-
-void WebBackend::CloseFormWindow(Window* window)
-{
-    if (&WindowOf(window) == TheState().canvas) {
-        Terminate();
-    }
-}
-
-void WebBackend::ArmTimer(ClockTimer& timer)
-{
-    TheState().timers.Arm(timer, 0);
-    page_arm_timer(TimerId(timer), timer.TickInterval());
-}
-
-void WebBackend::DisarmTimer(ClockTimer& timer)
-{
-    TheState().timers.Disarm(timer);
-    page_disarm_timer(TimerId(timer));
 }
 
 }  // namespace
