@@ -192,4 +192,35 @@ TEST(ScaledBuffersClear, StartsAWholePictureAfreshAndCommitsNothingUnchanged)
     EXPECT_EQ(damage[0].w, 40);
 }
 
+// A buffer that reads as zero gets, as its first picture, only the blocks
+// of what is not black: its other pages are never written. (The memory
+// here holds a mark instead of zeros, to show what was written.) Later
+// pictures, and a buffer whose memory is not known so, are whole.
+TEST(ScaledBuffersZeroed, AreWrittenOnlyWhereTheCanvasIsNotBlack)
+{
+    ScaledView view;
+    view.Resize(40, 30, 240);
+    const auto side = static_cast<std::size_t>(view.Width()) * static_cast<std::size_t>(view.Height());
+    for (const bool zeroed : {true, false}) {
+        std::vector<std::uint32_t> memory(side, kUnwritten);
+        ScaledBuffers buffers;
+        const auto make = [&](std::int32_t /*width*/, std::int32_t /*height*/) {
+            return buffers.Add(memory.data(), zeroed);
+        };
+        PixelSurface canvas(40, 30);
+        canvas.SetLayout(platform::PixelLayout::Xrgb);
+        canvas.Dot(20, 10, 1, kWhite);
+        std::vector<PixelRect> damage;
+        ASSERT_EQ(buffers.Commit(canvas, view, damage, make), 0u);
+        const std::size_t white = 20 * static_cast<std::size_t>(view.Width()) + 40;
+        // The blocks of the tile's line that holds the dot: 32 x 2 pixels.
+        constexpr long kDotsBlocks = 64;
+        EXPECT_EQ(memory[white], 0xFFFFFFu);
+        EXPECT_EQ(memory[white + 1], 0xFFFFFFu);
+        EXPECT_EQ(std::count(memory.begin(), memory.end(), kUnwritten),
+                  zeroed ? static_cast<long>(side) - kDotsBlocks : 0)
+            << (zeroed ? "only the blocks of the tile's line of the dot are written" : "the whole picture is written");
+    }
+}
+
 }  // namespace

@@ -32,8 +32,11 @@ public:
 
     // Adds a buffer that the compositor may hold, of `memory`, of the
     // view's size with no gap between rows, whose contents count for
-    // nothing yet, and returns its index.
-    std::size_t Add(std::uint32_t* memory);
+    // nothing yet, and returns its index. `zeroed`: the memory reads as
+    // zero (shared memory just made), which is black where the canvas's
+    // black is zero, so that its first picture writes only the blocks of
+    // what is not black and the rest of its pages stay untouched.
+    std::size_t Add(std::uint32_t* memory, bool zeroed = false);
     // The compositor gave buffer `index` back.
     void Release(std::size_t index) { slots_[index].held = false; }
 
@@ -54,6 +57,8 @@ private:
         bool held = false;
         // Nothing of the picture yet: the whole of it is lacking.
         bool blank = true;
+        // Never written, and zero.
+        bool zeroed = false;
         // The lines of the canvas that changed since it was last given
         // them, while it is not blank.
         ChangedTiles lacks;

@@ -111,7 +111,8 @@ std::size_t ShmBuffers::Make(wl_shm* shm, std::int32_t width, std::int32_t heigh
     static const wl_buffer_listener listener{.release = Released};
     wl_buffer_add_listener(made->buffer, &listener, made.get());
     auto* const pixels = static_cast<std::uint32_t*>(made->memory);
-    const std::size_t index = scaled ? scaled_.Add(pixels) : rotation_.Add(pixels, width, height);
+    // memfd's memory reads as zero until it is written.
+    const std::size_t index = scaled ? scaled_.Add(pixels, true) : rotation_.Add(pixels, width, height);
     scaledMade_ = scaled;
     made->index = index;
     if (buffers_.size() <= index) {
