@@ -407,3 +407,22 @@ TEST(IdleSaver, OnX11AnXServerThatGoesEndsItAtOnceInOneLine)
         EXPECT_EQ(scratch::Read(errors), "particules: lost the connection to the display " + session.Name() + "\n");
     }
 }
+
+// A window that opens under the saver on GNOME takes the keyboard, as on
+// KWin: the keys would go to it, so the saver makes way, as at a key.
+TEST(SaverOnGnome, AWindowThatOpensTakesTheKeyboardAndEndsIt)
+{
+    waylandtest::GnomeShell gnome;
+    const std::unique_ptr<testprocess::Process> keyboard = gnome.StartKeyboard();
+    const std::string errors = scratch::NewFile("idle-saver-errors");
+    const std::unique_ptr<testprocess::Process> program = gnome.Start({Compositor::Program(), "--saver"}, errors);
+    ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, true, 20s)) << scratch::Read(errors);
+    EXPECT_EQ(program->Wait(2s), std::nullopt) << "the saver ended before the window: " << scratch::Read(errors);
+    const std::unique_ptr<testprocess::Process> window =
+        gnome.Start({"weston-simple-shm"}, scratch::NewFile("idle-saver-errors"));
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0)) << "the saver stayed over the window";
+    const std::optional<waylandtest::ShellCompositor::Focused> focused = gnome.FocusedWindow();
+    ASSERT_TRUE(focused) << "no window in focus";
+    EXPECT_EQ(focused->outerWidth, 250) << "weston-simple-shm's window is not the one in focus";
+    EXPECT_EQ(scratch::Read(errors), "");
+}
