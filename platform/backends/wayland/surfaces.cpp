@@ -244,10 +244,10 @@ void Decorate(WaylandWindow& window, const std::string& caption, const std::stri
     UpdateFrame(window);
 }
 
-bool DecorateItselfWhereAsked(WaylandWindow& window, const std::string& appId)
+void DecorateItselfWhereAsked(WaylandWindow& window, const std::string& appId)
 {
     if (!window.decoratesItself || window.surface->role.decorated != nullptr) {
-        return false;
+        return;
     }
     ForgetBuffers(window);
     window.surface.reset();
@@ -255,7 +255,6 @@ bool DecorateItselfWhereAsked(WaylandWindow& window, const std::string& appId)
     window.configured = false;
     Decorate(window, window.caption, appId);
     Map(window);
-    return true;
 }
 
 void PutInOverlay(WaylandWindow& window, wl_output* output, const std::string& appId)

@@ -26,9 +26,9 @@ void MakeSurface(WaylandWindow& window, const TFrame& frame);
 void Decorate(WaylandWindow& window, const std::string& caption, const std::string& appId);
 // Where the compositor answered that it will not draw the designed
 // window's title bar after all, frames it with libdecor instead: a new
-// surface, mapped, whose first configure sizes the canvas. True when it
-// did. Throws EPlatformError when libdecor cannot.
-bool DecorateItselfWhereAsked(WaylandWindow& window, const std::string& appId);
+// surface, mapped, whose first configure sizes the canvas. Throws
+// EPlatformError when libdecor cannot.
+void DecorateItselfWhereAsked(WaylandWindow& window, const std::string& appId);
 // Makes the surface one of the overlay layer on `output` (null: the
 // compositor's choice). Never fails.
 void PutInOverlay(WaylandWindow& window, wl_output* output, const std::string& appId);
