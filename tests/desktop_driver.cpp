@@ -59,7 +59,7 @@ const std::vector<DesktopEntry>& Desktops()
          .titleBar = TitleBar::Framed},
         {.name = "Sway",
          .start = StartSway,
-         .inputs = {"key", "escape", "q"},
+         .inputs = {"key", "escape", "q", "click", "wheel", "move"},
          .locks = true,
          .hides = true,
          .startTwoMonitors = StartSwayTwoMonitors},

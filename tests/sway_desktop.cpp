@@ -1,6 +1,7 @@
 // sway for the tests (sway_desktop.h), and sway as a desktop of the tables:
 // headless, a desktop colour of its own that the animation never draws,
-// wtype's virtual keyboard for input, swaylock.
+// wtype's virtual keyboard and a virtual pointer of the tests' own for
+// input, swaylock.
 #include "sway_desktop.h"
 
 #include "compositor_desktop.h"
@@ -19,6 +20,13 @@ using namespace std::chrono_literals;
 namespace waylandtest {
 
 namespace {
+
+// The tests' pointer tool, where sway's user may run it.
+const std::string& VirtualPointer()
+{
+    static const std::string tool = UsersCopy(PARTICULES_VIRTUAL_POINTER, "virtual_pointer", true);
+    return tool;
+}
 
 void CollectViews(const nlohmann::json& node, std::vector<View>& views)
 {
@@ -126,29 +134,40 @@ std::vector<std::string> Sway::Outputs() const
     return names;
 }
 
-long Sway::Keyboards() const
+long Sway::Inputs(const std::string& type) const
 {
     const nlohmann::json inputs = Ask({"-t", "get_inputs"});
     if (!inputs.is_array()) {
         return 0;
     }
     return std::count_if(inputs.begin(), inputs.end(),
-                         [](const nlohmann::json& input) { return input.value("type", "") == "keyboard"; });
+                         [&type](const nlohmann::json& input) { return input.value("type", "") == type; });
+}
+
+std::unique_ptr<testprocess::Process> Sway::StartDevice(const std::vector<std::string>& argv,
+                                                        const std::string& type) const
+{
+    const long before = Inputs(type);
+    const std::string errors = scratch::NewFile("sway-" + type + "-errors");
+    std::unique_ptr<testprocess::Process> device = Start(argv, errors);
+    for (const auto until = std::chrono::steady_clock::now() + 30s; Inputs(type) <= before;) {
+        if (device->Wait(0ms) || std::chrono::steady_clock::now() > until) {
+            Fail("no " + type + " on sway's seat: " + scratch::Read(errors));
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    return device;
 }
 
 std::unique_ptr<testprocess::Process> Sway::StartKeyboard() const
 {
-    const long before = Keyboards();
     // An hour's pause, with the keyboard made first, and no key.
-    const std::string errors = scratch::NewFile("sway-keyboard-errors");
-    std::unique_ptr<testprocess::Process> keyboard = Start({"wtype", "-s", "3600000"}, errors);
-    for (const auto until = std::chrono::steady_clock::now() + 30s; Keyboards() <= before;) {
-        if (keyboard->Wait(0ms) || std::chrono::steady_clock::now() > until) {
-            Fail("no keyboard on sway's seat: " + scratch::Read(errors));
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    return keyboard;
+    return StartDevice({"wtype", "-s", "3600000"}, "keyboard");
+}
+
+std::unique_ptr<testprocess::Process> Sway::StartPointer() const
+{
+    return StartDevice({VirtualPointer(), "hold"}, "pointer");
 }
 
 Image Sway::Capture(const std::string& output) const
@@ -182,10 +201,12 @@ constexpr std::uint32_t kDesktopColour = 0x336699;
 class SwayDesktop final : public DesktopDriver {
 public:
     // The designed window floating, as its size is the form's.
+    // A pointer on the seat from the start, as a session has its mouse.
     explicit SwayDesktop(int outputs)
         : sway_(std::string("output * bg #336699 solid_color\n") + "for_window [app_id=\"" + PARTICULES_APP_ID +
                     "\"] floating enable\n",
-                outputs)
+                outputs),
+          pointer_(sway_.StartPointer())
     {
     }
 
@@ -197,6 +218,10 @@ public:
 
     bool Send(const std::string& input) const override
     {
+        if (input == "click" || input == "wheel" || input == "move") {
+            return sway_.Start({waylandtest::VirtualPointer(), input}, scratch::NewFile("desktop-input-errors"))
+                       ->Wait(20s) == std::optional<int>(0);
+        }
         if (input != "key" && input != "escape" && input != "q") {
             return false;
         }
@@ -235,6 +260,7 @@ public:
 
 private:
     waylandtest::Sway sway_;
+    std::unique_ptr<testprocess::Process> pointer_;
 };
 
 }  // namespace

@@ -44,12 +44,15 @@ public:
     std::vector<View> Views() const;
     // The names of the outputs.
     std::vector<std::string> Outputs() const;
-    // How many keyboards the seat has, as sway lists its inputs.
-    long Keyboards() const;
     // A virtual keyboard on the seat, as every session has, once sway
     // lists it; it types nothing, and goes with the handle. Throws when it
     // does not come.
     std::unique_ptr<testprocess::Process> StartKeyboard() const;
+    // A virtual pointer on the seat, as every session has beside its
+    // keyboard, once sway lists it, placed where sway's cursor is; it
+    // moves nothing, and goes with the handle. Throws when it does not
+    // come.
+    std::unique_ptr<testprocess::Process> StartPointer() const;
     // Runs a command, as swaymsg does; true when sway accepted it.
     bool Command(const std::string& command) const;
     // The screen, or one output of it, as grim takes it; empty when grim
@@ -63,6 +66,13 @@ private:
     nlohmann::json Ask(const std::vector<std::string>& arguments) const;
     // Whether sway's IPC socket is there and answers.
     bool Answers();
+    // How many inputs of `type` ("keyboard", "pointer") the seat has, as
+    // sway lists them.
+    long Inputs(const std::string& type) const;
+    // Starts `argv`, a virtual device that stays until killed, and waits
+    // until the seat has one more input of `type`.
+    std::unique_ptr<testprocess::Process> StartDevice(const std::vector<std::string>& argv,
+                                                      const std::string& type) const;
 
     std::string ipc_;
 };

@@ -190,13 +190,14 @@ INSTANTIATE_TEST_SUITE_P(Sway, WaylandPlacement,
                              return std::string(row.param.name);
                          });
 
-// particules --saver as swayidle runs it, on two outputs and a keyboard on
-// the seat: the animation on the first, black on the second, and a key
-// ends it.
+// particules --saver as swayidle runs it, on two outputs, a keyboard and
+// a pointer on the seat: the animation on the first, black on the second,
+// and a key ends it.
 TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
 {
     Sway sway(kDesktop, 2);
     const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
+    const std::unique_ptr<testprocess::Process> pointer = sway.StartPointer();
     const std::vector<std::string> outputs = sway.Outputs();
     ASSERT_EQ(outputs.size(), 2u);
     Program program(sway, {"--saver"});
@@ -230,13 +231,14 @@ TEST(Wayland, TheSaverCoversEveryOutputAndAKeyEndsIt)
     EXPECT_EQ(scratch::Read(program.errors), "");
 }
 
-// A monitor plugged in while the saver runs, a keyboard on the seat, is
-// covered too, within a second: sway's create_output adds a headless
+// A monitor plugged in while the saver runs, a keyboard and a pointer on
+// the seat, is covered too, within a second: sway's create_output adds a headless
 // output, whose capture must then show no pixel of the desktop.
 TEST(Wayland, TheSaverCoversAMonitorThatIsPluggedIn)
 {
     Sway sway(kDesktop);
     const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
+    const std::unique_ptr<testprocess::Process> pointer = sway.StartPointer();
     ASSERT_EQ(sway.Outputs().size(), 1u);
     Program program(sway, {"--saver"});
     const auto look = [&] {
@@ -267,11 +269,12 @@ TEST(Wayland, TheSaverCoversAMonitorThatIsPluggedIn)
     EXPECT_EQ(scratch::Read(program.errors), "");
 }
 
-// A monitor unplugged while the saver runs, a keyboard on the seat: when
-// the animation's goes, the animation goes on on the one that remains, in
-// place of its cover, and the saver goes on; a key still ends it. (sway 1.7 cannot remove a
-// headless output: a sway nested in another, each of its outputs a window
-// there, loses one as its window closes.)
+// A monitor unplugged while the saver runs, a keyboard and a pointer on
+// the seat: when the animation's goes, the animation goes on on the one
+// that remains, in place of its cover, and the saver goes on, the pointer
+// that sway moves there being no one's move; a key still ends it. (sway
+// 1.7 cannot remove a headless output: a sway nested in another, each of
+// its outputs a window there, loses one as its window closes.)
 TEST(Wayland, TheSaverGoesOnWhenTheAnimationsMonitorIsUnplugged)
 {
     const Sway host(kDesktop);
@@ -279,6 +282,7 @@ TEST(Wayland, TheSaverGoesOnWhenTheAnimationsMonitorIsUnplugged)
     const std::vector<std::string> outputs = sway.Outputs();
     ASSERT_EQ(outputs.size(), 2u);
     const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
+    const std::unique_ptr<testprocess::Process> pointer = sway.StartPointer();
     Program program(sway, {"--saver"});
     const auto look = [&](const std::string& output, int& height) {
         return [&sway, output, &height] {
@@ -347,6 +351,7 @@ TEST(Wayland, TheSaverMakesWayForALockScreen)
 {
     Sway sway(kDesktop, 2);
     const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
+    const std::unique_ptr<testprocess::Process> pointer = sway.StartPointer();
     Program saver(sway, {"--saver"});
     ASSERT_TRUE(CoveredWithin(sway, 20s)) << scratch::Read(saver.errors);
     ASSERT_EQ(saver.process->Wait(0ms), std::nullopt) << "the saver ended before the lock";
@@ -399,9 +404,9 @@ TEST(Wayland, OnOneOutputTheLockIsInSightAfterTheFirstKey)
     EXPECT_EQ(scratch::Read(saver.errors), "");
 }
 
-// The desktop does what desktops do under the saver, a keyboard on the
-// seat: sway leaves the animation's surface and enters it again, and the
-// saver stays, every output covered; a key still ends it.
+// The desktop does what desktops do under the saver, a keyboard and a
+// pointer on the seat: sway leaves the animation's surface and enters it
+// again, and the saver stays, every output covered; a key still ends it.
 struct DesktopChange {
     const char* name;
     // A sway command, or else a program to start as the change.
@@ -420,6 +425,7 @@ TEST_P(SaverThroughSwayChanges, KeepEveryOutputCovered)
 {
     Sway sway(kDesktop);
     const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
+    const std::unique_ptr<testprocess::Process> pointer = sway.StartPointer();
     Program saver(sway, {"--saver"});
     ASSERT_TRUE(CoveredWithin(sway, 20s)) << scratch::Read(saver.errors);
     std::unique_ptr<testprocess::Process> started;
