@@ -372,10 +372,38 @@ TEST(Wayland, TheSaverMakesWayForALockScreen)
     EXPECT_EQ(scratch::Read(saver.errors), "");
 }
 
-// On one output, sway 1.7 tells the saver of swaylock's input inhibitor
-// as it tells of a window opening (a leave and an enter of the animation's
-// surface, serial after serial): the saver may stay over the lock, but the
-// first key ends it, and the lock is then all in sight.
+// On one output, with a pointer on the seat as well, the lock ends the
+// saver by itself: sway takes the pointer from it for swaylock's.
+TEST(Wayland, OnOneOutputALockTakesThePointerAndEndsTheSaver)
+{
+    Sway sway(kDesktop);
+    const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
+    const std::unique_ptr<testprocess::Process> pointer = sway.StartPointer();
+    Program saver(sway, {"--saver"});
+    ASSERT_TRUE(CoveredWithin(sway, 20s)) << scratch::Read(saver.errors);
+    ASSERT_EQ(saver.process->Wait(0ms), std::nullopt) << "the saver ended before the lock";
+    const std::string locker = scratch::NewFile("wayland-errors");
+    const std::unique_ptr<testprocess::Process> lock = sway.Start({"swaylock", "-c", "00ff00"}, locker);
+    EXPECT_EQ(saver.process->Wait(40s), std::optional<int>(0))
+        << "the saver stays over the lock; swaylock " << (lock->Wait(0ms) ? "ended" : "runs") << " and said "
+        << scratch::Read(locker);
+    long green = 0;
+    for (int i = 0; i < 100 && green < 1280L * 720; ++i) {
+        const waylandtest::Image screen = sway.Capture();
+        green = std::count(screen.pixels.begin(), screen.pixels.end(), 0x00FF00u);
+        if (green < 1280L * 720) {
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+    EXPECT_EQ(green, 1280L * 720) << "the lock screen is not all in sight";
+    EXPECT_EQ(scratch::Read(saver.errors), "");
+}
+
+// On one output, sway 1.7 tells the saver of swaylock's keyboard as it
+// tells of a window opening (a leave and an enter of the animation's
+// surface, serial after serial), and takes away the pointer, which is
+// what ends the saver: on a seat with no pointer, the saver may stay over
+// the lock, but the first key ends it, and the lock is then all in sight.
 TEST(Wayland, OnOneOutputTheLockIsInSightAfterTheFirstKey)
 {
     Sway sway(kDesktop);

@@ -170,12 +170,12 @@ struct SaverEvents {
     }
     // A surface of the saver that is not a cover is the animation's; one
     // already destroyed comes as null.
-    static SaverKeyboard::Surface Whose(const WaylandSaver& saver, const wl_surface* surface)
+    static SaverFocus::Surface Whose(const WaylandSaver& saver, const wl_surface* surface)
     {
         if (surface == nullptr) {
-            return SaverKeyboard::Surface::Gone;
+            return SaverFocus::Surface::Gone;
         }
-        return IsCover(saver, surface) ? SaverKeyboard::Surface::Cover : SaverKeyboard::Surface::Animation;
+        return IsCover(saver, surface) ? SaverFocus::Surface::Cover : SaverFocus::Surface::Animation;
     }
     static void KeyboardEntered(void* data, wl_keyboard* /*keyboard*/, std::uint32_t serial, wl_surface* surface,
                                 wl_array* /*keys*/)
@@ -195,11 +195,18 @@ struct SaverEvents {
             SaverOf(data).ended_ = true;
         }
     }
-    static void Entered(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* /*surface*/, wl_fixed_t x,
+    static void Entered(void* data, wl_pointer* pointer, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
                         wl_fixed_t y)
     {
         wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+        WaylandSaver& saver = SaverOf(data);
+        saver.pointer_.Entered(Whose(saver, surface), serial);
         Moved(data, nullptr, 0, x, y);
+    }
+    static void Left(void* data, wl_pointer* /*pointer*/, std::uint32_t serial, wl_surface* surface)
+    {
+        WaylandSaver& saver = SaverOf(data);
+        saver.pointer_.Left(Whose(saver, surface), serial, TimerQueue::Now());
     }
     static void Moved(void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y)
     {
@@ -243,7 +250,7 @@ const wl_keyboard_listener kKeyboardListener = [] {
 const wl_pointer_listener kPointerListener = [] {
     wl_pointer_listener listener{};
     listener.enter = SaverEvents::Entered;
-    listener.leave = ignored::PointerLeft;
+    listener.leave = SaverEvents::Left;
     listener.motion = SaverEvents::Moved;
     listener.button = SaverEvents::Button;
     listener.axis = SaverEvents::Scrolled;
@@ -301,6 +308,7 @@ void WaylandSaver::Uncover(const wl_output* output)
 void WaylandSaver::AnimationMoved(std::uint64_t now)
 {
     keyboard_.Moved(now);
+    pointer_.Moved(now);
 }
 
 void WaylandSaver::CoverNewOutputs(const std::vector<wl_output*>& outputs, const wl_output* animation)
@@ -315,14 +323,18 @@ void WaylandSaver::CoverNewOutputs(const std::vector<wl_output*>& outputs, const
     }
 }
 
-bool WaylandSaver::LostTheKeyboard(std::uint64_t now)
+bool WaylandSaver::LostTheFocus(std::uint64_t now)
 {
-    return keyboard_.Lost(now, devices_ != nullptr && devices_->HasKeyboard());
+    // Both asked, so that each keeps its own time.
+    const bool keyboard = keyboard_.Lost(now, devices_ != nullptr && devices_->HasKeyboard());
+    const bool pointer = pointer_.Lost(now, false);
+    return keyboard || pointer;
 }
 
 void WaylandSaver::Shown(std::uint64_t now)
 {
     keyboard_.Shown(now);
+    pointer_.Shown(now);
 }
 
 WaylandSaver::~WaylandSaver()

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "seat_devices.h"
-#include "shared/saver_keyboard.h"
+#include "shared/saver_focus.h"
 #include "shared/saver_pointer.h"
 
 #include <cstdint>
@@ -41,10 +41,10 @@ public:
     WaylandSaver(const WaylandSaver&) = delete;
     WaylandSaver& operator=(const WaylandSaver&) = delete;
 
-    // Whether another program's surface has the keyboard, at `now`
-    // (TimerQueue's milliseconds): a lock screen's, which the saver leaves
-    // room for by ending (saver_keyboard.h). Never fails.
-    bool LostTheKeyboard(std::uint64_t now);
+    // Whether another program's surface has the keyboard or the pointer,
+    // at `now` (TimerQueue's milliseconds): a lock screen's, which the
+    // saver leaves room for by ending (saver_focus.h). Never fails.
+    bool LostTheFocus(std::uint64_t now);
     // The saver's animation was first shown at `now`. Never fails.
     void Shown(std::uint64_t now);
     // Covers each of `outputs` that has no cover and is not `animation`'s:
@@ -77,7 +77,8 @@ private:
     // Null without a seat.
     std::unique_ptr<SeatDevices> devices_;
     SaverPointer moves_;
-    SaverKeyboard keyboard_;
+    SaverFocus keyboard_{SaverFocus::Device::Keyboard};
+    SaverFocus pointer_{SaverFocus::Device::Pointer};
     bool& ended_;
 };
 

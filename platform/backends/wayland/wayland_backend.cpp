@@ -213,7 +213,7 @@ void WaylandBackend::Run(Window* mainWindow)
             wayland::DecorateItselfWhereAsked(*window, state.appId);
         }
         if (state.covers != nullptr) {
-            if (state.covers->LostTheKeyboard(TimerQueue::Now())) {
+            if (state.covers->LostTheFocus(TimerQueue::Now())) {
                 break;
             }
             state.covers->CoverNewOutputs(connection.outputs, state.animationOutput);

@@ -1,5 +1,5 @@
-// The keyboard rule of a screen saver (saver_keyboard.h).
-#include "saver_keyboard.h"
+// The focus rule of a screen saver (saver_focus.h).
+#include "saver_focus.h"
 
 #include <algorithm>
 
@@ -8,20 +8,20 @@ namespace platform {
 namespace {
 
 // 0 stands for "never": a time of 0 is kept as 1.
-SaverKeyboard::Time Stamp(SaverKeyboard::Time now)
+SaverFocus::Time Stamp(SaverFocus::Time now)
 {
-    return std::max<SaverKeyboard::Time>(now, 1);
+    return std::max<SaverFocus::Time>(now, 1);
 }
 
 }  // namespace
 
-void SaverKeyboard::Entered(Surface surface, std::uint32_t serial)
+void SaverFocus::Entered(Surface surface, std::uint32_t serial)
 {
     if (surface == Surface::Gone) {
         return;
     }
     // Serials wrap around, as unsigned numbers do.
-    if (leftAt_ != 0 && serial != leftSerial_ + 1) {
+    if (device_ == Device::Keyboard && leftAt_ != 0 && serial != leftSerial_ + 1) {
         lost_ = true;
     }
     held_ = true;
@@ -29,9 +29,9 @@ void SaverKeyboard::Entered(Surface surface, std::uint32_t serial)
     leftAt_ = 0;
 }
 
-void SaverKeyboard::Left(Surface surface, std::uint32_t serial, Time now)
+void SaverFocus::Left(Surface surface, std::uint32_t serial, Time now)
 {
-    // A surface the saver destroyed had the keyboard: nobody took it.
+    // A surface the saver destroyed had the focus: nobody took it.
     if (surface == Surface::Gone) {
         return;
     }
@@ -40,14 +40,14 @@ void SaverKeyboard::Left(Surface surface, std::uint32_t serial, Time now)
     leftAt_ = Stamp(now);
 }
 
-void SaverKeyboard::Shown(Time now)
+void SaverFocus::Shown(Time now)
 {
     if (shownAt_ == 0) {
         shownAt_ = Stamp(now);
     }
 }
 
-void SaverKeyboard::Moved(Time now)
+void SaverFocus::Moved(Time now)
 {
     held_ = false;
     came_ = false;
@@ -55,12 +55,12 @@ void SaverKeyboard::Moved(Time now)
     shownAt_ = Stamp(now);
 }
 
-bool SaverKeyboard::Lost(Time now, bool seatHasKeyboard)
+bool SaverFocus::Lost(Time now, bool seatHasKeyboard)
 {
     if (!held_ && leftAt_ != 0 && now >= leftAt_ + kHandOver) {
         lost_ = true;
     }
-    if (!seatHasKeyboard) {
+    if (device_ == Device::Pointer || !seatHasKeyboard) {
         seatSince_ = 0;
         return lost_;
     }
