@@ -25,3 +25,20 @@ TEST(SaverPointer, OnlyAMovePastFourPixelsFromTheFirstPositionCounts)
         EXPECT_EQ(pointer.MovedTo(c.x, c.y), c.moved) << c.x << ", " << c.y;
     }
 }
+
+// Positions count from the surface that the pointer is over: one entered
+// (the saver's surface made anew on another monitor, another monitor's
+// cover) starts again from where the pointer entered it.
+TEST(SaverPointer, AnEnteredSurfaceCountsFromWhereThePointerEnteredIt)
+{
+    platform::SaverPointer pointer;
+    EXPECT_FALSE(pointer.MovedTo(500, 300));
+    pointer.EnteredAt(20, 700);
+    EXPECT_FALSE(pointer.MovedTo(22, 697)) << "a jitter where it entered";
+    EXPECT_TRUE(pointer.MovedTo(30, 700));
+
+    platform::SaverPointer entered;
+    entered.EnteredAt(20, 700);
+    EXPECT_FALSE(entered.MovedTo(20, 700)) << "the motion that tells of the same place";
+    EXPECT_TRUE(entered.MovedTo(20, 690));
+}

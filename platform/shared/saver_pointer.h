@@ -24,6 +24,17 @@ public:
         return std::abs(x - x_) > kStill || std::abs(y - y_) > kStill;
     }
 
+    // The pointer is at (x, y) of a surface that it has just entered,
+    // where the system put it or moved it over (the saver's surface made
+    // anew, a monitor gone, a move onto another monitor, whose positions
+    // count from elsewhere): from there on a move counts. Never fails.
+    void EnteredAt(double x, double y)
+    {
+        known_ = true;
+        x_ = x;
+        y_ = y;
+    }
+
 private:
     static constexpr double kStill = 4;
     bool known_ = false;

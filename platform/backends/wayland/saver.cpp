@@ -201,7 +201,7 @@ struct SaverEvents {
         wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
         WaylandSaver& saver = SaverOf(data);
         saver.pointer_.Entered(Whose(saver, surface), serial);
-        Moved(data, nullptr, 0, x, y);
+        saver.moves_.EnteredAt(wl_fixed_to_double(x), wl_fixed_to_double(y));
     }
     static void Left(void* data, wl_pointer* /*pointer*/, std::uint32_t serial, wl_surface* surface)
     {
