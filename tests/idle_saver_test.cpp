@@ -7,6 +7,7 @@
 // they stay away while the session is locked; a launcher's ignored SIGCHLD
 // changes nothing; a compositor that cannot tell is one line.
 #include "bare_compositors.h"
+#include "census.h"
 #include "desktop_driver.h"
 #include "gnome_desktop.h"
 #include "kwin_desktop.h"
@@ -22,8 +23,10 @@
 #include <csignal>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -426,3 +429,60 @@ TEST(SaverOnGnome, AWindowThatOpensTakesTheKeyboardAndEndsIt)
     EXPECT_EQ(focused->outerWidth, 250) << "weston-simple-shm's window is not the one in focus";
     EXPECT_EQ(scratch::Read(errors), "");
 }
+
+// KWin under the saver: a window that opens takes the keyboard, and the
+// saver ends, as the keys would go to it; a switch to another virtual
+// desktop leaves the saver's overlay surfaces over every output with the
+// keyboard, and the saver stays until a key.
+struct KwinChange {
+    const char* name;
+    // A program to start, or else a KWin script to run.
+    std::vector<std::string> program;
+    std::string script;
+    bool ends;
+};
+
+void PrintTo(const KwinChange& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class SaverOnKwin : public testing::TestWithParam<KwinChange> {};
+
+TEST_P(SaverOnKwin, EndsWhereSomethingTakesTheKeyboard)
+{
+    waylandtest::Kwin kwin;
+    // Two virtual desktops, as the user has them before the saver starts.
+    ASSERT_TRUE(kwin.Command("workspace.createDesktop(1, 'Two');"));
+    const std::string errors = scratch::NewFile("idle-saver-errors");
+    const std::unique_ptr<testprocess::Process> program = kwin.Start({Compositor::Program(), "--saver"}, errors);
+    ASSERT_TRUE(Until([&] { return CoversTheOutput(kwin); }, true, 20s)) << scratch::Read(errors);
+    EXPECT_EQ(program->Wait(2s), std::nullopt) << "the saver ended before the change: " << scratch::Read(errors);
+    std::unique_ptr<testprocess::Process> started;
+    if (GetParam().program.empty()) {
+        ASSERT_TRUE(kwin.Command(GetParam().script));
+    } else {
+        started = kwin.Start(GetParam().program, scratch::NewFile("idle-saver-errors"));
+    }
+    if (GetParam().ends) {
+        EXPECT_EQ(program->Wait(20s), std::optional<int>(0)) << "the saver stayed";
+    } else {
+        // The keyboard would leave within a frame of the change; the saver
+        // would end within a quarter of a second of that.
+        EXPECT_EQ(program->Wait(3s), std::nullopt) << "the saver ended: " << scratch::Read(errors);
+        const std::optional<waylandtest::ShellCompositor::Focused> focused = kwin.FocusedWindow();
+        ASSERT_TRUE(focused && focused->outerWidth == 1280 && focused->outerHeight == 720)
+            << "the saver no longer covers the output";
+        const Census shown = CountPixels(focused->client.pixels, focused->client.width, focused->client.height);
+        EXPECT_TRUE(BothEffects(shown)) << "the animation goes on over the output";
+        ExpectLandingsOn(shown, 720, 60);
+        ASSERT_TRUE(kwin.SendInput("key"));
+        EXPECT_EQ(program->Wait(20s), std::optional<int>(0)) << "a key ends it";
+    }
+    EXPECT_EQ(scratch::Read(errors), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kwin, SaverOnKwin,
+                         testing::Values(KwinChange{"AWindowOpens", {"weston-simple-shm"}, "", true},
+                                         KwinChange{"TheDesktopChanges", {}, "workspace.currentDesktop = 2;", false}),
+                         [](const testing::TestParamInfo<KwinChange>& row) { return std::string(row.param.name); });
