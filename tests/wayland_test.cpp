@@ -343,13 +343,17 @@ TEST(Wayland, TheSaverLeavesFullScreenAlone)
     EXPECT_EQ(scratch::Read(saver.errors), "");
 }
 
-// A lock screen started while the saver is up takes the keyboard, and the
-// saver ends, leaving the lock in sight. (On two outputs sway gives the
-// lock's surface the keyboard, then the saver's older overlay surface
-// again: serials that the saver never saw tell of the lock's.)
-TEST(Wayland, TheSaverMakesWayForALockScreen)
+// A lock screen started while the saver is up, a keyboard and a pointer on
+// the seat, ends the saver, leaving the lock in sight. On two outputs sway
+// gives the lock's surface the keyboard, then the saver's older overlay
+// surface again: serials that the saver never saw tell of the lock's. On
+// one it tells of the keyboard as of a window opening, but takes the
+// pointer from the saver for swaylock's.
+class TheSaverMakesWayForALockScreen : public ::testing::TestWithParam<int> {};
+
+TEST_P(TheSaverMakesWayForALockScreen, LeavingItInSight)
 {
-    Sway sway(kDesktop, 2);
+    Sway sway(kDesktop, GetParam());
     const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
     const std::unique_ptr<testprocess::Process> pointer = sway.StartPointer();
     Program saver(sway, {"--saver"});
@@ -364,40 +368,20 @@ TEST(Wayland, TheSaverMakesWayForALockScreen)
     const std::string first = sway.Outputs().front();
     long green = 0;
     for (int i = 0; i < 100 && green < 1280L * 720; ++i) {
-        std::this_thread::sleep_for(100ms);
         const waylandtest::Image screen = sway.Capture(first);
-        green = std::count(screen.pixels.begin(), screen.pixels.end(), 0x00FF00u);
-    }
-    EXPECT_EQ(green, 1280L * 720) << "the lock screen is not all in sight on " << first;
-    EXPECT_EQ(scratch::Read(saver.errors), "");
-}
-
-// On one output, with a pointer on the seat as well, the lock ends the
-// saver by itself: sway takes the pointer from it for swaylock's.
-TEST(Wayland, OnOneOutputALockTakesThePointerAndEndsTheSaver)
-{
-    Sway sway(kDesktop);
-    const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
-    const std::unique_ptr<testprocess::Process> pointer = sway.StartPointer();
-    Program saver(sway, {"--saver"});
-    ASSERT_TRUE(CoveredWithin(sway, 20s)) << scratch::Read(saver.errors);
-    ASSERT_EQ(saver.process->Wait(0ms), std::nullopt) << "the saver ended before the lock";
-    const std::string locker = scratch::NewFile("wayland-errors");
-    const std::unique_ptr<testprocess::Process> lock = sway.Start({"swaylock", "-c", "00ff00"}, locker);
-    EXPECT_EQ(saver.process->Wait(40s), std::optional<int>(0))
-        << "the saver stays over the lock; swaylock " << (lock->Wait(0ms) ? "ended" : "runs") << " and said "
-        << scratch::Read(locker);
-    long green = 0;
-    for (int i = 0; i < 100 && green < 1280L * 720; ++i) {
-        const waylandtest::Image screen = sway.Capture();
         green = std::count(screen.pixels.begin(), screen.pixels.end(), 0x00FF00u);
         if (green < 1280L * 720) {
             std::this_thread::sleep_for(100ms);
         }
     }
-    EXPECT_EQ(green, 1280L * 720) << "the lock screen is not all in sight";
+    EXPECT_EQ(green, 1280L * 720) << "the lock screen is not all in sight on " << first;
     EXPECT_EQ(scratch::Read(saver.errors), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Sway, TheSaverMakesWayForALockScreen, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& row) {
+                             return row.param == 1 ? std::string("OnOneOutput") : std::string("OnTwoOutputs");
+                         });
 
 // On one output, sway 1.7 tells the saver of swaylock's keyboard as it
 // tells of a window opening (a leave and an enter of the animation's
