@@ -14,6 +14,9 @@ client area.
     desktop_shell.py gnome keyboard
         puts a keyboard on the seat, as every session has one, until killed;
         says "ready" once its first key has been taken
+    desktop_shell.py gnome workspace INDEX
+        shows the workspace of that index (0: the first), through the tests'
+        own shell extension (gnome_extension/); status 1 if there is none
     desktop_shell.py kwin lock
         locks the session, and waits up to 20 s for the lock screen to be up;
         status 1 if it never is
@@ -175,6 +178,11 @@ def gnome_keyboard(bus):
         time.sleep(60)
 
 
+def gnome_workspace(bus, index):
+    tests = ('org.gnome.Shell', '/org/example/Particules/Tests', 'org.example.Particules.Tests')
+    call(bus, *tests, 'ActivateWorkspace', GLib.Variant('(i)', (index,)))
+
+
 def kwin_lock(bus):
     saver = ('org.freedesktop.ScreenSaver', '/ScreenSaver', 'org.freedesktop.ScreenSaver')
     call(bus, *saver, 'Lock')
@@ -200,9 +208,9 @@ def kwin_script(bus, path):
 def main():
     inputs = ('key', 'escape', 'q', 'click', 'wheel', 'move')
     if len(sys.argv) < 3 or sys.argv[1] not in SERVICES or sys.argv[2] not in ('ready', 'window', 'keyboard',
-                                                                                        'lock', 'script') + inputs:
+                                                                                        'lock', 'script', 'workspace') + inputs:
         sys.exit('usage: desktop_shell.py gnome|kwin ready | window FILE | kwin window FILE native '
-                 '| gnome key|escape|q|click|wheel|move|keyboard | kwin lock | kwin script FILE')
+                 '| gnome key|escape|q|click|wheel|move|keyboard | gnome workspace INDEX | kwin lock | kwin script FILE')
     desktop = sys.argv[1]
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     if sys.argv[2] in inputs:
@@ -214,6 +222,14 @@ def main():
         if desktop != 'gnome':
             sys.exit('kwin: no keyboard to make')
         gnome_keyboard(bus)
+        return
+    if sys.argv[2] == 'workspace':
+        if desktop != 'gnome' or len(sys.argv) != 4 or not sys.argv[3].isdigit():
+            sys.exit('usage: desktop_shell.py gnome workspace INDEX')
+        try:
+            gnome_workspace(bus, int(sys.argv[3]))
+        except GLib.Error as error:
+            sys.exit('gnome: ' + error.message)
         return
     if sys.argv[2] == 'lock':
         if desktop != 'kwin':

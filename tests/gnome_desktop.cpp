@@ -14,13 +14,31 @@ namespace waylandtest {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// The tests' shell extension (gnome_extension/).
+constexpr const char* kExtension = "tests@particules.example.org";
+
+}  // namespace
+
 GnomeShell::GnomeShell(int outputs) : ShellCompositor("gnome")
 {
     // A session mode of the user's, less the overview that a new session
-    // opens on (it would show the windows shrunk).
-    const std::filesystem::path modes = Runtime() / "share" / "gnome-shell" / "modes";
-    std::filesystem::create_directories(modes);
-    std::ofstream(modes / "tests.json") << R"({"parentMode": "user", "hasOverview": false})" << '\n';
+    // opens on (it would show the windows shrunk), with the tests' own
+    // extension.
+    const std::filesystem::path shell = Runtime() / "share" / "gnome-shell";
+    std::filesystem::create_directories(shell / "modes");
+    std::ofstream(shell / "modes" / "tests.json")
+        << R"({"parentMode": "user", "hasOverview": false, "enabledExtensions": [")" << kExtension << R"("]})" << '\n';
+    const std::filesystem::path extension = shell / "extensions" / kExtension;
+    std::filesystem::create_directories(extension);
+    for (const char* file : {"metadata.json", "extension.js"}) {
+        std::filesystem::copy_file(std::filesystem::path(PARTICULES_GNOME_EXTENSION) / file, extension / file,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::permissions(extension / file, std::filesystem::perms::owner_all |
+                                                           std::filesystem::perms::group_read |
+                                                           std::filesystem::perms::others_read);
+    }
     const Environment environment{{"DBUS_SESSION_BUS_ADDRESS", Bus()},
                                   // The shell asks the system bus for the login manager, and will not
                                   // start without a bus: the session bus has none, which it accepts.
@@ -59,6 +77,11 @@ void GnomeShell::StartSessionManager(const Environment& environment)
 bool GnomeShell::SendInput(const std::string& what) const
 {
     return RunShell({what}, "no " + what);
+}
+
+bool GnomeShell::ShowWorkspace(int index) const
+{
+    return RunShell({"workspace", std::to_string(index)}, "no workspace " + std::to_string(index));
 }
 
 std::unique_ptr<Process> GnomeShell::StartPlayer() const

@@ -24,6 +24,9 @@ public:
     // Input as a person gives it: "key" (an a), "escape", "q", "click",
     // "wheel" or "move" (past a saver's jitter); true when it was given.
     bool SendInput(const std::string& what) const;
+    // Shows the workspace of `index` (0: the first), as the workspace
+    // switcher does; true when the shell did.
+    bool ShowWorkspace(int index) const;
     // A video player that inhibits idleness, through the session manager,
     // until the handle goes.
     std::unique_ptr<Process> StartPlayer() const;

@@ -411,24 +411,42 @@ TEST(IdleSaver, OnX11AnXServerThatGoesEndsItAtOnceInOneLine)
     }
 }
 
-// A window that opens under the saver on GNOME takes the keyboard, as on
-// KWin: the keys would go to it, so the saver makes way, as at a key.
-TEST(SaverOnGnome, AWindowThatOpensTakesTheKeyboardAndEndsIt)
+// GNOME under the saver: a window that opens takes the keyboard, as on
+// KWin, and the keys would go to it; a switch of workspace (the
+// switcher's keys, which the shell takes before any window) leaves the
+// saver's windows on the workspace left behind, hidden, and the keyboard
+// with none of them. Either way the saver makes way, as at a key, where
+// it would otherwise stay hidden or over a window that has the keys.
+class SaverOnGnome : public testing::TestWithParam<bool> {};
+
+TEST_P(SaverOnGnome, WhatTakesTheKeyboardEndsIt)
 {
+    const bool window = GetParam();
     waylandtest::GnomeShell gnome;
     const std::unique_ptr<testprocess::Process> keyboard = gnome.StartKeyboard();
     const std::string errors = scratch::NewFile("idle-saver-errors");
     const std::unique_ptr<testprocess::Process> program = gnome.Start({Compositor::Program(), "--saver"}, errors);
     ASSERT_TRUE(Until([&] { return CoversTheOutput(gnome); }, true, 20s)) << scratch::Read(errors);
-    EXPECT_EQ(program->Wait(2s), std::nullopt) << "the saver ended before the window: " << scratch::Read(errors);
-    const std::unique_ptr<testprocess::Process> window =
-        gnome.Start({"weston-simple-shm"}, scratch::NewFile("idle-saver-errors"));
-    EXPECT_EQ(program->Wait(20s), std::optional<int>(0)) << "the saver stayed over the window";
-    const std::optional<waylandtest::ShellCompositor::Focused> focused = gnome.FocusedWindow();
-    ASSERT_TRUE(focused) << "no window in focus";
-    EXPECT_EQ(focused->outerWidth, 250) << "weston-simple-shm's window is not the one in focus";
+    EXPECT_EQ(program->Wait(2s), std::nullopt) << "the saver ended before the change: " << scratch::Read(errors);
+    std::unique_ptr<testprocess::Process> opened;
+    if (window) {
+        opened = gnome.Start({"weston-simple-shm"}, scratch::NewFile("idle-saver-errors"));
+    } else {
+        // The saver's windows made the workspace after theirs, empty.
+        ASSERT_TRUE(gnome.ShowWorkspace(1));
+    }
+    EXPECT_EQ(program->Wait(20s), std::optional<int>(0)) << "the saver stayed";
+    if (window) {
+        const std::optional<waylandtest::ShellCompositor::Focused> focused = gnome.FocusedWindow();
+        ASSERT_TRUE(focused) << "no window in focus";
+        EXPECT_EQ(focused->outerWidth, 250) << "weston-simple-shm's window is not the one in focus";
+    }
     EXPECT_EQ(scratch::Read(errors), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Gnome, SaverOnGnome, testing::Bool(), [](const testing::TestParamInfo<bool>& row) {
+    return row.param ? std::string("AWindowOpens") : std::string("TheWorkspaceChanges");
+});
 
 // KWin under the saver: a window that opens takes the keyboard, and the
 // saver ends, as the keys would go to it; a switch to another virtual
