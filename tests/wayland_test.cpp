@@ -55,6 +55,40 @@ Census CountView(const Sway& sway)
     return CountPixels(part.pixels, part.width, part.height);
 }
 
+// Whether sway's first output shows a frame of the saver's animation,
+// pixel for pixel, and every other output black, in one of a few looks:
+// the saver started at `started`, its form the output's 1280 x 720 from
+// then on, so that each look is searched up to the tick that its time
+// allows (the program's clock never runs ahead of it).
+testing::AssertionResult ShowsTheSaverExactly(const Sway& sway, std::chrono::steady_clock::time_point started)
+{
+    const std::vector<std::string> outputs = sway.Outputs();
+    if (outputs.empty()) {
+        return testing::AssertionFailure() << "sway lists no output";
+    }
+    long closest = 0;
+    for (int look = 0; look < 10; ++look) {
+        const auto at = std::chrono::steady_clock::now();
+        const waylandtest::Image shot = sway.Capture(outputs.front());
+        const int most = static_cast<int>((at - started) / 50ms) + 2;
+        long differed = 0;
+        if (framematch::MatchingTick({shot.width, shot.height, shot.pixels}, 1280, 720, most, &differed)) {
+            for (std::size_t i = 1; i < outputs.size(); ++i) {
+                const waylandtest::Image other = sway.Capture(outputs[i]);
+                const long lit = std::count_if(other.pixels.begin(), other.pixels.end(),
+                                               [](std::uint32_t pixel) { return pixel != 0; });
+                if (other.width == 0 || lit != 0) {
+                    return testing::AssertionFailure() << lit << " pixels not black on " << outputs[i];
+                }
+            }
+            return testing::AssertionSuccess();
+        }
+        closest = look == 0 ? differed : std::min(closest, differed);
+    }
+    return testing::AssertionFailure() << "no tick drew " << outputs.front() << "; the closest differed in " << closest
+                                       << " pixels";
+}
+
 // The program in `sway`, its view once there is one.
 struct Program {
     Program(const Compositor& sway, const std::vector<std::string>& arguments,
@@ -438,6 +472,7 @@ TEST_P(SaverThroughSwayChanges, KeepEveryOutputCovered)
     Sway sway(kDesktop);
     const std::unique_ptr<testprocess::Process> keyboard = sway.StartKeyboard();
     const std::unique_ptr<testprocess::Process> pointer = sway.StartPointer();
+    const auto startedAt = std::chrono::steady_clock::now();
     Program saver(sway, {"--saver"});
     ASSERT_TRUE(CoveredWithin(sway, 20s)) << scratch::Read(saver.errors);
     std::unique_ptr<testprocess::Process> started;
@@ -450,6 +485,7 @@ TEST_P(SaverThroughSwayChanges, KeepEveryOutputCovered)
     // the saver would end within a quarter of a second of them.
     EXPECT_EQ(saver.process->Wait(3s), std::nullopt) << "the saver ended: " << scratch::Read(saver.errors);
     EXPECT_TRUE(CoveredWithin(sway, 10s)) << "the desktop shows after the change";
+    EXPECT_TRUE(ShowsTheSaverExactly(sway, startedAt));
     EXPECT_EQ(saver.process->Wait(0ms), std::nullopt) << "the saver ended: " << scratch::Read(saver.errors);
     const std::unique_ptr<testprocess::Process> key = sway.Start({"wtype", "a"}, scratch::NewFile("wayland-errors"));
     EXPECT_EQ(saver.process->Wait(20s), std::optional<int>(0)) << "a key ends it";

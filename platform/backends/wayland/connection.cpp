@@ -83,7 +83,7 @@ const wl_output_listener kOutputListener = [] {
     listener.geometry = [](void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
                            const char*, const char*, std::int32_t) {};
     listener.mode = [](void*, wl_output*, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {};
-    listener.done = [](void*, wl_output*) {};
+    listener.done = [](void*, wl_output*) { ++TheConnection().outputChanges; };
     listener.scale = OutputScaled;
     return listener;
 }();
@@ -140,6 +140,7 @@ void Withdrawn(void* /*data*/, wl_registry* /*registry*/, std::uint32_t id)
     std::erase(state.outputs, output);
     state.scales.erase(output);
     state.goneOutputs.push_back(output);
+    ++state.outputChanges;
 }
 
 const wl_registry_listener kRegistryListener{.global = Announced, .global_remove = Withdrawn};

@@ -54,6 +54,9 @@ struct Connection {
     // the backend to forget and then destroy (ForgetGoneOutputs()).
     std::map<std::uint32_t, wl_output*> outputNames;
     std::vector<wl_output*> goneOutputs;
+    // How many times the outputs have changed: one went, or one told its
+    // state anew (as each does when it comes).
+    std::uint64_t outputChanges = 0;
     // Each output's whole scale, as it says it (1 until it does): a
     // surface's buffer takes the largest of its outputs' where the
     // compositor tells no fractional scale.

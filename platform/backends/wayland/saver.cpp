@@ -200,6 +200,7 @@ struct SaverEvents {
     {
         wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
         WaylandSaver& saver = SaverOf(data);
+        saver.pointerEntered_ = serial;
         saver.pointer_.Entered(Whose(saver, surface), serial);
         saver.moves_.EnteredAt(wl_fixed_to_double(x), wl_fixed_to_double(y));
     }
@@ -320,6 +321,18 @@ void WaylandSaver::CoverNewOutputs(const std::vector<wl_output*>& outputs, const
         if (!covered) {
             AddCover(output);
         }
+    }
+}
+
+void WaylandSaver::OutputsChanged(std::uint64_t changes)
+{
+    if (changes == outputChanges_) {
+        return;
+    }
+    outputChanges_ = changes;
+    wl_pointer* pointer = devices_ != nullptr ? devices_->Pointer() : nullptr;
+    if (pointer != nullptr && pointerEntered_ != 0) {
+        wl_pointer_set_cursor(pointer, pointerEntered_, nullptr, 0, 0);
     }
 }
 

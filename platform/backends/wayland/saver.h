@@ -51,6 +51,11 @@ public:
     // a monitor plugged in while the saver runs. Never fails; a cover
     // that cannot be made says so as the first ones do.
     void CoverNewOutputs(const std::vector<wl_output*>& outputs, const wl_output* animation);
+    // The outputs have changed `changes` times in all (the connection's
+    // count): after a change, the pointer is hidden again, as sway shows
+    // its default cursor over every output when they change, telling the
+    // client nothing. Never fails.
+    void OutputsChanged(std::uint64_t changes);
     // Takes away the cover of `output`: it went, or the animation moves
     // there. Never fails.
     void Uncover(const wl_output* output);
@@ -77,6 +82,10 @@ private:
     // Null without a seat.
     std::unique_ptr<SeatDevices> devices_;
     SaverPointer moves_;
+    // The serial of the pointer's last enter of the saver's surfaces, and
+    // the count of the outputs' changes when the pointer was last hidden.
+    std::uint32_t pointerEntered_ = 0;
+    std::uint64_t outputChanges_ = 0;
     SaverFocus keyboard_{SaverFocus::Device::Keyboard};
     SaverFocus pointer_{SaverFocus::Device::Pointer};
     bool& ended_;

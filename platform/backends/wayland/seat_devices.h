@@ -28,6 +28,8 @@ public:
 
     // Whether the seat has a keyboard now.
     bool HasKeyboard() const { return keyboard_ != nullptr; }
+    // The seat's pointer now; null while it has none.
+    wl_pointer* Pointer() const { return pointer_; }
 
 private:
     static void Changed(void* data, wl_seat* seat, std::uint32_t capabilities);

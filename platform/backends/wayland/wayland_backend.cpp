@@ -217,6 +217,7 @@ void WaylandBackend::Run(Window* mainWindow)
                 break;
             }
             state.covers->CoverNewOutputs(connection.outputs, state.animationOutput);
+            state.covers->OutputsChanged(connection.outputChanges);
         }
         const TimerQueue::Time now = TimerQueue::Now();
         if (state.timers.Timeout(now) == 0) {
